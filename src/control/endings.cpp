@@ -1,0 +1,57 @@
+// Endings of the program.
+#include "control/endings.hpp"
+
+#include <cstdio>
+
+#include "core/race_state.hpp"
+#include "files/report.hpp"
+#include "files/snapshot.hpp"
+#include "platform/platform.hpp"
+#include "screen/frame.hpp"
+
+static constexpr const char* working_snapshot_name = "lapo.dat";
+
+void farewell(const char* final_lines) {
+    platform::console_set_attribute(plain_attribute);
+    platform::console_clear_screen();
+    platform::console_flush();
+    platform::leave_full_screen();
+    platform::plain_write("\n*** Lapo v1.06 *** Program pro mereni a vyhodnocovani sportovnich zavodu\n");
+    platform::plain_write(final_lines);
+    platform::speaker_tone_off();
+    race.tone_on = 0;
+    race.program_ended = true;
+}
+
+void end_program() {
+    race.ended_at = platform::clock_calendar_seconds();
+    int report = write_report();
+    int archive = save_snapshot(false);
+    char lines[400];
+    int used = std::snprintf(lines, sizeof lines, "Program ukoncen !\n");
+    if (report < 0) {
+        used += std::snprintf(lines + used, sizeof lines - used,
+                              "Textovy soubor s vysledky nemohl byt vytvoren !\n");
+    } else {
+        used += std::snprintf(lines + used, sizeof lines - used,
+                              "Vysledky jsou ulozeny v textovem souboru lapo%03i.rep\n", report);
+        platform::file_remove(working_snapshot_name);
+    }
+    if (archive < 0) {
+        std::snprintf(lines + used, sizeof lines - used,
+                      "Soubor s daty pro pozdejsi zpracovani nemohl byt vytvoren !\n");
+    } else {
+        std::snprintf(lines + used, sizeof lines - used,
+                      "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo%03i.dat\n", archive);
+    }
+    farewell(lines);
+}
+
+void interrupt_program() { farewell("Program prerusen, pro obnoveni ho pustte znovu !"); }
+
+void quick_exit() { farewell("Program ukoncen !\n"); }
+
+void keyboard_lost() {
+    farewell("Program prerusen, terminal byl odpojen !\n");
+    race.exit_status = 1;
+}

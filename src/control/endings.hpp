@@ -1,0 +1,19 @@
+// The program's endings. Each leaves the full screen, prints the banner and
+// its closing lines on the plain console, switches the speaker off and lets
+// the main loop return from main.
+#pragma once
+
+// F10 confirmed: report, archive snapshot, and the working snapshot deleted
+// once the report is safe.
+void end_program();
+
+// Ctrl-F10 confirmed, after the working snapshot was written.
+void interrupt_program();
+
+// Esc before any measurement in this run: nothing saved or deleted.
+void quick_exit();
+
+// The terminal went away under a running program.
+void keyboard_lost();
+
+void farewell(const char* final_lines);

@@ -1,0 +1,23 @@
+// The main loop: every pass reads the clock, refreshes the header, the
+// countdown and the speaker at most every 50 ms, then reads at most one key
+// and dispatches it. Between passes it sleeps until a key arrives or the next
+// tick is due, never longer.
+#pragma once
+
+#include <cstdint>
+
+// Test aid for the real terminal: each key's code is shown on the message
+// line after its command ran (LAPO_KEY_REPORT=1).
+extern bool report_keys;
+
+// True when a tick is due at now_ms: at least 50 ms since the last one.
+bool tick_due();
+
+// One display refresh: wall clock, race clock, countdowns, speaker.
+void tick();
+
+// One pass of the loop.
+void main_loop_pass();
+
+// Passes until an ending or until the keyboard is gone; returns the exit status.
+int run_main_loop();

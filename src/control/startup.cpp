@@ -1,0 +1,99 @@
+// Start-up.
+#include "control/startup.hpp"
+
+#include "control/beeper.hpp"
+#include "control/main_loop.hpp"
+#include "core/clock.hpp"
+#include "core/race_state.hpp"
+#include "files/snapshot.hpp"
+#include "measuring/finish_view.hpp"
+#include "platform/platform.hpp"
+#include "results/gmethod.hpp"
+#include "screen/frame.hpp"
+#include "screen/help_view.hpp"
+#include "screen/list_view.hpp"
+#include "startlist/input_errors.hpp"
+#include "startlist/start_list.hpp"
+
+int program_argc = 0;
+char** program_argv = nullptr;
+
+static void create_new_race() {
+    race.created_at = platform::clock_calendar_seconds();
+    race.time_base = take_time_stamp();
+    race.beep_level = 3;
+    race.row_style = 0;
+    clear_finish_log();
+    clear_participants(true);
+    race.measuring = 0;
+    race.lap_count = 0;
+    race.shown_lap = 0;
+    race.view_mode = 1;
+}
+
+static void draw_first_screen() {
+    hide_cursor();
+    draw_frame();
+    draw_column_heads();
+    draw_key_line();
+    switch (race.view_mode) {
+    case 1:
+        scroll_list_to_cursor();
+        draw_list_page();
+        break;
+    case 2:
+        scroll_finish_to_cursor();
+        draw_finish_page();
+        break;
+    case 3:
+        clamp_help_top();
+        draw_help_page();
+        break;
+    default: fatal_input_error(1);
+    }
+}
+
+static void show_startup_message() {
+    switch (race.restore_result) {
+    case -3: show_message("Obnoveni programu nelze provest ! Je ulozeno malo dat."); return;
+    case -4: show_message("Obnoveni programu nelze provest ! Je ulozeno vice dat."); return;
+    case -5:
+        show_message("Obnoveni programu nelze provest ! Nesouhlasi hlavicka ulozenych dat.");
+        return;
+    case -6: show_message("Obnoveni programu nelze provest ! Soubor s daty nejde otevrit."); return;
+    default: break;
+    }
+    if (race.restore_result >= 1) {
+        show_message("Program uspesne obnoven !");
+    } else if (race.no_start_list) {
+        show_message("Pozor ! Nebyl nalezen startlist !");
+    } else {
+        show_message_num("Novy zavod ! Celkovy pocet ucastniku: ", race.participant_count, "");
+    }
+}
+
+void start_program(int argc, char** argv) {
+    program_argc = argc;
+    program_argv = argv;
+    race.restore_result = load_snapshot();
+    if (race.restore_result < 1) create_new_race();
+    if (argc <= 1) {
+        load_start_list();
+        if (!race.no_start_list && race.gmethod_on) apply_gmethod();
+    }
+    load_help_file();
+    race.last_tick_ms = 0;
+    race.measured_once = race.measuring;
+    beeper_reset();
+    draw_first_screen();
+    race.confirm_mode = 0;
+    show_sticky_message("");
+    show_startup_message();
+    place_cursor();
+    platform::console_flush();
+}
+
+int lapo_main(int argc, char** argv) {
+    start_program(argc, argv);
+    return run_main_loop();
+}

@@ -1,0 +1,14 @@
+// Start-up: restore the saved race or create a new one, read the start list
+// and the help text, draw the first screen and tell the operator what happened.
+#pragma once
+
+// The command line, kept for the snapshot loader: a first argument names a
+// snapshot to restore instead of lapo.dat, and no start list is read then.
+extern int program_argc;
+extern char** program_argv;
+
+// Everything up to the first screen; the caller then runs the main loop.
+void start_program(int argc, char** argv);
+
+// start_program and the main loop; returns the exit status.
+int lapo_main(int argc, char** argv);

@@ -1,0 +1,281 @@
+// In-memory backend of the platform contract, linked into the tests in place
+// of the terminal.
+#include "platform/memory_platform.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "platform/platform.hpp"
+
+namespace {
+
+struct OpenFile {
+    std::string name;
+    bool writing = false;
+    size_t position = 0;
+    std::string data;
+};
+
+struct Machine {
+    memory_platform::Cell grid[memory_platform::grid_lines][memory_platform::grid_columns];
+    uint8_t attribute = 0x07;
+    int column = 1;
+    int line = 1;
+    bool cursor_visible = false;
+    int rows = 25;
+    bool refuse_tall = false;
+    bool full_screen = false;
+    bool left_full_screen = false;
+    std::deque<int> keys;
+    int64_t clock_ms = 0;
+    int zone = 0;
+    int dst = 0;
+    std::vector<memory_platform::ToneEvent> tones;
+    bool tone = false;
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable;
+    bool fail_create = false;
+    int64_t write_budget = -1;
+    bool fail_close = false;
+    std::map<int, OpenFile> open_files;
+    int next_handle = 3;
+    std::string plain;
+};
+
+Machine machine;
+
+void enter_full_screen() {
+    if (!machine.full_screen) {
+        machine.full_screen = true;
+        machine.left_full_screen = false;
+    }
+}
+
+}  // namespace
+
+namespace memory_platform {
+
+void reset() {
+    machine.~Machine();
+    new (&machine) Machine();
+    machine.clock_ms = 1797760800000LL;  // 2026-12-20 10:00:00 UTC
+}
+
+const Cell& cell(int column, int line) {
+    static const Cell outside;
+    if (column < 1 || column > grid_columns || line < 1 || line > grid_lines) return outside;
+    return machine.grid[line - 1][column - 1];
+}
+char char_at(int column, int line) { return static_cast<char>(cell(column, line).character); }
+uint8_t attribute_at(int column, int line) { return cell(column, line).attribute; }
+
+std::string line_text(int line) { return text_at(1, line, grid_columns); }
+
+std::string text_at(int column, int line, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c) text += char_at(c, line);
+    return text;
+}
+
+int cursor_column() { return machine.column; }
+int cursor_line() { return machine.line; }
+bool cursor_visible() { return machine.cursor_visible; }
+int screen_rows() { return machine.rows; }
+void refuse_tall_mode(bool refuse) { machine.refuse_tall = refuse; }
+bool full_screen_active() { return machine.full_screen; }
+
+void push_key(int code) { machine.keys.push_back(code); }
+void push_keys(const std::vector<int>& codes) {
+    for (int code : codes) machine.keys.push_back(code);
+}
+void push_text(const std::string& text) {
+    for (unsigned char c : text) machine.keys.push_back(c);
+}
+size_t keys_pending() { return machine.keys.size(); }
+
+void set_clock_ms(int64_t epoch_ms) { machine.clock_ms = epoch_ms; }
+void advance_ms(int64_t ms) { machine.clock_ms += ms; }
+int64_t clock_ms() { return machine.clock_ms; }
+void set_zone(int minutes_west, int dst) {
+    machine.zone = minutes_west;
+    machine.dst = dst;
+}
+
+const std::vector<ToneEvent>& tone_log() { return machine.tones; }
+void clear_tone_log() { machine.tones.clear(); }
+bool tone_sounding() { return machine.tone; }
+
+void put_file(const std::string& name, const std::string& bytes) { machine.files[name] = bytes; }
+bool has_file(const std::string& name) { return machine.files.count(name) != 0; }
+std::string file_bytes(const std::string& name) {
+    auto found = machine.files.find(name);
+    return found == machine.files.end() ? std::string() : found->second;
+}
+void fail_open_read(const std::string& name) { machine.unreadable.insert(name); }
+void fail_create(bool fail) { machine.fail_create = fail; }
+void fail_writes_after(int64_t bytes) { machine.write_budget = bytes; }
+void fail_close(bool fail) { machine.fail_close = fail; }
+
+const std::string& plain_output() { return machine.plain; }
+
+}  // namespace memory_platform
+
+namespace platform {
+
+void console_set_attribute(uint8_t attribute) { machine.attribute = attribute; }
+
+void console_clear_screen() {
+    enter_full_screen();
+    for (auto& line : machine.grid)
+        for (auto& c : line) c = memory_platform::Cell{' ', machine.attribute};
+    machine.column = 1;
+    machine.line = 1;
+}
+
+void console_goto(int column, int line) {
+    enter_full_screen();
+    machine.column = column;
+    machine.line = line;
+}
+
+void console_write(const char* bytes, size_t length) {
+    enter_full_screen();
+    for (size_t i = 0; i < length; ++i) {
+        if (machine.column >= 1 && machine.column <= screen_columns && machine.line >= 1 &&
+            machine.line <= machine.rows) {
+            machine.grid[machine.line - 1][machine.column - 1] =
+                memory_platform::Cell{static_cast<unsigned char>(bytes[i]), machine.attribute};
+        }
+        ++machine.column;
+    }
+}
+
+void console_clear_to_eol() {
+    enter_full_screen();
+    if (machine.line < 1 || machine.line > machine.rows) return;
+    for (int c = machine.column < 1 ? 1 : machine.column; c <= screen_columns; ++c)
+        machine.grid[machine.line - 1][c - 1] = memory_platform::Cell{' ', machine.attribute};
+}
+
+int console_screen_rows() { return machine.rows; }
+
+void console_set_text_mode(int mode) {
+    machine.rows = (mode == text_mode_tall && !machine.refuse_tall) ? 50 : 25;
+}
+
+void console_show_cursor(bool visible) { machine.cursor_visible = visible; }
+void console_flush() {}
+
+bool key_waiting() { return !machine.keys.empty(); }
+int key_read() {
+    if (machine.keys.empty()) return 0;
+    int code = machine.keys.front();
+    machine.keys.pop_front();
+    return code;
+}
+void wait_for_input(int) {}
+bool input_closed() { return machine.keys.empty(); }
+
+ClockReading clock_read() {
+    ClockReading reading;
+    int64_t seconds = machine.clock_ms / 1000;
+    reading.seconds = static_cast<int32_t>(seconds);
+    reading.millis = static_cast<int16_t>(machine.clock_ms - seconds * 1000);
+    reading.zone = static_cast<int16_t>(machine.zone);
+    reading.dst = static_cast<int16_t>(machine.dst);
+    return reading;
+}
+
+int32_t clock_calendar_seconds() { return static_cast<int32_t>(machine.clock_ms / 1000); }
+
+LocalTime clock_local(int32_t calendar_seconds) {
+    std::time_t shifted = static_cast<std::time_t>(calendar_seconds) - machine.zone * 60;
+    std::tm parts{};
+    gmtime_r(&shifted, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                     parts.tm_min,         parts.tm_sec,     parts.tm_wday};
+}
+
+void speaker_tone_on(int frequency_hz) {
+    machine.tone = true;
+    machine.tones.push_back({true, frequency_hz, machine.clock_ms});
+}
+void speaker_tone_off() {
+    machine.tone = false;
+    machine.tones.push_back({false, 0, machine.clock_ms});
+}
+
+FileHandle file_open_read(const char* name) {
+    auto found = machine.files.find(name);
+    if (found == machine.files.end() || machine.unreadable.count(name)) return -1;
+    int handle = machine.next_handle++;
+    machine.open_files[handle] = OpenFile{name, false, 0, found->second};
+    return handle;
+}
+
+FileHandle file_create(const char* name) {
+    if (machine.fail_create) return -1;
+    machine.files[name] = std::string();
+    int handle = machine.next_handle++;
+    machine.open_files[handle] = OpenFile{name, true, 0, std::string()};
+    return handle;
+}
+
+size_t file_read(FileHandle file, void* buffer, size_t length) {
+    auto found = machine.open_files.find(file);
+    if (found == machine.open_files.end() || found->second.writing) return 0;
+    OpenFile& open = found->second;
+    size_t available = open.data.size() - open.position;
+    size_t count = length < available ? length : available;
+    open.data.copy(static_cast<char*>(buffer), count, open.position);
+    open.position += count;
+    return count;
+}
+
+size_t file_write(FileHandle file, const void* buffer, size_t length) {
+    auto found = machine.open_files.find(file);
+    if (found == machine.open_files.end() || !found->second.writing) return 0;
+    size_t count = length;
+    if (machine.write_budget >= 0) {
+        if (static_cast<int64_t>(count) > machine.write_budget)
+            count = static_cast<size_t>(machine.write_budget);
+        machine.write_budget -= static_cast<int64_t>(count);
+    }
+    found->second.data.append(static_cast<const char*>(buffer), count);
+    // Written bytes reach the store at once, as an unflushed crash would leave them.
+    machine.files[found->second.name] = found->second.data;
+    return count;
+}
+
+bool file_close(FileHandle file) {
+    auto found = machine.open_files.find(file);
+    if (found == machine.open_files.end()) return false;
+    machine.open_files.erase(found);
+    return !machine.fail_close;
+}
+
+bool file_exists(const char* name) {
+    return machine.files.count(name) != 0 && machine.unreadable.count(name) == 0;
+}
+
+bool file_remove(const char* name) { return machine.files.erase(name) != 0; }
+
+void leave_full_screen() {
+    machine.full_screen = false;
+    machine.left_full_screen = true;
+}
+
+void plain_write(const char* text) { machine.plain += text; }
+
+void process_exit(int status) {
+    // Death tests read what the program printed from stderr.
+    std::fwrite(machine.plain.data(), 1, machine.plain.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace platform

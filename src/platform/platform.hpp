@@ -1,0 +1,109 @@
+// The contract between the race program and the machine it runs on: text
+// console, keyboard, clock, speaker, files and the plain console output.
+// Two backends implement it: the terminal (ncursesw, POSIX) for the real
+// program and an in-memory one for tests. Exactly one is linked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// ---- Text console --------------------------------------------------------
+// An 80-column screen of screen_rows() lines; columns and lines count from 1.
+// Every byte written is one cell; writes are clipped at column 80 and at the
+// last line and never wrap. Attributes are colour bytes: background in the
+// high four bits, foreground in the low four.
+
+inline constexpr int screen_columns = 80;
+
+void console_set_attribute(uint8_t attribute);
+void console_clear_screen();  // whole screen in the current attribute, cursor to (1, 1)
+void console_goto(int column, int line);
+void console_write(const char* bytes, size_t length);  // advances the cursor
+void console_clear_to_eol();  // current attribute, cursor stays
+int console_screen_rows();  // 25, 43 or 50
+
+// Text modes: 3 is 80x25 colour, 64 is 80 columns with 43 or 50 lines.
+// A console that cannot show the tall mode stays at 25 lines.
+inline constexpr int text_mode_25 = 3;
+inline constexpr int text_mode_tall = 64;
+void console_set_text_mode(int mode);
+
+// Hidden, or shown as a solid block at the current position.
+void console_show_cursor(bool visible);
+
+// Pushes everything drawn since the last call to the display. The main loop
+// calls it once per pass.
+void console_flush();
+
+// ---- Keyboard ------------------------------------------------------------
+// Key codes: characters as their codes, extended keys as 256 + scan code
+// (F1 315, Home 327, Ctrl-Del 403, ...). A key that has no code of its own
+// arrives as some code no command takes.
+
+bool key_waiting();  // never waits
+int key_read();      // the next code; only call when key_waiting()
+
+// Sleeps until a key may be waiting or timeout_ms has passed, whichever comes
+// first. Never longer; 0 or less returns at once.
+void wait_for_input(int timeout_ms);
+
+// True once the keyboard is gone for good (terminal hung up, or a test's
+// key script has run out); the main loop then stops.
+bool input_closed();
+
+// ---- Clock ---------------------------------------------------------------
+
+struct ClockReading {
+    int32_t seconds;  // calendar seconds since 1970-01-01 UTC
+    int16_t millis;   // 0..999
+    int16_t zone;     // minutes west of UTC
+    int16_t dst;      // daylight saving in force
+};
+
+struct LocalTime {
+    int year;     // four digits
+    int month;    // 1..12
+    int day;      // 1..31
+    int hour;     // 0..23
+    int minute;
+    int second;
+    int weekday;  // 0 = Sunday
+};
+
+ClockReading clock_read();
+int32_t clock_calendar_seconds();
+LocalTime clock_local(int32_t calendar_seconds);
+
+// ---- Speaker -------------------------------------------------------------
+
+void speaker_tone_on(int frequency_hz);
+void speaker_tone_off();
+
+// ---- Files in the current directory ---------------------------------------
+// Small integer handles; a negative handle is a failure. Text files are read
+// byte by byte: the DOS conventions (CR dropped, Ctrl-Z ends) belong to the
+// readers, not to this layer.
+
+using FileHandle = int;
+
+FileHandle file_open_read(const char* name);
+FileHandle file_create(const char* name);  // create or truncate for writing
+// Bytes actually read, 0 at the end of the file or on a read error.
+size_t file_read(FileHandle file, void* buffer, size_t length);
+// Bytes actually written; fewer than asked means the write failed.
+size_t file_write(FileHandle file, const void* buffer, size_t length);
+bool file_close(FileHandle file);  // false when flushing or closing failed
+bool file_exists(const char* name);  // opening it for reading succeeds
+bool file_remove(const char* name);
+
+// ---- Leaving the full screen ----------------------------------------------
+// The full screen is entered lazily by the first console call. Once left,
+// text goes to the plain console output.
+
+void leave_full_screen();
+void plain_write(const char* text);
+[[noreturn]] void process_exit(int status);
+
+}  // namespace platform

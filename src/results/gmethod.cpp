@@ -1,0 +1,5 @@
+// G-method: not built yet.
+#include "results/gmethod.hpp"
+
+void apply_gmethod() {}
+void gmethod_key(int) {}

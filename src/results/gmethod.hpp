@@ -1,0 +1,8 @@
+// G-method start times: the leader on the totals starts first and everyone
+// else later by their deficit.
+#pragma once
+
+void apply_gmethod();
+
+// Ctrl-G and Ctrl-N of the start list view, not measuring.
+void gmethod_key(int key);

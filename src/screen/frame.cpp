@@ -1,0 +1,196 @@
+// Frame, colours, cursor and message line.
+#include "screen/frame.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/race_state.hpp"
+#include "platform/platform.hpp"
+
+const uint8_t row_colours[row_style_count * 2] = {0x07, 0x07, 0x0F, 0x0F, 0x07, 0x0F,
+                                                  0x0F, 0x7F, 0x07, 0x7F, 0x07, 0x70};
+const uint8_t marker_colours[row_style_count * 2] = {0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E,
+                                                     0x0E, 0x7E, 0x0E, 0x7E, 0x0E, 0x7E};
+
+static int style_index(int row) {
+    int style = race.row_style >= 0 && race.row_style < row_style_count ? race.row_style : 0;
+    return style * 2 + (row & 1);
+}
+
+uint8_t row_colour(int row) { return row_colours[style_index(row)]; }
+uint8_t marker_colour(int row) { return marker_colours[style_index(row)]; }
+
+void put_format(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0) return;
+    if (length >= static_cast<int>(sizeof text)) length = sizeof text - 1;
+    platform::console_write(text, static_cast<size_t>(length));
+}
+
+void put_text(const char* text) { platform::console_write(text, std::strlen(text)); }
+
+void put_field(const char* field, int width) {
+    platform::console_write(field, static_cast<size_t>(field_length(field, width)));
+}
+
+static void clear_frame_line(int line) {
+    platform::console_goto(1, line);
+    platform::console_clear_to_eol();
+}
+
+void draw_frame() {
+    race.screen_rows = static_cast<int16_t>(platform::console_screen_rows());
+    platform::console_set_attribute(plain_attribute);
+    platform::console_clear_screen();
+    platform::console_set_attribute(frame_attribute);
+    platform::console_goto(1, 1);
+    char name[race_name_width + 1];
+    int length = field_length(race.race_name, race_name_width);
+    std::memcpy(name, race.race_name, static_cast<size_t>(length));
+    name[length] = 0;
+    put_format(" %-22.22s", name);
+    platform::console_clear_to_eol();
+    if (race.lap_count > 1) {
+        platform::console_goto(25, 1);
+        put_format("#%i", race.lap_count);
+    }
+    platform::console_goto(70, 1);
+    put_text(version_text);
+    clear_frame_line(2);
+    clear_frame_line(race.screen_rows - 1);
+    clear_frame_line(race.screen_rows);
+}
+
+void draw_column_heads() {
+    platform::console_set_attribute(frame_attribute);
+    switch (race.view_mode) {
+    case 1:
+        platform::console_goto(1, 2);
+        put_text(race.show_finish_times ? "  c. Cas_v_cili  " : "  c. Cas_startu  ");
+        put_text("[xx]  Jmeno_ucastnika       Kategorie    ");
+        if (race.measuring) {
+            put_text("  Odpocitavani!");
+        } else if (race.lap_count > 0 && race.shown_lap == 0) {
+            put_text("  Cas_celkem  PK. PC.");
+        } else if (race.shown_lap >= 1 && race.lap_count >= 2) {
+            put_format(" Cas_kola_#%i  PK. PC.", race.shown_lap);
+        } else if (race.shown_lap >= 1 && race.lap_count == 1) {
+            put_text("   Cas_jizdy  PK. PC.");
+        }
+        break;
+    case 2:
+        platform::console_goto(1, 2);
+        put_text("  c. Cas_v_cili  [xx]  Jmeno_ucastnika       Kategorie       Cas_jizdy");
+        break;
+    case 3:
+        platform::console_goto(1, 2);
+        put_format(" *** N.A.P.O.V.E.D.A. *** radky %i..%i z %i ***", race.help_top + 1,
+                   race.help_top + race.screen_rows - 4, race.help_line_count);
+        break;
+    default:
+        return;
+    }
+    platform::console_clear_to_eol();
+}
+
+static const char* key_line_text() {
+    switch (race.confirm_mode) {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+        return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
+    case 4:
+        return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
+    case 5:
+    case 6:
+        return " Esc zpet  'N'= ne  'A'= Ano";
+    default:
+        break;
+    }
+    switch (race.view_mode) {
+    case 1:
+        return race.measuring
+                   ? " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"
+                   : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help";
+    case 2:
+        return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
+    case 3:
+        return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
+    default:
+        return "";
+    }
+}
+
+void draw_key_line() {
+    platform::console_set_attribute(frame_attribute);
+    platform::console_goto(1, race.screen_rows);
+    put_text(key_line_text());
+    platform::console_clear_to_eol();
+}
+
+void hide_cursor() { platform::console_show_cursor(false); }
+
+void place_cursor() {
+    switch (race.view_mode) {
+    case 1:
+        platform::console_goto(22, race.list_cursor - race.list_top + 3);
+        platform::console_show_cursor(true);
+        break;
+    case 2:
+        platform::console_goto(race.at_units_digit ? 20 : 19,
+                               race.finish_cursor - race.finish_top + 3);
+        platform::console_show_cursor(true);
+        break;
+    default:
+        break;  // the help view keeps the cursor hidden
+    }
+}
+
+static void write_message_line(const char* text) {
+    platform::console_set_attribute(frame_attribute);
+    platform::console_goto(1, race.screen_rows - 1);
+    put_format(" %s", text);
+    platform::console_clear_to_eol();
+}
+
+void show_message(const char* text) { write_message_line(text); }
+
+void show_message_num(const char* prefix, int16_t number, const char* suffix) {
+    char text[sticky_message_size * 2];
+    std::snprintf(text, sizeof text, "%s%i%s", prefix, number, suffix);
+    write_message_line(text);
+}
+
+static void keep_sticky(const char* text) {
+    std::snprintf(race.sticky_message, sizeof race.sticky_message, "%s", text);
+}
+
+void show_sticky_message(const char* text) {
+    keep_sticky(text);
+    write_message_line(race.sticky_message);
+}
+
+void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix) {
+    char text[sticky_message_size * 2];
+    std::snprintf(text, sizeof text, "%s%i%s", prefix, number, suffix);
+    keep_sticky(text);
+    write_message_line(race.sticky_message);
+}
+
+void switch_text_mode() {
+    hide_cursor();
+    platform::console_set_text_mode(race.screen_rows == 25 ? platform::text_mode_tall
+                                                           : platform::text_mode_25);
+    draw_frame();
+}
+
+void show_text_mode_message() {
+    show_message(race.screen_rows == 25 ? "Obrazovka nastavena na 25 radku."
+                                        : "Obrazovka nastavena na 43/50 radku.");
+}

@@ -1,0 +1,48 @@
+// The fixed frame of the screen: header, column headings, message line and
+// key line; the colours the body rows use; the text cursor; and the messages
+// through which every command reports to the operator.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint8_t frame_attribute = 0x30;  // black on cyan
+inline constexpr uint8_t plain_attribute = 0x07;  // light grey on black
+inline constexpr int row_style_count = 6;
+
+// Indexed by row_style * 2 + (row & 1).
+extern const uint8_t row_colours[row_style_count * 2];
+extern const uint8_t marker_colours[row_style_count * 2];
+
+uint8_t row_colour(int row);
+uint8_t marker_colour(int row);
+
+inline constexpr const char* version_text = "Lapo v1.06";
+
+// printf at the console's position; the text is cut at 255 bytes.
+void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void put_text(const char* text);
+// A fixed field: its bytes up to the first NUL, at most width.
+void put_field(const char* field, int width);
+
+// Clears the screen and draws header and empty frame lines; reads screen_rows.
+void draw_frame();
+void draw_column_heads();
+void draw_key_line();
+
+// The cursor is hidden while a command draws and placed on the cell that keys
+// act on afterwards.
+void hide_cursor();
+void place_cursor();
+
+// Message line: a plain message lasts until the next key; a sticky one is
+// shown again after every key until replaced or cleared (empty text).
+void show_message(const char* text);
+void show_message_num(const char* prefix, int16_t number, const char* suffix);
+void show_sticky_message(const char* text);
+void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
+
+// Switches between 25 and 43/50 lines and draws the new frame; the caller
+// then fits its view to the new height and redraws it.
+void switch_text_mode();
+// The switch's report, by the height the console now has.
+void show_text_mode_message();

@@ -1,0 +1,211 @@
+// Start list view rows, page, scrolling and keys.
+#include "screen/list_view.hpp"
+
+#include "control/countdown.hpp"
+#include "core/race_state.hpp"
+#include "core/time_format.hpp"
+#include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
+#include "screen/frame.hpp"
+
+int16_t list_length() { return larger_of(race.participant_count, race.finish_count); }
+
+static int page_step() { return race.screen_rows - 5; }
+
+static bool row_visible(int row) {
+    return row >= race.list_top && row <= race.list_top + race.screen_rows - 5;
+}
+
+static void put_blank_time() { put_format("%10.10s", ""); }
+
+static void put_placing(int16_t value, const char* form, const char* blanks) {
+    if (value > tied_placing) {
+        put_format(form, value - tied_placing);
+        put_text("-");
+    } else if (value >= 1) {
+        put_format(form, value);
+        put_text(".");
+    } else {
+        put_text(blanks);
+    }
+}
+
+void draw_list_row(int16_t row, int16_t strip_length) {
+    if (!row_visible(row) || row < 0 || row >= participant_slots) return;
+    int number = race.view_order[row];
+    if (number < 0 || number >= participant_slots) number = 0;
+    const Participant& p = race.participants[number];
+    platform::console_set_attribute(row_colour(row));
+    platform::console_goto(1, row - race.list_top + 3);
+    put_format("%3i. ", row + 1);
+    if (!race.show_finish_times) {
+        print_time(p.start_time);
+    } else if (p.finish_time >= 0) {
+        print_time(p.finish_time);
+    } else {
+        put_blank_time();
+    }
+    put_format("  [%2i]  ", number);
+    char name[name_width + 1] = {};
+    for (int i = 0; i < name_width; ++i) name[i] = p.name[i];
+    char category[category_width + 1] = {};
+    for (int i = 0; i < category_width; ++i) category[i] = p.category[i];
+    put_format("%-20.20s  ", name);
+    put_format("%-13.13s  ", category);
+    if (race.measuring) {
+        int length = strip_length < 0 ? 0 : strip_length > 12 ? 12 : strip_length;
+        put_format(" %.*s", length, countdown_strip);
+    } else if (race.lap_count > 0) {
+        int lap = race.shown_lap >= 0 && race.shown_lap <= lap_limit ? race.shown_lap : 0;
+        if (p.lap_time[lap] >= 0) {
+            print_time(p.lap_time[lap]);
+        } else {
+            put_blank_time();
+        }
+        put_placing(p.category_place[lap], "  %2i", "     ");
+        put_placing(p.place[lap], " %2i", "    ");
+    }
+    platform::console_clear_to_eol();
+}
+
+void draw_list_page() {
+    for (int i = race.list_top; i <= race.list_top + race.screen_rows - 5; ++i) {
+        if (i < race.participant_count) {
+            draw_list_row(static_cast<int16_t>(i),
+                          static_cast<int16_t>(countdown_stage(i, true) / 2));
+        } else {
+            platform::console_set_attribute(row_colour(i));
+            platform::console_goto(1, i - race.list_top + 3);
+            platform::console_clear_to_eol();
+        }
+    }
+}
+
+void scroll_list_to_cursor() {
+    int length = list_length();
+    if (race.list_cursor - race.list_top + 5 > race.screen_rows) {
+        race.list_top = static_cast<int16_t>(race.list_cursor - race.screen_rows + 5);
+    } else if (length - race.list_top + 4 < race.screen_rows) {
+        int top = length - race.screen_rows + 4;
+        race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    } else if (race.list_cursor < race.list_top) {
+        race.list_top = race.list_cursor;
+    }
+}
+
+static void cursor_up() {
+    if (race.list_cursor <= 0) return;
+    --race.list_cursor;
+    if (race.list_cursor < race.list_top) {
+        --race.list_top;
+        draw_list_page();
+    }
+}
+
+static void cursor_down() {
+    if (race.list_cursor >= list_length() - 1) return;
+    ++race.list_cursor;
+    if (race.list_cursor - race.list_top > race.screen_rows - 5) {
+        ++race.list_top;
+        draw_list_page();
+    }
+}
+
+static void page_up() {
+    for (int i = 0; i < page_step() && race.list_cursor > 0; ++i) --race.list_cursor;
+    if (race.list_cursor < race.list_top) race.list_top = race.list_cursor;
+    draw_list_page();
+    show_message("Posun o stranku v seznamu ucastniku zpet.");
+}
+
+static void page_down() {
+    int last = list_length() - 1;
+    if (last < 0) last = 0;
+    for (int i = 0; i < page_step() && race.list_cursor < last; ++i) ++race.list_cursor;
+    if (race.list_cursor > race.list_top + race.screen_rows - 5)
+        race.list_top = static_cast<int16_t>(race.list_cursor - race.screen_rows + 5);
+    draw_list_page();
+    show_message("Posun o stranku v seznamu ucastniku dale.");
+}
+
+static void go_home() {
+    race.list_cursor = 0;
+    race.list_top = 0;
+    draw_list_page();
+    show_message("Na prvniho startujiciho ucastnika.");
+}
+
+static void go_end() {
+    int cursor = list_length() - 1;
+    race.list_cursor = static_cast<int16_t>(cursor < 0 ? 0 : cursor);
+    int top = race.list_cursor - (race.screen_rows - 5);
+    race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    draw_list_page();
+    show_message("Na posledniho startujiciho ucastnika.");
+}
+
+static void switch_screen_height() {
+    switch_text_mode();
+    scroll_list_to_cursor();
+    draw_column_heads();
+    draw_key_line();
+    draw_list_page();
+    show_text_mode_message();
+}
+
+static void next_row_style() {
+    ++race.row_style;
+    if (race.row_style >= row_style_count) race.row_style = 0;
+    draw_list_page();
+    show_message_num("Zvyrazneni radku typ ", static_cast<int16_t>(race.row_style + 1), "");
+}
+
+static void toggle_finish_times() {
+    race.show_finish_times = race.show_finish_times ? 0 : flag_set;
+    draw_column_heads();
+    draw_list_page();
+    show_message(race.show_finish_times ? "Zobrazeni casu dojezdu." : "Zobrazeni casu odjezdu.");
+}
+
+static void next_shown_lap() {
+    if (race.lap_count <= 0) {
+        show_message("Jeste nejsou zmereny zadne casy k zobrazeni !");
+        return;
+    }
+    race.shown_lap = race.shown_lap >= race.lap_count ? 0 : static_cast<int16_t>(race.shown_lap + 1);
+    draw_column_heads();
+    draw_key_line();
+    draw_list_page();
+    if (race.shown_lap == 0) {
+        show_message("Zobrazeni celkovych casu.");
+    } else if (race.lap_count >= 2) {
+        show_message_num("Zobrazeni casu kola #", race.shown_lap, "");
+    } else {
+        show_message("Zobrazeni casu jizdy.");
+    }
+}
+
+bool list_view_key(int code) {
+    switch (code) {
+    case key::up: cursor_up(); break;
+    case key::down: cursor_down(); break;
+    case key::page_up: page_up(); break;
+    case key::page_down: page_down(); break;
+    case key::home: go_home(); break;
+    case key::end: go_end(); break;
+    case 'O':
+    case 'o': switch_screen_height(); break;
+    case 'I':
+    case 'i': next_row_style(); break;
+    case key::f2:
+        if (race.measuring) return false;
+        toggle_finish_times();
+        break;
+    case key::f3:
+        if (race.measuring) return false;
+        next_shown_lap();
+        break;
+    default: return false;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+// Test driver of the real main loop.
+#include "support/harness.hpp"
+
+#include "control/main_loop.hpp"
+#include "control/startup.hpp"
+
+namespace harness {
+
+static std::vector<std::string> argument_store;
+static std::vector<char*> argument_pointers;
+
+void reset() {
+    memory_platform::reset();
+    race = RaceState{};
+    report_keys = false;
+}
+
+void start(const std::vector<std::string>& arguments) {
+    argument_store.assign(1, "lapo");
+    for (const std::string& a : arguments) argument_store.push_back(a);
+    argument_pointers.clear();
+    for (std::string& a : argument_store) argument_pointers.push_back(a.data());
+    argument_pointers.push_back(nullptr);
+    start_program(static_cast<int>(argument_store.size()), argument_pointers.data());
+}
+
+void press(int key) {
+    memory_platform::push_key(key);
+    main_loop_pass();
+}
+
+void press(const std::vector<int>& keys) {
+    for (int key : keys) press(key);
+}
+
+void type(const std::string& text) {
+    for (unsigned char c : text) press(c);
+}
+
+void advance(int ms, int step_ms) {
+    while (ms > 0) {
+        int step = ms < step_ms ? ms : step_ms;
+        memory_platform::advance_ms(step);
+        ms -= step;
+        main_loop_pass();
+    }
+}
+
+void pass() { main_loop_pass(); }
+
+std::string line(int number) { return memory_platform::line_text(number); }
+std::string text(int column, int number, int length) {
+    return memory_platform::text_at(column, number, length);
+}
+uint8_t attribute(int column, int number) { return memory_platform::attribute_at(column, number); }
+
+}  // namespace harness

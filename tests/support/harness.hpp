@@ -1,0 +1,37 @@
+// Drives the real program on the in-memory machine: start-up with a given
+// command line, keys through the real main loop, and a clock that moves only
+// when a test says so.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/race_state.hpp"
+#include "platform/memory_platform.hpp"
+
+namespace harness {
+
+// Fresh machine and race state; the files are then put by the test.
+void reset();
+
+// Start-up as the program does it, with optional command-line arguments.
+void start(const std::vector<std::string>& arguments = {});
+
+// One main-loop pass per key, each at the current clock.
+void press(int key);
+void press(const std::vector<int>& keys);
+void type(const std::string& text);
+
+// Moves the clock forward in steps of step_ms, one main-loop pass per step,
+// so ticks fall as they would in the running program.
+void advance(int ms, int step_ms = 10);
+
+// One pass without a key.
+void pass();
+
+// Screen read-back.
+std::string line(int line);                           // 80 characters
+std::string text(int column, int line, int length);
+uint8_t attribute(int column, int line);
+
+}  // namespace harness
