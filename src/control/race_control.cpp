@@ -1,17 +1,190 @@
-// Race control: only the quick exit for now.
+// Race control: starting and stopping laps, the end and interrupt questions,
+// the quick exit, saving on request and the beep level.
 #include "control/race_control.hpp"
 
+#include "control/beeper.hpp"
 #include "control/endings.hpp"
 #include "core/race_state.hpp"
+#include "files/snapshot.hpp"
+#include "measuring/finish_view.hpp"
+#include "platform/key_codes.hpp"
+#include "results/gmethod.hpp"
+#include "results/lap_results.hpp"
+#include "results/sorting.hpp"
 #include "screen/frame.hpp"
+#include "screen/list_view.hpp"
 
-void start_lap() {}
-void stop_request() {}
-void end_question() {}
-void interrupt_question() {}
-void save_on_request() {}
-void next_beep_level() {}
-void race_control_answer(int) {}
+void start_lap() {
+    if (race.lap_count >= lap_limit) {
+        show_message("Dalsi kolo nejde odstartovat, zavod muze mit maximalne 5 kol !");
+        return;
+    }
+    race.measuring = flag_set;
+    race.race_start_ms = race.now_ms;
+    ++race.lap_count;
+    race.shown_lap = race.lap_count;
+    race.show_finish_times = 0;
+    clear_finish_log();
+    if (race.gmethod_on) apply_gmethod();
+    for (int i = 0; i < participant_slots; ++i) race.view_order[i] = race.start_order[i];
+    race.list_cursor = 0;
+    race.list_top = 0;
+    if (race.gmethod_on) {
+        // The start list view stays, so the countdown of the new order is seen.
+        draw_frame();
+        draw_column_heads();
+        draw_key_line();
+        draw_list_page();
+    } else {
+        race.view_mode = 2;
+        draw_frame();
+        draw_column_heads();
+        draw_key_line();
+        draw_finish_page();
+    }
+    race.measured_once = flag_set;
+    if (race.lap_count == 1) {
+        show_message("!!! ZAVOD ODSTARTOVAN !!!");
+    } else {
+        show_message_num("!!! KOLO #", race.lap_count, " ODSTARTOVANO !!!");
+    }
+    queue_beep(Beep::long_high, 1);
+}
+
+namespace {
+
+struct StopCheck {
+    int16_t wrong = 0;
+    int16_t missing = 0;
+    int16_t numbered_not_finished = 0;
+    int16_t finished_no_number = 0;
+};
+
+StopCheck classify_rows() {
+    StopCheck check;
+    int rows = row_count();
+    for (int16_t i = 0; i < rows && i < finish_log_capacity; ++i) {
+        uint16_t s = entry_status(i);
+        bool timed = race.finish_log[i].time != no_time;
+        if (s & ST_ERROR_MARK) {
+            ++check.wrong;
+        } else if (!timed && s == ST_ATTENTION) {
+            ++check.missing;
+        } else if (!timed) {
+            ++check.numbered_not_finished;
+        } else if (s == ST_ATTENTION) {
+            ++check.finished_no_number;
+        }
+    }
+    return check;
+}
+
+// Shows why the measurement cannot stop yet; false when nothing stands in the way.
+bool stop_refused(const StopCheck& check) {
+    if (race.editing_entry >= 0) {
+        show_message_num("Ted nelze skoncit, probiha zadavani ",
+                         static_cast<int16_t>(race.finish_cursor + 1), ". cisla !");
+    } else if (check.wrong > 0) {
+        show_message_num("Ted nelze skoncit, ", check.wrong, " cisel je zadano chybne !");
+    } else if (check.numbered_not_finished > 0) {
+        show_message_num("Ted nelze skoncit, ", check.numbered_not_finished,
+                         " ucastniku ma zadano cislo ale nedojelo do cile !");
+    } else if (check.finished_no_number > 0) {
+        show_message_num("Ted nelze skoncit, ", check.finished_no_number,
+                         " ucastniku dojelo do cile ale nema zadano cislo !");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void withdraw_question() {
+    race.confirm_mode = 0;
+    show_sticky_message("");
+    draw_key_line();
+}
+
+void stop_measurement() {
+    // Tab still records finishes while the question waits, so a finish without
+    // a valid number may have arrived since: check again before any result is
+    // computed from the log.
+    withdraw_question();
+    if (stop_refused(classify_rows())) return;
+    race.measuring = 0;
+    compute_results();
+    race.view_mode = 1;
+    race.show_finish_times = flag_set;
+    draw_column_heads();
+    draw_key_line();
+    sort_view(SORT_LAP_TIME);
+    race.list_cursor = 0;
+    race.list_top = 0;
+    draw_list_page();
+    if (race.lap_count == 1) {
+        show_message("ZAVOD UKONCEN !");
+    } else {
+        show_message_num("KOLO #", race.lap_count, " UKONCENO !");
+    }
+}
+
+void interrupt_confirmed() {
+    if (save_snapshot(true) < 0) {
+        withdraw_question();
+        show_message("Preruseni neprovedeno, nelze ulozit mezivysledky !");
+        return;
+    }
+    interrupt_program();
+}
+
+}  // namespace
+
+void stop_request() {
+    StopCheck check = classify_rows();
+    if (stop_refused(check)) return;
+    if (check.missing > 0) {
+        show_sticky_message_num("Opravdu chcete ukoncit mereni ? ", check.missing,
+                                " ucastniku jeste nedojelo do cile !");
+    } else {
+        show_sticky_message("Opravdu chcete ukoncit mereni ?");
+    }
+    race.confirm_mode = 5;
+    draw_key_line();
+}
+
+void end_question() {
+    show_sticky_message("Opravdu chcete ukoncit program ? Nebude mozno pokracovat dalsim kolem !");
+    race.confirm_mode = 6;
+    draw_key_line();
+}
+
+void interrupt_question() {
+    show_sticky_message("Opravdu chcete prerusit program ? ");
+    race.confirm_mode = 7;
+    draw_key_line();
+}
+
+void race_control_answer(int code) {
+    bool yes = code == 'A' || code == 'a';
+    bool no = code == 'N' || code == 'n' || code == key::esc;
+    if (!yes && !no) return;
+    int16_t mode = race.confirm_mode;
+    if (no) {
+        withdraw_question();
+        switch (mode) {
+        case 5: show_message("Ukonceni mereni neprovedeno."); break;
+        case 6: show_message("Ukonceni programu neprovedeno."); break;
+        case 7: show_message("Preruseni programu neprovedeno."); break;
+        default: break;
+        }
+        return;
+    }
+    switch (mode) {
+    case 5: stop_measurement(); break;
+    case 6: end_program(); break;
+    case 7: interrupt_confirmed(); break;
+    default: break;
+    }
+}
 
 void quick_exit_request() {
     if (race.measured_once) {
@@ -19,4 +192,33 @@ void quick_exit_request() {
         return;
     }
     quick_exit();
+}
+
+void save_on_request() {
+    if (save_snapshot(true) < 0) {
+        show_message("Mezivysledky nelze ulozit !");
+    } else {
+        show_message("Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    }
+}
+
+void next_beep_level() {
+    switch (race.beep_level) {
+    case 3:
+        race.beep_level = 0;
+        show_message("Pipani uroven 0: vypnuto");
+        break;
+    case 2:
+        race.beep_level = 3;
+        show_message("Pipani uroven 3: pri dojezdu a kazdem zadani cisla / behem odpocitavani");
+        break;
+    case 1:
+        race.beep_level = 2;
+        show_message("Pipani uroven 2: pri dojezdu a chybnem zadani cisla / na konci odpocitavani");
+        break;
+    default:
+        race.beep_level = 1;
+        show_message("Pipani uroven 1: pouze pri dojezdu");
+        break;
+    }
 }

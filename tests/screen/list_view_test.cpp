@@ -1,0 +1,210 @@
+// The start list view: row layout, results and placings, navigation, row
+// styles and the screen-height switch, through the real main loop.
+#include "screen/list_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/key_codes.hpp"
+#include "screen/frame.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+class ListView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness::reset();
+        harness::start();
+    }
+    // Entrants 1..count in start order, 30 s apart, in two categories.
+    static void entrants(int count) {
+        race.participant_count = static_cast<int16_t>(count);
+        for (int i = 0; i < count; ++i) {
+            int number = i + 1;
+            Participant& p = race.participants[number];
+            p.start_time = 300 * (i + 1);
+            std::snprintf(p.name, sizeof p.name, "Jezdec %02i", number);
+            copy_to_field(p.category, category_width, i % 2 ? "Zeny" : "Muzi");
+            race.view_order[i] = static_cast<int16_t>(number);
+        }
+        redraw();
+    }
+    static void redraw() {
+        draw_frame();
+        draw_column_heads();
+        draw_key_line();
+        draw_list_page();
+        place_cursor();
+    }
+    static std::string message() { return harness::line(race.screen_rows - 1).substr(1, 60); }
+};
+
+TEST_F(ListView, RowShowsStartTimeNumberNameAndCategory) {
+    entrants(2);
+    std::memcpy(race.participants[2].name, "Dlouhojmenny Bohumil", name_width);  // full field
+    std::memcpy(race.participants[2].category, "Veterani nad4", category_width);
+    draw_list_page();
+    EXPECT_EQ(harness::line(3), "  1.     0:30.0  [ 1]  Jezdec 01             Muzi           " +
+                                    std::string(20, ' '));
+    EXPECT_EQ(harness::line(4).substr(0, 60),
+              "  2.     1:00.0  [ 2]  Dlouhojmenny Bohumil  Veterani nad4  ");
+    EXPECT_EQ(harness::attribute(1, 3), row_colour(0));
+    EXPECT_EQ(harness::attribute(80, 5), row_colour(2));  // stripes go on below the list
+}
+
+TEST_F(ListView, FinishTimesWithBlankForNoFinish) {
+    entrants(2);
+    race.participants[1].finish_time = 1234;
+    race.show_finish_times = flag_set;
+    draw_list_page();
+    EXPECT_EQ(harness::text(1, 3, 16), "  1.     2:03.4 ");
+    EXPECT_EQ(harness::text(1, 4, 16), "  2.            ");
+}
+
+TEST_F(ListView, LapTimesAndPlacings) {
+    entrants(3);
+    race.lap_count = 1;
+    race.shown_lap = 1;
+    Participant& first = race.participants[1];
+    first.lap_time[1] = 3754;
+    first.category_place[1] = 1003;  // tied third
+    first.place[1] = 12;
+    race.participants[2].lap_time[1] = -1;
+    race.participants[3].lap_time[1] = 36000;
+    race.participants[3].category_place[1] = 1;
+    race.participants[3].place[1] = 100;  // three digits push the row one column on
+    draw_list_page();
+    EXPECT_EQ(harness::text(61, 3, 20), "    6:15.4   3- 12. ");
+    EXPECT_EQ(harness::text(61, 4, 20), std::string(20, ' '));
+    EXPECT_EQ(harness::text(61, 5, 20), " 1:00:00.0   1. 100.");
+}
+
+TEST_F(ListView, NavigationWithoutRows) {
+    for (int code : {key::down, key::end, key::page_down, key::up, key::page_up}) {
+        harness::press(code);
+        EXPECT_EQ(race.list_cursor, 0);
+        EXPECT_EQ(memory_platform::cursor_line(), 3);
+        EXPECT_EQ(memory_platform::cursor_column(), 22);
+    }
+    EXPECT_EQ(harness::line(5), std::string(80, ' '));
+}
+
+TEST_F(ListView, CursorReachesRowsOfFinishesBeyondTheEntrants) {
+    entrants(2);
+    race.finish_count = 5;
+    harness::press(key::end);
+    EXPECT_EQ(race.list_cursor, 4);
+    EXPECT_EQ(memory_platform::cursor_line(), 7);
+    EXPECT_EQ(message(), "Na posledniho startujiciho ucastnika." + std::string(23, ' '));
+    EXPECT_EQ(harness::line(7), std::string(80, ' '));
+    harness::press(key::down);
+    EXPECT_EQ(race.list_cursor, 4);
+}
+
+TEST_F(ListView, UpAndDownAtTheEndsChangeNothing) {
+    entrants(3);
+    harness::press(key::up);
+    EXPECT_EQ(race.list_cursor, 0);
+    EXPECT_EQ(harness::line(24), std::string(80, ' '));
+    harness::press({key::down, key::down, key::down});
+    EXPECT_EQ(race.list_cursor, 2);
+}
+
+TEST_F(ListView, PagesStepOneRowLessThanAPage) {
+    entrants(30);
+    harness::press(key::page_down);
+    EXPECT_EQ(race.list_cursor, 20);
+    EXPECT_EQ(race.list_top, 0);
+    EXPECT_EQ(message().substr(0, 41), "Posun o stranku v seznamu ucastniku dale.");
+    harness::press(key::page_down);
+    EXPECT_EQ(race.list_cursor, 29);
+    EXPECT_EQ(race.list_top, 9);
+    EXPECT_EQ(harness::text(1, 3, 5), " 10. ");
+    EXPECT_EQ(memory_platform::cursor_line(), 23);
+    harness::press(key::page_up);
+    EXPECT_EQ(race.list_cursor, 9);
+    EXPECT_EQ(race.list_top, 9);
+    harness::press(key::home);
+    EXPECT_EQ(race.list_top, 0);
+    EXPECT_EQ(message().substr(0, 34), "Na prvniho startujiciho ucastnika.");
+    harness::press(key::page_up);
+    EXPECT_EQ(message().substr(0, 41), "Posun o stranku v seznamu ucastniku zpet.");
+    harness::press(key::end);
+    EXPECT_EQ(race.list_top, 9);
+    for (int i = 0; i < 21; ++i) harness::press(key::up);
+    EXPECT_EQ(race.list_cursor, 8);
+    EXPECT_EQ(race.list_top, 8);
+}
+
+TEST_F(ListView, RowStylesCycleThroughSix) {
+    entrants(2);
+    const uint8_t odd_colours[] = {0x0F, 0x0F, 0x7F, 0x7F, 0x70};
+    for (int style = 1; style <= 5; ++style) {
+        harness::press('i');
+        EXPECT_EQ(race.row_style, style);
+        EXPECT_EQ(harness::attribute(1, 4), odd_colours[style - 1]);
+        EXPECT_EQ(message().substr(0, 22), "Zvyrazneni radku typ " + std::to_string(style + 1));
+    }
+    harness::press('I');
+    EXPECT_EQ(race.row_style, 0);
+    EXPECT_EQ(message().substr(0, 22), "Zvyrazneni radku typ 1");
+    EXPECT_EQ(harness::attribute(1, 4), 0x07);
+}
+
+TEST_F(ListView, TallScreenAndBackKeepTheCursorInView) {
+    entrants(30);
+    harness::press(key::end);
+    EXPECT_EQ(race.list_top, 9);
+    harness::press('o');
+    EXPECT_EQ(race.screen_rows, 50);
+    EXPECT_EQ(race.list_top, 0);  // no blank page below a short list
+    EXPECT_EQ(message().substr(0, 35), "Obrazovka nastavena na 43/50 radku.");
+    EXPECT_EQ(harness::line(49).substr(0, 10), " Obrazovka");
+    EXPECT_EQ(harness::text(1, 50, 12), " Kursorove k");
+    EXPECT_EQ(harness::text(1, 32, 5), " 30. ");
+    EXPECT_EQ(memory_platform::cursor_line(), 32);
+    harness::press('O');
+    EXPECT_EQ(race.screen_rows, 25);
+    EXPECT_EQ(race.list_top, 9);
+    EXPECT_EQ(message().substr(0, 32), "Obrazovka nastavena na 25 radku.");
+}
+
+TEST_F(ListView, ConsoleWithoutTallModeStaysAt25Lines) {
+    memory_platform::refuse_tall_mode(true);
+    harness::press('o');
+    EXPECT_EQ(race.screen_rows, 25);
+    EXPECT_EQ(message().substr(0, 32), "Obrazovka nastavena na 25 radku.");
+}
+
+TEST_F(ListView, F2SwitchesStartAndFinishTimes) {
+    entrants(1);
+    harness::press(key::f2);
+    EXPECT_TRUE(race.show_finish_times);
+    EXPECT_EQ(harness::text(1, 2, 17), "  c. Cas_v_cili  ");
+    EXPECT_EQ(message().substr(0, 23), "Zobrazeni casu dojezdu.");
+    harness::press(key::f2);
+    EXPECT_FALSE(race.show_finish_times);
+    EXPECT_EQ(message().substr(0, 23), "Zobrazeni casu odjezdu.");
+}
+
+TEST_F(ListView, F3CyclesTotalsAndLaps) {
+    entrants(1);
+    race.lap_count = 2;
+    race.shown_lap = 2;
+    harness::press(key::f3);
+    EXPECT_EQ(race.shown_lap, 0);
+    EXPECT_EQ(message().substr(0, 25), "Zobrazeni celkovych casu.");
+    harness::press(key::f3);
+    EXPECT_EQ(message().substr(0, 23), "Zobrazeni casu kola #1 ");
+    EXPECT_EQ(harness::text(59, 2, 21), " Cas_kola_#1  PK. PC.");
+    race.lap_count = 1;
+    harness::press(key::f3);
+    EXPECT_EQ(race.shown_lap, 0);
+    harness::press(key::f3);
+    EXPECT_EQ(message().substr(0, 22), "Zobrazeni casu jizdy. ");
+}
+
+}  // namespace
