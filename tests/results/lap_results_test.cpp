@@ -242,7 +242,7 @@ TEST_F(LapResults, OddEntriesNeverLeaveTheTables) {
     finish(2, INT32_MIN);
     compute_results();
     EXPECT_EQ(of(1).lap_time[1], 0);
-    EXPECT_EQ(of(1).place[1], 2);  // behind B's wrapped time, tied with number 0
+    EXPECT_EQ(of(1).place[1], 2);  // behind only B, whose damaged time is the smallest
     EXPECT_EQ(of(2).lap_time[1], INT32_MIN);
     EXPECT_EQ(of(2).place[1], 1);
     EXPECT_EQ(of(2).lap_time[0], -1);  // INT32_MAX + INT32_MIN wraps to -1
