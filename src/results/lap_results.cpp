@@ -1,4 +1,119 @@
-// Lap results: not built yet.
+// Lap results: ride times and finish times from the finish log, the running
+// totals, and competition placings (1, 2, 2, 4) with the tie mark, overall and
+// within each category, for the lap just stopped and for the totals.
 #include "results/lap_results.hpp"
 
-void compute_results() {}
+#include "core/race_state.hpp"
+#include "core/wrap.hpp"
+
+static bool valid_number(int number) { return number >= 0 && number < participant_slots; }
+
+// Categories are told apart exactly as typed: "Muzi" and "MUZI" are two
+// categories here, although the list sorts them together.
+static bool same_category(const Participant& a, const Participant& b) {
+    for (int i = 0; i < category_width; ++i) {
+        if (a.category[i] != b.category[i]) return false;
+        if (a.category[i] == 0) return true;
+    }
+    return true;
+}
+
+// Counts of entries and rows, held inside the tables whatever a restored
+// snapshot or a half-finished edit left in them.
+static int finish_entries() {
+    int n = race.finish_count;
+    return n < 0 ? 0 : n > finish_log_capacity ? finish_log_capacity : n;
+}
+
+static int listed_rows() {
+    int n = race.participant_count;
+    return n < 0 ? 0 : n > participant_slots ? participant_slots : n;
+}
+
+struct Placing {
+    int16_t overall = 1;
+    int16_t category = 1;
+};
+
+// One competitor's time against another's. Counting goes on after the tie
+// mark, so the result does not depend on the order of the competitors.
+static void count_against(Placing& placing, int32_t own_time, const Participant& own,
+                          int32_t other_time, const Participant& other, bool is_self) {
+    bool same = same_category(own, other);
+    if (other_time < own_time) {
+        ++placing.overall;
+        if (same) ++placing.category;
+    } else if (other_time == own_time && !is_self) {
+        if (placing.overall < tied_placing) placing.overall += tied_placing;
+        if (same && placing.category < tied_placing) placing.category += tied_placing;
+    }
+}
+
+void compute_results() {
+    const int lap = race.lap_count;
+    if (lap < 1 || lap > lap_limit) return;
+    const int entries = finish_entries();
+    const int rows = listed_rows();
+
+    for (Participant& p : race.participants) {
+        p.lap_time[lap] = no_time;
+        p.place[lap] = 0;
+        p.category_place[lap] = 0;
+        p.finish_time = no_time;
+    }
+
+    // An entry without a usable number is left out rather than written
+    // somewhere outside the table.
+    for (int i = 0; i < entries; ++i) {
+        const FinishEntry& entry = race.finish_log[i];
+        if (!valid_number(entry.number)) continue;
+        Participant& p = race.participants[entry.number];
+        p.lap_time[lap] = wrap_sub(entry.time, p.start_time);
+        p.finish_time = entry.time;
+    }
+
+    for (int i = 0; i < entries; ++i) {
+        int own_number = race.finish_log[i].number;
+        if (!valid_number(own_number)) continue;
+        Participant& own = race.participants[own_number];
+        Placing placing;
+        for (int j = 0; j < entries; ++j) {
+            int other_number = race.finish_log[j].number;
+            if (!valid_number(other_number)) continue;
+            const Participant& other = race.participants[other_number];
+            count_against(placing, own.lap_time[lap], own, other.lap_time[lap], other, j == i);
+        }
+        own.place[lap] = placing.overall;
+        own.category_place[lap] = placing.category;
+    }
+
+    // One missed lap takes the entrant out of the totals for the rest of the race.
+    for (int k = 0; k < rows; ++k) {
+        int number = race.view_order[k];
+        if (!valid_number(number)) continue;
+        Participant& p = race.participants[number];
+        if (p.lap_time[0] < 0) continue;
+        p.lap_time[0] = p.lap_time[lap] >= 0 ? wrap_add(p.lap_time[0], p.lap_time[lap]) : no_time;
+    }
+
+    for (int k = 0; k < rows; ++k) {
+        int own_number = race.view_order[k];
+        if (!valid_number(own_number)) continue;
+        Participant& own = race.participants[own_number];
+        if (own.lap_time[0] < 0) {
+            own.place[0] = 0;
+            own.category_place[0] = 0;
+            continue;
+        }
+        Placing placing;
+        for (int m = 0; m < rows; ++m) {
+            int other_number = race.view_order[m];
+            if (!valid_number(other_number)) continue;
+            const Participant& other = race.participants[other_number];
+            if (other.lap_time[0] < 0) continue;
+            count_against(placing, own.lap_time[0], own, other.lap_time[0], other, m == k);
+        }
+        own.place[0] = placing.overall;
+        own.category_place[0] = placing.category;
+    }
+}
