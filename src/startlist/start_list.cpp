@@ -1,4 +1,5 @@
-// The start list parser: one pass over the tokens, the first fault is fatal.
+// The start list parser: one pass over the tokens into the participant
+// table and the list order; the first fault ends the program.
 #include "startlist/start_list.hpp"
 
 #include "core/race_state.hpp"
@@ -10,7 +11,7 @@ int16_t parse_state = PARSE_IDLE;
 int32_t pending_number = 0;
 int16_t group_first = 0;
 int16_t group_end = 0;
-int16_t group_numbers[100] = {};
+int16_t group_numbers[participant_slots] = {};
 int32_t running_start_time = 0;
 
 namespace {
@@ -57,7 +58,9 @@ void apply_start_interval() {
         p.start_time = running_start_time;
     }
     // Only now does the group join the list. It fits: all its numbers are
-    // distinct and none was listed before, or code 8 would have stopped us.
+    // distinct and none was listed before, or code 8 would have stopped us
+    // (a listed entrant never reads as "no time": every start time is a sum
+    // of multiples of ten modulo 2^32 and so is even, and -1 is odd).
     if (race.participant_count != group_first || group_end > participant_slots) input_error(1);
     for (int k = 0; k < group_size(); ++k) race.view_order[group_first + k] = group_numbers[k];
     race.participant_count = group_end;

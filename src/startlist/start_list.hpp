@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/race_state.hpp"
+
 inline constexpr int16_t PARSE_IDLE = 0;
 inline constexpr int16_t PARSE_AFTER_COMMA = 1;
 inline constexpr int16_t PARSE_NUMBER = 2;
@@ -19,7 +21,7 @@ extern int32_t pending_number;  // read, not yet added to the open group
 // because a group without one may reach past the end of the list.
 extern int16_t group_first;
 extern int16_t group_end;
-extern int16_t group_numbers[100];
+extern int16_t group_numbers[participant_slots];
 extern int32_t running_start_time;  // tenths, wraps like the 32-bit times it feeds
 
 void load_start_list();

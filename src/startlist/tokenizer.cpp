@@ -1,4 +1,5 @@
-// Start list tokens, read a block at a time through a fixed buffer.
+// Start list tokens. The file comes in a block at a time through a fixed
+// buffer, with one character of look-ahead that can be pushed back.
 #include "startlist/tokenizer.hpp"
 
 #include "startlist/input_errors.hpp"
