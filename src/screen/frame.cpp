@@ -167,8 +167,12 @@ void show_message_num(const char* prefix, int16_t number, const char* suffix) {
     write_message_line(text);
 }
 
+// Keeps at most 79 characters and the terminator.
 static void keep_sticky(const char* text) {
-    std::snprintf(race.sticky_message, sizeof race.sticky_message, "%s", text);
+    size_t length = std::strlen(text);
+    if (length > sizeof race.sticky_message - 1) length = sizeof race.sticky_message - 1;
+    std::memmove(race.sticky_message, text, length);
+    race.sticky_message[length] = 0;
 }
 
 void show_sticky_message(const char* text) {
