@@ -213,8 +213,9 @@ TEST(FinishRecording, SwitchingViewsKeepsAnOpenEdit) {
 
 TEST(FinishRecording, FinishCursorStaysOnScreenAfterTheHeightChangedInTheList) {
     start();
-    add_entrants(50, 60);
-    valid_finishes(50, 60);
+    race.participant_count = 0;
+    add_entrants(0, 60);  // a field of 60 replaces the six
+    valid_finishes(0, 60);
     harness::press('o');
     ASSERT_EQ(race.screen_rows, 50);
     for (int k = 0; k < 40; ++k) harness::press(key::down);
@@ -227,6 +228,19 @@ TEST(FinishRecording, FinishCursorStaysOnScreenAfterTheHeightChangedInTheList) {
     EXPECT_EQ(race.finish_top, 20);
     EXPECT_EQ(memory_platform::cursor_line(), 23);
     EXPECT_EQ(harness::text(1, 23, 5), " 41. ");
+
+    // The same the other way round: the start list cursor after 'O' in the finish view.
+    harness::press(key::f2);
+    harness::press('o');
+    for (int k = 0; k < 45; ++k) harness::press(key::down);
+    ASSERT_EQ(race.list_top, 0);
+    harness::press(key::f2);
+    harness::press('o');
+    ASSERT_EQ(race.screen_rows, 25);
+    harness::press(key::f2);
+    EXPECT_EQ(race.list_cursor, 45);
+    EXPECT_EQ(race.list_top, 25);
+    EXPECT_EQ(memory_platform::cursor_line(), 23);
 }
 
 }  // namespace

@@ -201,8 +201,9 @@ TEST(FinishView, StripesMoveWithTheEntriesWhenThePageScrolls) {
 
 TEST(FinishView, TallScreenShowsMoreRowsAndFollowsTheCursor) {
     start();
-    add_entrants(50, 60);
-    valid_finishes(50, 60);
+    race.participant_count = 0;
+    add_entrants(0, 60);  // a field of 60 replaces the six
+    valid_finishes(0, 60);
     for (int k = 0; k < 40; ++k) harness::press(key::down);
     EXPECT_EQ(race.finish_top, 20);
 
@@ -211,10 +212,10 @@ TEST(FinishView, TallScreenShowsMoreRowsAndFollowsTheCursor) {
     EXPECT_EQ(message(), "Obrazovka nastavena na 43/50 radku.");
     EXPECT_EQ(harness::text(1, 2, 12), "  c. Cas_v_c");
     EXPECT_EQ(harness::text(2, 50, 9), "Tab dojez");
-    // 46 rows on lines 3..48, down to the last of the 66 rows.
-    EXPECT_EQ(race.finish_top, 20);
-    EXPECT_EQ(harness::text(1, 3, 5), " 21. ");
-    EXPECT_EQ(harness::text(1, 48, 5), " 66. ");
+    // 46 rows on lines 3..48; the page moves up so the last row stands on the last line.
+    EXPECT_EQ(race.finish_top, 14);
+    EXPECT_EQ(harness::text(1, 3, 5), " 15. ");
+    EXPECT_EQ(harness::text(1, 48, 5), " 60. ");
     EXPECT_EQ(memory_platform::cursor_line(), 40 - race.finish_top + 3);
 
     harness::press('O');

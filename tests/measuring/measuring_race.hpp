@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "control/beeper.hpp"
@@ -61,6 +62,7 @@ inline void recorded(std::initializer_list<int> tenths) {
 
 // More entrants, numbered from `first`, all started with the race.
 inline void add_entrants(int first, int count) {
+    if (first < 0 || first + count > participant_slots) throw std::out_of_range("start numbers run 0..99");
     for (int k = 0; k < count; ++k) {
         Participant& p = race.participants[first + k];
         p.start_time = 0;
