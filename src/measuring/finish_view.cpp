@@ -1,13 +1,217 @@
-// Finish view: not built yet.
+// The finish view's rows and page, the status word every check reads, and the
+// number edit: a typed number is checked, flagged and reported only when the
+// operator leaves the entry, never while the digits are still being typed.
 #include "measuring/finish_view.hpp"
 
-uint16_t entry_status(int16_t) { return ST_ATTENTION; }
-void draw_finish_row(int16_t) {}
-void draw_finish_page() {}
-void scroll_finish_to_cursor() {}
-bool finish_cursor_down() { return false; }
-bool finish_cursor_up() { return false; }
-void mark_duplicates(int16_t) {}
-void unmark_duplicates(int16_t) {}
-void begin_number_edit() {}
-void end_number_edit() {}
+#include "control/beeper.hpp"
+#include "core/race_state.hpp"
+#include "core/time_format.hpp"
+#include "core/wrap.hpp"
+#include "platform/platform.hpp"
+#include "screen/frame.hpp"
+
+static bool valid_entry(int i) { return i >= 0 && i < finish_log_capacity; }
+
+uint16_t entry_status(int16_t i) {
+    if (!valid_entry(i)) return ST_ATTENTION;
+    const FinishEntry& entry = race.finish_log[i];
+    int n = entry.number;
+    if (i == race.editing_entry) {
+        if (n < 0) return 0x600;
+        if (n >= participant_slots) return 0x620;
+        return 0x610;
+    }
+    if (n < 0) return 0x200;
+    // Restored data may hold anything above 99; it is never a start number.
+    if (n >= participant_slots) return 0x2A0;
+    bool duplicate = entry.duplicate != 0;
+    const Participant& p = race.participants[n];
+    if (p.start_time < 0) return duplicate ? 0x3D4 : 0x2D4;
+    if (entry.time < 0) return duplicate ? 0x3D8 : 0x058;
+    if (entry.time < p.start_time) return duplicate ? 0x3D9 : 0x2D9;
+    return duplicate ? 0x3DA : 0x05A;
+}
+
+static int last_visible_row() { return race.finish_top + race.screen_rows - 5; }
+
+static bool row_visible(int i) { return i >= race.finish_top && i <= last_visible_row(); }
+
+static void put_blank(const char* form) { put_format(form, ""); }
+
+void draw_finish_row(int16_t i) {
+    if (!valid_entry(i) || !row_visible(i)) return;
+    const FinishEntry& entry = race.finish_log[i];
+    uint16_t s = entry_status(i);
+    int n = entry.number;
+    uint8_t row = row_colour(i);
+
+    platform::console_set_attribute(row);
+    platform::console_goto(1, i - race.finish_top + 3);
+    put_format("%3i. ", i + 1);
+    if (entry.time >= 0) {
+        print_time(entry.time);
+    } else {
+        put_blank("%10.10s");
+    }
+    put_text(" ");
+
+    if (s & ST_ERROR_MARK) {
+        platform::console_set_attribute(marker_colour(i));
+        put_text("E");
+    } else {
+        put_text(" ");
+    }
+    if (s & ST_COMMITTED) {
+        put_format("[%2i]", n);
+    } else if (s & ST_COMPLETE) {
+        put_format(" %2i ", n);
+    } else if (s & ST_TENS_PENDING) {
+        put_format(" %1i  ", (n - 100) % 10);
+    } else {
+        put_text("    ");
+    }
+    platform::console_set_attribute(row);
+
+    if (s & ST_NAME_SHOWN) {
+        const Participant& p = race.participants[n];
+        char name[name_width + 1] = {};
+        char category[category_width + 1] = {};
+        for (int k = 0; k < name_width; ++k) name[k] = p.name[k];
+        for (int k = 0; k < category_width; ++k) category[k] = p.category[k];
+        put_format("  %-20.20s", name);
+        put_format("  %-13.13s  ", category);
+    } else if (s & ST_NOT_ON_LIST) {
+        put_format("  %-35.35s  ", "(nezname cislo)");
+    } else {
+        put_format("  %-35.35s  ", "");
+    }
+
+    if (s & ST_RIDE_TIME) {
+        print_time(wrap_sub(entry.time, race.participants[n].start_time));
+    } else if (s & ST_NOT_STARTED) {
+        put_format("%10.10s", "(nevyjel)");
+    } else {
+        put_blank("%10.10s");
+    }
+    platform::console_clear_to_eol();
+}
+
+void draw_finish_page() {
+    int rows = row_count();
+    for (int i = race.finish_top; i <= last_visible_row(); ++i) {
+        if (i < rows) {
+            draw_finish_row(static_cast<int16_t>(i));
+        } else {
+            // Blank lines keep the stripes going below the last row.
+            platform::console_set_attribute(row_colour(i));
+            platform::console_goto(1, i - race.finish_top + 3);
+            platform::console_clear_to_eol();
+        }
+    }
+}
+
+void scroll_finish_to_cursor() {
+    int rows = row_count();
+    if (race.finish_cursor - race.finish_top + 5 > race.screen_rows) {
+        race.finish_top = static_cast<int16_t>(race.finish_cursor - race.screen_rows + 5);
+    } else if (rows - race.finish_top + 4 < race.screen_rows) {
+        int top = rows - race.screen_rows + 4;
+        race.finish_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    } else if (race.finish_cursor < race.finish_top) {
+        race.finish_top = race.finish_cursor;
+    }
+}
+
+bool finish_cursor_down() {
+    if (race.finish_cursor >= row_count() - 1) return false;
+    int16_t left = race.finish_cursor;
+    ++race.finish_cursor;
+    if (race.finish_cursor - race.finish_top > race.screen_rows - 5) {
+        ++race.finish_top;
+        draw_finish_page();
+    } else {
+        draw_finish_row(left);
+    }
+    return true;
+}
+
+bool finish_cursor_up() {
+    if (race.finish_cursor <= 0) return false;
+    int16_t left = race.finish_cursor;
+    --race.finish_cursor;
+    if (race.finish_cursor < race.finish_top) {
+        --race.finish_top;
+        draw_finish_page();
+    } else {
+        draw_finish_row(left);
+    }
+    return true;
+}
+
+void mark_duplicates(int16_t i) {
+    if (!valid_entry(i) || !(entry_status(i) & ST_COMMITTED)) return;
+    int16_t number = race.finish_log[i].number;
+    for (int16_t j = 0; j < finish_log_capacity; ++j) {
+        if (j == i || race.finish_log[j].number != number) continue;
+        race.finish_log[j].duplicate = flag_set;
+        draw_finish_row(j);
+        race.finish_log[i].duplicate = flag_set;
+    }
+}
+
+void unmark_duplicates(int16_t i) {
+    if (!valid_entry(i) || !(entry_status(i) & ST_COMMITTED)) return;
+    int16_t number = race.finish_log[i].number;
+    int others = 0;
+    int16_t last = -1;
+    for (int16_t j = 0; j < finish_log_capacity; ++j) {
+        if (j == i || race.finish_log[j].number != number) continue;
+        ++others;
+        last = j;
+    }
+    // Two or more left with this number are still duplicates of each other.
+    if (others == 1) {
+        race.finish_log[last].duplicate = 0;
+        draw_finish_row(last);
+    }
+    race.finish_log[i].duplicate = 0;
+}
+
+void begin_number_edit() {
+    if (race.editing_entry >= 0) return;
+    unmark_duplicates(race.finish_cursor);
+    race.editing_entry = race.finish_cursor;
+}
+
+static void report_number(uint16_t s) {
+    switch (s) {
+    case 0x05A:
+    case 0x058: queue_beep(Beep::short_low, 3); return;
+    case 0x2A0:
+        show_message("Nedokoncil jsi zadavani cisla, jeste druhou cifru nebo Enter !");
+        break;
+    case 0x3DA:
+    case 0x3D8: show_message("Toto startovni cislo uz bylo zadano !"); break;
+    case 0x2D4:
+        show_message("Bylo zadano startovni cislo, ktere neni na seznamu startujicich !");
+        break;
+    case 0x3D4: show_message("Toto cislo neni na seznamu a navic uz bylo zadano !"); break;
+    case 0x2D9: show_message("Tento ucastnik v zaznamenane dobe jeste nevystartoval !"); break;
+    case 0x3D9: show_message("Tento ucastnik jeste nevystartoval a navic uz byl zadan !"); break;
+    default: return;  // no number: nothing to report
+    }
+    queue_beep(Beep::long_low, 2);
+}
+
+void end_number_edit() {
+    int16_t edited = race.editing_entry;
+    if (edited >= 0) {
+        race.editing_entry = -1;
+        mark_duplicates(edited);
+        report_number(entry_status(edited));
+        // The edit is always on the cursor entry; should it not be, its row
+        // must still lose the bare editing digits.
+        if (edited != race.finish_cursor) draw_finish_row(edited);
+    }
+    draw_finish_row(race.finish_cursor);
+}
