@@ -20,7 +20,7 @@ TEST_F(Startup, EmptyFolderShowsFrameAndMissingStartList) {
     EXPECT_EQ(harness::text(1, 2, 58),
               "  c. Cas_startu  [xx]  Jmeno_ucastnika       Kategorie    ");
     EXPECT_EQ(harness::line(24).substr(0, 34), " Pozor ! Nebyl nalezen startlist !");
-    EXPECT_EQ(harness::text(1, 25, 79),
+    EXPECT_EQ(harness::text(1, 25, 78),
               " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help");
     EXPECT_EQ(harness::attribute(80, 25), 0x30);
     EXPECT_EQ(memory_platform::cursor_column(), 22);
