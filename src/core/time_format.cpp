@@ -11,23 +11,25 @@ void format_time(int32_t tenths, char* out) {
     bool negative = tenths < 0;
     // The magnitude of INT32_MIN does not fit in int32: work in unsigned.
     uint32_t t = negative ? 0u - static_cast<uint32_t>(tenths) : static_cast<uint32_t>(tenths);
-    unsigned tenth = t % 10;
-    t /= 10;
-    unsigned seconds = t % 60;
-    t /= 60;
-    unsigned minutes = t % 60;
-    t /= 60;
-    unsigned hours = t % 100;
     char text[32];
-    if (hours == 0) {
-        std::snprintf(text, sizeof text, "   %2u:%02u.%1u", minutes, seconds, tenth);
-    } else if (negative && hours >= 10) {
+    if (negative && t >= 360000u) {
         // No room for the sign before two hour digits: a clock that has gone
-        // back this far shows the largest negative time that fits.
+        // back ten hours or more shows the largest negative time that fits.
         std::snprintf(text, sizeof text, "-9:59:59.9");
         negative = false;
     } else {
-        std::snprintf(text, sizeof text, "%2u:%02u:%02u.%1u", hours, minutes, seconds, tenth);
+        unsigned tenth = t % 10;
+        t /= 10;
+        unsigned seconds = t % 60;
+        t /= 60;
+        unsigned minutes = t % 60;
+        t /= 60;
+        unsigned hours = t % 100;
+        if (hours == 0) {
+            std::snprintf(text, sizeof text, "   %2u:%02u.%1u", minutes, seconds, tenth);
+        } else {
+            std::snprintf(text, sizeof text, "%2u:%02u:%02u.%1u", hours, minutes, seconds, tenth);
+        }
     }
     if (negative) {
         int first_digit = 0;
