@@ -104,11 +104,13 @@ void on_termination_signal(int signal_number) {
     _exit(128 + signal_number);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 void on_crash_signal(int signal_number) {
     emergency_restore();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
+#endif
 
 void install_signal_handlers() {
     struct sigaction action {};
