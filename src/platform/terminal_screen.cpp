@@ -181,7 +181,10 @@ bool enter_full_screen() {
     char* style = tigetstr(const_cast<char*>("Ss"));
     char* style_reset = tigetstr(const_cast<char*>("Se"));
     if (capability(style) && capability(style_reset)) {
+        // putp() goes through stdio while curses writes to the descriptor:
+        // flush at once to keep the order of the two.
         putp(tiparm(style, 2));  // steady block
+        std::fflush(stdout);
         console.cursor_style_reset = style_reset;
     } else {
         console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
@@ -364,9 +367,9 @@ void console_flush() {
 
 void leave_full_screen() {
     if (console.up) {
-        if (console.cursor_style_reset != nullptr) putp(console.cursor_style_reset);
         curs_set(1);
         endwin();
+        if (console.cursor_style_reset != nullptr) putp(console.cursor_style_reset);
         terminal_dirty = 0;
         console.up = false;
     }
