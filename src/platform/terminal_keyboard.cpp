@@ -51,8 +51,9 @@ struct Keyboard {
     bool closed = false;
     // An unknown escape sequence is being swallowed.
     bool after_esc = false;
-    bool in_csi = false;
-    bool in_ss3 = false;
+    bool in_sequence = false;
+    char sequence_lead = 0;  // '[' or 'O', or 'L' for the Linux ESC [ [ x
+    int sequence_length = 0;
 };
 
 Keyboard keyboard;
@@ -107,32 +108,31 @@ int character_code(wint_t c) {
 // Curses hands back a sequence it has no binding for as Esc followed by the
 // rest, which would read as Esc and then letters that are commands ('A' is
 // yes to a question). Esc followed at once by '[' or 'O' therefore starts a
-// sequence that is swallowed whole and arrives as one unknown key.
+// sequence that is swallowed whole and arrives as one unknown key: parameter
+// bytes up to a final byte, and ESC [ [ x, the Linux console's F1..F5 form.
 void take_character(wint_t c) {
-    if (keyboard.in_csi) {
-        if (c >= 0x40 && c <= 0x7E) {
-            keyboard.in_csi = false;
-            push(key::unknown);
-        } else if (c < 0x20 || c > 0x3F) {
-            keyboard.in_csi = false;
-            push(key::unknown);
-            take_character(c);
+    if (keyboard.in_sequence) {
+        if (keyboard.sequence_length == 0 && keyboard.sequence_lead == '[' && c == '[') {
+            keyboard.sequence_lead = 'L';  // one more byte ends it
+            ++keyboard.sequence_length;
+            return;
         }
-        return;
-    }
-    if (keyboard.in_ss3) {
-        keyboard.in_ss3 = false;
-        push(key::unknown);
+        ++keyboard.sequence_length;
+        bool final_byte = c >= 0x40 && c <= 0x7E;
+        bool parameter = c >= 0x20 && c <= 0x3F;
+        if (keyboard.sequence_lead == 'L' || final_byte || !parameter) {
+            keyboard.in_sequence = false;
+            push(key::unknown);
+            if (!final_byte && !parameter && keyboard.sequence_lead != 'L') take_character(c);
+        }
         return;
     }
     if (keyboard.after_esc) {
         keyboard.after_esc = false;
-        if (c == '[') {
-            keyboard.in_csi = true;
-            return;
-        }
-        if (c == 'O') {
-            keyboard.in_ss3 = true;
+        if (c == '[' || c == 'O') {
+            keyboard.in_sequence = true;
+            keyboard.sequence_lead = static_cast<char>(c);
+            keyboard.sequence_length = 0;
             return;
         }
         push(key::esc);
@@ -147,8 +147,8 @@ void take_character(wint_t c) {
 // Whatever is left of an escape sequence when no more bytes have come.
 void end_of_burst() {
     if (keyboard.after_esc) push(key::esc);
-    if (keyboard.in_csi || keyboard.in_ss3) push(key::unknown);
-    keyboard.after_esc = keyboard.in_csi = keyboard.in_ss3 = false;
+    if (keyboard.in_sequence) push(key::unknown);
+    keyboard.after_esc = keyboard.in_sequence = false;
 }
 
 // Curses reads the bytes of a sequence into its own buffer, so once woken
@@ -169,16 +169,15 @@ void drain() {
 }
 
 // Looks at stdin without waiting longer than timeout_ms; reads what came.
-// True when something was read or the keyboard went away. Only a wait
-// notes key arrivals: a key found by key_waiting() is taken in the same pass.
-bool poll_keyboard(int timeout_ms, bool note_arrival) {
+// Only a wait notes key arrivals: a key found by key_waiting() is taken in the same pass.
+void poll_keyboard(int timeout_ms, bool note_arrival) {
     pollfd watch{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&watch, 1, timeout_ms);
     if (ready < 0) {
         if (errno != EINTR) keyboard.closed = true;
-        return errno != EINTR;
+        return;
     }
-    if (ready == 0) return false;
+    if (ready == 0) return;
     int64_t woke_ns = terminal::monotonic_ns();
     bool gone = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (watch.revents & POLLIN) {
@@ -192,7 +191,6 @@ bool poll_keyboard(int timeout_ms, bool note_arrival) {
         }
     }
     if (gone) keyboard.closed = true;
-    return true;
 }
 
 }  // namespace
@@ -203,7 +201,6 @@ void keyboard_start() {
     keyboard.input = newpad(1, 1);
     keypad(keyboard.input, TRUE);
     nodelay(keyboard.input, TRUE);
-    meta(keyboard.input, TRUE);
     for (const Binding& binding : bindings) define_key(binding.sequence, binding.code);
 }
 

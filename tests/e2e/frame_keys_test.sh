@@ -112,7 +112,7 @@ xterm_keys=(
     "raw:\e[F 335" "raw:\eOH 327" "raw:\eOF 335" "raw:\eOQ 316" "raw:\eOR 317"
     "raw:\eOS 318" "raw:\e[12~ 316" "raw:\e[13~ 317" "raw:\e[14~ 318"
     "raw:\e[21;5~ 359" "N 78" "raw:\e[5;5~ 388" "raw:\e[6;5~ 374" "raw:\e[2;5~ 402"
-    "raw:\e[3;5~ 403" "raw:\e[1;5A 511" "raw:\x7f 8"
+    "raw:\e[3;5~ 403" "raw:\e[1;5A 511" "raw:\x7f 8" "raw:\e[[A 511" "z 122"
 )
 # What the Linux console sends; its Ctrl-modified keys are not told apart.
 linux_keys=(
