@@ -1,6 +1,6 @@
-// What the pieces of the terminal backend share: whether the full screen is
-// up, the curses window keys are read from, and the monotonic clock that
-// schedules waits and carries the calendar time forward.
+// What the pieces of the terminal backend share: the code page of the
+// names, whether the full screen is up, termination requests, and the
+// monotonic clock that schedules waits and carries the calendar time forward.
 #pragma once
 
 #include <cstdint>
