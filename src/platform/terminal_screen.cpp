@@ -1,0 +1,387 @@
+// The text console on ncursesw: an 80 x screen_rows area at the top left of
+// the terminal, the sixteen text colours, the cursor, and entering and
+// leaving the full screen (also on signals and crashes).
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.hpp"
+#include "platform/terminal_shared.hpp"
+
+namespace {
+
+// CGA colour numbers to curses colour numbers (CGA has blue at 1, curses red).
+constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct Look {
+    attr_t attributes;
+    short pair;
+};
+
+struct Screen {
+    bool up = false;
+    bool left = false;
+    bool utf8 = false;
+    bool colours = false;
+    bool colours16 = false;
+    int rows = 25;
+    uint8_t attribute = 0x07;
+    int column = 1;
+    int line = 1;
+    // What the program asked for; applied to the terminal at the flush.
+    bool cursor_wanted = false;
+    bool cursor_shown = false;
+    int block_visibility = 1;  // curs_set level that gives a solid block
+    const char* cursor_style_reset = nullptr;  // terminfo Se
+    bool look_known[256] = {};
+    Look looks[256] = {};
+    short pair_of[16][16] = {};  // [foreground][background] in curses colours
+    int next_pair = 1;
+    wchar_t glyphs[256] = {};
+};
+
+Screen console;
+
+// What a signal handler may write to put the terminal back: prepared when the
+// full screen comes up, so the handler only calls write() and tcsetattr().
+struct EmergencyReset {
+    bool have_modes = false;
+    termios modes{};
+    char bytes[512] = {};
+    size_t length = 0;
+};
+
+EmergencyReset emergency;
+volatile sig_atomic_t termination_signal = 0;
+volatile sig_atomic_t terminal_dirty = 0;
+
+bool capability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
+
+// Terminfo strings may carry padding like $<5>; a raw write must not send it.
+void add_emergency_bytes(const char* text) {
+    if (!capability(text)) return;
+    for (const char* p = text; *p != 0; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close != nullptr) {
+                p = close;
+                continue;
+            }
+        }
+        if (emergency.length + 1 >= sizeof emergency.bytes) return;
+        emergency.bytes[emergency.length++] = *p;
+    }
+}
+
+void emergency_restore() {
+    if (!terminal_dirty) return;
+    terminal_dirty = 0;
+    if (emergency.length > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, emergency.bytes, emergency.length);
+        (void)ignored;
+    }
+    if (emergency.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.modes);
+}
+
+// A first signal asks the main loop to end; should the program not get there,
+// a second one restores the terminal on the spot and leaves.
+void on_termination_signal(int signal_number) {
+    if (termination_signal == 0) {
+        termination_signal = signal_number;
+        return;
+    }
+    emergency_restore();
+    _exit(128 + signal_number);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+void on_crash_signal(int signal_number) {
+    emergency_restore();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+#endif
+
+void install_signal_handlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait in poll() wakes up at once
+    action.sa_handler = on_termination_signal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers report crashes themselves; otherwise put the terminal back
+    // before the crash takes its usual course.
+    action.sa_handler = on_crash_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+    sigaction(SIGFPE, &action, nullptr);
+    sigaction(SIGILL, &action, nullptr);
+    sigaction(SIGABRT, &action, nullptr);
+#endif
+}
+
+void prepare_glyphs() {
+    for (int b = 0; b < 256; ++b) {
+        wchar_t glyph;
+        if (b == 0) {
+            glyph = L' ';  // padding in fixed-width fields; a blank cell, as in DOS
+        } else if (b < 32 || b == 127) {
+            // Never sent raw: a control byte would move the cursor or worse.
+            glyph = console.utf8 ? L'\u00B7' : L'?';
+        } else if (b < 127) {
+            glyph = static_cast<wchar_t>(b);
+        } else {
+            glyph = console.utf8 ? static_cast<wchar_t>(terminal::cp852_high[b - 128]) : L'?';
+            // Keep one byte one cell, whatever the terminal's font thinks.
+            if (wcwidth(glyph) != 1) glyph = console.utf8 ? L'\u00B7' : L'?';
+        }
+        console.glyphs[b] = glyph;
+    }
+}
+
+void at_exit_restore() { platform::leave_full_screen(); }
+
+bool enter_full_screen() {
+    std::setlocale(LC_CTYPE, "");
+    console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    emergency.have_modes = tcgetattr(STDIN_FILENO, &emergency.modes) == 0;
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr, "lapo: terminal \"%s\" neumim ovladat.\n", term ? term : "");
+        std::fflush(stderr);
+        std::exit(1);
+    }
+    console.up = true;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    idlok(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
+    set_escdelay(25);
+    if (has_colors()) {
+        start_color();
+        console.colours = true;
+        console.colours16 = COLORS >= 16;
+    }
+    char* style = tigetstr(const_cast<char*>("Ss"));
+    char* style_reset = tigetstr(const_cast<char*>("Se"));
+    if (capability(style) && capability(style_reset)) {
+        // putp() goes through stdio while curses writes to the descriptor:
+        // flush at once to keep the order of the two.
+        putp(tiparm(style, 2));  // steady block
+        std::fflush(stdout);
+        console.cursor_style_reset = style_reset;
+    } else {
+        console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
+    }
+    curs_set(0);
+    console.cursor_shown = false;
+
+    emergency.length = 0;
+    add_emergency_bytes(console.cursor_style_reset);
+    add_emergency_bytes(tigetstr(const_cast<char*>("sgr0")));
+    add_emergency_bytes(tigetstr(const_cast<char*>("cnorm")));
+    add_emergency_bytes(tigetstr(const_cast<char*>("rmkx")));
+    add_emergency_bytes(tigetstr(const_cast<char*>("rmcup")));
+    terminal_dirty = 1;
+    install_signal_handlers();
+    static bool exit_hook = false;
+    if (!exit_hook) {
+        std::atexit(at_exit_restore);
+        exit_hook = true;
+    }
+    prepare_glyphs();
+    terminal::keyboard_start();
+    werase(stdscr);
+    return true;
+}
+
+Look look_of(uint8_t attribute) {
+    if (console.look_known[attribute]) return console.looks[attribute];
+    int foreground = attribute & 0x0F;
+    int background = (attribute >> 4) & 0x0F;
+    Look look{A_NORMAL, 0};
+    if (!console.colours) {
+        if (foreground & 8) look.attributes |= A_BOLD;
+        if ((background & 7) != 0) look.attributes |= A_REVERSE;
+    } else {
+        short fg = cga_to_curses[foreground & 7];
+        short bg = cga_to_curses[background & 7];
+        if (foreground & 8) {
+            if (console.colours16) {
+                fg = static_cast<short>(fg + 8);
+            } else {
+                look.attributes |= A_BOLD;
+            }
+        }
+        // The top bit is blink or bright background; only the latter can be shown.
+        if ((background & 8) && console.colours16) bg = static_cast<short>(bg + 8);
+        short& pair = console.pair_of[fg][bg];
+        if (pair == 0 && console.next_pair < COLOR_PAIRS && console.next_pair < 32767) {
+            if (init_pair(static_cast<short>(console.next_pair), fg, bg) == OK) {
+                pair = static_cast<short>(console.next_pair);
+                ++console.next_pair;
+            }
+        }
+        look.pair = pair;  // out of pairs: the terminal's default colours
+    }
+    console.looks[attribute] = look;
+    console.look_known[attribute] = true;
+    return look;
+}
+
+bool inside(int column, int line) {
+    return column >= 1 && column <= platform::screen_columns && column <= COLS && line >= 1 &&
+           line <= console.rows && line <= LINES;
+}
+
+void put_cell(int column, int line, wchar_t glyph, const Look& look) {
+    wchar_t text[2] = {glyph, 0};
+    cchar_t cell;
+    setcchar(&cell, text, look.attributes, look.pair, nullptr);
+    // Adding a character in the window's last cell would try to scroll it.
+    if (line == LINES && column == COLS) {
+        mvwins_wch(stdscr, line - 1, column - 1, &cell);
+    } else {
+        mvwadd_wch(stdscr, line - 1, column - 1, &cell);
+    }
+}
+
+void blank_below(int from_line) {
+    Look plain{A_NORMAL, 0};
+    for (int line = from_line; line <= LINES; ++line)
+        for (int column = 1; column <= COLS && column <= platform::screen_columns; ++column)
+            if (line >= 1) put_cell(column, line, L' ', plain);
+}
+
+}  // namespace
+
+namespace terminal {
+
+bool ensure_full_screen() {
+    if (console.up) return true;
+    if (console.left) return false;
+    return enter_full_screen();
+}
+
+bool full_screen_up() { return console.up; }
+
+bool termination_requested() { return termination_signal != 0; }
+
+}  // namespace terminal
+
+namespace platform {
+
+void console_set_attribute(uint8_t attribute) { console.attribute = attribute; }
+
+void console_clear_screen() {
+    if (!terminal::ensure_full_screen()) return;
+    werase(stdscr);
+    Look look = look_of(console.attribute);
+    for (int line = 1; line <= console.rows; ++line)
+        for (int column = 1; column <= screen_columns; ++column)
+            if (inside(column, line)) put_cell(column, line, L' ', look);
+    console.column = 1;
+    console.line = 1;
+}
+
+void console_goto(int column, int line) {
+    if (!terminal::ensure_full_screen()) return;
+    console.column = column;
+    console.line = line;
+}
+
+void console_write(const char* bytes, size_t length) {
+    if (!terminal::ensure_full_screen()) return;
+    Look look = look_of(console.attribute);
+    for (size_t i = 0; i < length; ++i) {
+        if (inside(console.column, console.line))
+            put_cell(console.column, console.line, console.glyphs[static_cast<unsigned char>(bytes[i])],
+                     look);
+        if (console.column <= screen_columns) ++console.column;
+    }
+}
+
+void console_clear_to_eol() {
+    if (!terminal::ensure_full_screen()) return;
+    Look look = look_of(console.attribute);
+    for (int column = console.column < 1 ? 1 : console.column; column <= screen_columns; ++column)
+        if (inside(column, console.line)) put_cell(column, console.line, L' ', look);
+}
+
+int console_screen_rows() {
+    terminal::ensure_full_screen();
+    return console.rows;
+}
+
+void console_set_text_mode(int mode) {
+    if (!terminal::ensure_full_screen()) return;
+    int rows = 25;
+    if (mode == text_mode_tall) {
+        if (LINES >= 50) {
+            rows = 50;
+        } else if (LINES >= 43) {
+            rows = 43;
+        }
+    }
+    if (rows < console.rows) blank_below(rows + 1);
+    console.rows = rows;
+}
+
+void console_show_cursor(bool visible) { console.cursor_wanted = visible; }
+
+void console_flush() {
+    if (!console.up) return;
+    bool show = console.cursor_wanted && inside(console.column, console.line);
+    if (show) {
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, console.line - 1, console.column - 1);
+        if (!console.cursor_shown) {
+            if (curs_set(console.block_visibility) == ERR) curs_set(1);
+            console.cursor_shown = true;
+        }
+    } else {
+        leaveok(stdscr, TRUE);
+        if (console.cursor_shown) {
+            curs_set(0);
+            console.cursor_shown = false;
+        }
+    }
+    wrefresh(stdscr);
+}
+
+void leave_full_screen() {
+    if (console.up) {
+        curs_set(1);
+        endwin();
+        if (console.cursor_style_reset != nullptr) putp(console.cursor_style_reset);
+        terminal_dirty = 0;
+        console.up = false;
+    }
+    console.left = true;
+    std::fflush(stdout);
+}
+
+void speaker_tone_on(int) {
+    // Until a tone generator exists, the terminal bell marks the start of a beep.
+    if (console.up) beep();
+}
+
+void speaker_tone_off() {}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGINT and SIGHUP end the program with the terminal put back: the
+# terminal modes as they were, the normal screen with a visible cursor, the
+# farewell on the plain console and a non-zero exit status.
+# Usage: signals_test.sh <lapo binary> <source dir>
+set -u
+lapo=$(realpath "${1:?path to the lapo binary}")
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+fi
+
+socket=lapo-test-$$
+work=$(mktemp -d)
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL [$1]: $2"
+    tm capture-pane -p -t "$1" 2>/dev/null
+    exit 1
+}
+
+wait_for() {  # a shell condition, tried for up to three seconds
+    local tries=150
+    while ((tries-- > 0)); do
+        eval "$1" && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
+    set -g remain-on-exit on \; set -g default-terminal xterm-256color
+
+signals=(TERM INT HUP)
+for signal in "${signals[@]}"; do
+    dir=$work/$signal
+    mkdir -p "$dir"
+    # The shell notes the terminal modes before and after, and the status.
+    tm new-session -d -s "$signal" -x 80 -y 25 -c "$dir" \
+        "stty -g > before; '$lapo'; echo \$? > status; stty -g > after; sleep 30"
+done
+
+for signal in "${signals[@]}"; do
+    wait_for "tm capture-pane -p -t $signal | grep -qF 'Nebyl nalezen startlist'" ||
+        fail "$signal" "program did not come up"
+    shell_pid=$(tm display -p -t "$signal" '#{pane_pid}')
+    lapo_pid=$(pgrep -P "$shell_pid" -x lapo)
+    [[ -n $lapo_pid ]] || fail "$signal" "no lapo process under the pane's shell"
+    kill -s "$signal" "$lapo_pid"
+done
+
+for signal in "${signals[@]}"; do
+    dir=$work/$signal
+    wait_for "[[ -s $dir/after ]]" || fail "$signal" "program did not end"
+    status=$(cat "$dir/status")
+    [[ $status != 0 ]] || fail "$signal" "exit status 0 after SIG$signal"
+    cmp -s "$dir/before" "$dir/after" || fail "$signal" "terminal modes not restored"
+    [[ "$(tm display -p -t "$signal" '#{alternate_on} #{cursor_flag}')" == "0 1" ]] ||
+        fail "$signal" "still on the alternate screen, or cursor hidden"
+    tm capture-pane -p -t "$signal" | grep -qF "*** Lapo v1.06 ***" ||
+        fail "$signal" "no farewell on the plain console"
+done
+
+echo "PASS: SIG${signals[*]} restore the terminal"
