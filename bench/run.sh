@@ -15,8 +15,7 @@ if [[ $# -ge 1 ]]; then
     lapo=$(realpath "$1")
 else
     cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF \
-        -DCMAKE_CXX_FLAGS=-Wno-error=format-truncation >/dev/null
+        -DLAPO_TESTS=OFF >/dev/null
     cmake --build "$source_dir/build/bench" >/dev/null
     lapo=$source_dir/build/bench/lapo
 fi

@@ -52,6 +52,6 @@ void interrupt_program() { farewell("Program prerusen, pro obnoveni ho pustte zn
 void quick_exit() { farewell("Program ukoncen !\n"); }
 
 void keyboard_lost() {
-    farewell("Program prerusen, terminal byl odpojen !\n");
+    farewell("Program prerusen zvenku (odpojeny terminal nebo signal) !\n");
     race.exit_status = 1;
 }

@@ -13,7 +13,7 @@ void interrupt_program();
 // Esc before any measurement in this run: nothing saved or deleted.
 void quick_exit();
 
-// The terminal went away under a running program.
+// The terminal went away, or a signal asked the program to end.
 void keyboard_lost();
 
 void farewell(const char* final_lines);
