@@ -20,14 +20,7 @@ protected:
     }
 
     static void enter(int number, int32_t start_time, const char* name, const char* category) {
-        Participant& p = race.participants[number];
-        p.start_time = start_time;
-        p.list_start_time = start_time;
-        copy_to_field(p.name, name_width, name);
-        copy_to_field(p.category, category_width, category);
-        race.view_order[race.participant_count] = static_cast<int16_t>(number);
-        race.start_order[race.participant_count] = static_cast<int16_t>(number);
-        ++race.participant_count;
+        harness::add_entrant(number, start_time, name, category);
     }
 
     // A new lap: the finish log starts empty and the lap becomes lap_count.
@@ -37,11 +30,7 @@ protected:
         race.shown_lap = race.lap_count;
     }
 
-    static void finish(int number, int32_t time) {
-        race.finish_log[race.finish_count].time = time;
-        race.finish_log[race.finish_count].number = static_cast<int16_t>(number);
-        ++race.finish_count;
-    }
+    static void finish(int number, int32_t time) { harness::add_finish(number, time); }
 
     static const Participant& of(int number) { return race.participants[number]; }
 };

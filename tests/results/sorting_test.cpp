@@ -22,21 +22,10 @@ protected:
     }
 
     static void enter(int number, int32_t start_time, const char* name, const char* category) {
-        Participant& p = race.participants[number];
-        p.start_time = start_time;
-        p.list_start_time = start_time;
-        copy_to_field(p.name, name_width, name);
-        copy_to_field(p.category, category_width, category);
-        race.view_order[race.participant_count] = static_cast<int16_t>(number);
-        race.start_order[race.participant_count] = static_cast<int16_t>(number);
-        ++race.participant_count;
+        harness::add_entrant(number, start_time, name, category);
     }
 
-    static void finish(int number, int32_t time) {
-        race.finish_log[race.finish_count].time = time;
-        race.finish_log[race.finish_count].number = static_cast<int16_t>(number);
-        ++race.finish_count;
-    }
+    static void finish(int number, int32_t time) { harness::add_finish(number, time); }
 
     // A lap stopped as the program leaves it: results in, finish times shown.
     static void stop_lap() {

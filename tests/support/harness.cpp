@@ -48,6 +48,24 @@ void advance(int ms, int step_ms) {
 
 void pass() { main_loop_pass(); }
 
+void add_entrant(int number, int32_t start_time, const char* name, const char* category) {
+    Participant& p = race.participants[number];
+    p.start_time = start_time;
+    p.list_start_time = start_time;
+    copy_to_field(p.name, name_width, name);
+    copy_to_field(p.category, category_width, category);
+    race.view_order[race.participant_count] = static_cast<int16_t>(number);
+    race.list_order[race.participant_count] = static_cast<int16_t>(number);
+    race.start_order[race.participant_count] = static_cast<int16_t>(number);
+    ++race.participant_count;
+}
+
+void add_finish(int number, int32_t time) {
+    race.finish_log[race.finish_count].time = time;
+    race.finish_log[race.finish_count].number = static_cast<int16_t>(number);
+    ++race.finish_count;
+}
+
 std::string line(int number) { return memory_platform::line_text(number); }
 std::string text(int column, int number, int length) {
     return memory_platform::text_at(column, number, length);

@@ -29,6 +29,11 @@ void advance(int ms, int step_ms = 10);
 // One pass without a key.
 void pass();
 
+// Race set-up without a start list file: appends an entrant to the list and
+// start orders, or a finish with its number to the finish log.
+void add_entrant(int number, int32_t start_time, const char* name, const char* category);
+void add_finish(int number, int32_t time);
+
 // Screen read-back.
 std::string line(int line);                           // 80 characters
 std::string text(int column, int line, int length);
