@@ -1,6 +1,7 @@
 // Clock, files, plain output and process exit on POSIX. The calendar time is
 // read once and then carried forward on the monotonic clock, so a step of the
 // system clock during a race moves no recorded time.
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdio>
@@ -124,7 +125,17 @@ LocalTime clock_local(int32_t calendar_seconds) {
                      parts.tm_min,         parts.tm_sec,     parts.tm_wday};
 }
 
-FileHandle file_open_read(const char* name) { return remember(std::fopen(name, "rb")); }
+FileHandle file_open_read(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) return -1;
+    // A folder opens on Linux but reads as nothing: it is no file to read.
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        return -1;
+    }
+    return remember(file);
+}
 
 FileHandle file_create(const char* name) { return remember(std::fopen(name, "wb")); }
 
