@@ -43,6 +43,16 @@ wait_line_starts() {
     return 1
 }
 
+# Waits until line $1 holds $2 anywhere (3 s).
+wait_line_has() {
+    local tries=150
+    while ((tries-- > 0)); do
+        [[ "$(pane_line "$1")" == *"$2"* ]] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
 cp "$source_dir/examples/demo/lapo.sls" "$work/"
 tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; set -g remain-on-exit on
 tm set -g default-terminal xterm-256color \; \
@@ -85,7 +95,7 @@ for rider in 1 2 3; do
 done
 tm send-keys -t demo 0 1 0 2 0 3
 wait_line_starts 5 "  3.     1:3" || fail "third finish not recorded"
-[[ "$(pane_line 5)" == *"[ 3]  Dvorak Tomas"* ]] || fail "third number not taken"
+wait_line_has 5 "[ 3]  Dvorak Tomas" || fail "third number not taken"
 tm send-keys -t demo F9
 wait_line_starts 24 " Opravdu chcete ukoncit mereni ? 27 ucastniku jeste nedojelo do cile !" ||
     fail "no stop question"
