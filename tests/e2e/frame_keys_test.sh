@@ -6,19 +6,7 @@
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed"
-    exit 0
-fi
-
-socket=lapo-test-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
 xterm_like=(xterm-256color tmux-256color screen-256color)
 all_terms=("${xterm_like[@]}" linux)
@@ -29,38 +17,9 @@ for term in "${all_terms[@]}"; do
     fi
 done
 
-fail() {
-    echo "FAIL [$1]: $2"
-    echo "--- pane $1:"
-    tm capture-pane -p -t "$1" 2>/dev/null | cat -A | sed 's/\$$//'
-    exit 1
-}
-
-pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
-
-# Waits until line $2 of pane $1 is exactly $3 (trailing blanks ignored).
-wait_line_is() {
-    local tries=150 text
-    while ((tries-- > 0)); do
-        text=$(pane_line "$1" "$2")
-        [[ "${text%"${text##*[! ]}"}" == "$3" ]] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
-wait_pane_has() {
-    local tries=150
-    while ((tries-- > 0)); do
-        tm capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
 # One pane per terminal type, each in its own empty folder; the pane's TERM
 # comes from default-terminal as it stands when the pane is made.
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; set -g remain-on-exit on
+start_server xterm-256color
 for term in "${all_terms[@]}"; do
     mkdir -p "$work/$term"
     tm set -g default-terminal "$term" \; \

@@ -6,37 +6,9 @@
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed"
-    exit 0
-fi
+source "$(dirname "$0")/lib.sh"
 
-socket=lapo-test-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL [$1]: $2"
-    tm capture-pane -p -t "$1" 2>/dev/null
-    exit 1
-}
-
-wait_for() {  # a shell condition, tried for up to three seconds
-    local tries=150
-    while ((tries-- > 0)); do
-        eval "$1" && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal xterm-256color
+start_server xterm-256color
 
 signals=(TERM INT HUP)
 for signal in "${signals[@]}"; do

@@ -5,14 +5,7 @@
 # Usage: start_list_files_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
-work=$(mktemp -d)
-socket=lapo-files-$$
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/faulty"
 printf '1 +30 "Novak Jan"\n2 +30\n3 -5\n' >"$work/faulty/lapo.sls"
@@ -23,16 +16,8 @@ status=$?
     { echo "FAIL: faulty list message:"; echo "$out" | cat -A; exit 1; }
 [[ "$out" != *$'\e['* ]] || { echo "FAIL: escape sequences before the message"; echo "$out" | cat -A; exit 1; }
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed, folder case not run"
-    exit 0
-fi
 mkdir -p "$work/folder/lapo.sls"
 tm new-session -d -s f -x 80 -y 25 -c "$work/folder" "exec '$lapo'"
-tries=150
-while ((tries-- > 0)); do
-    tm capture-pane -p -t f | sed -n 24p | grep -qF "Pozor ! Nebyl nalezen startlist !" && break
-    sleep 0.02
-done
-((tries >= 0)) || { echo "FAIL: a folder named lapo.sls is not taken as missing"; tm capture-pane -p -t f; exit 1; }
+wait_line_starts f 24 " Pozor ! Nebyl nalezen startlist !" ||
+    fail f "a folder named lapo.sls is not taken as missing"
 echo "PASS: start list files"

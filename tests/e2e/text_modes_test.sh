@@ -6,40 +6,10 @@
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
 
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed"
-    exit 0
-fi
-
-socket=lapo-test-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL [$1]: $2"
-    tm capture-pane -p -t "$1" 2>/dev/null
-    exit 1
-}
-
-pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
-
-wait_line_starts() {
-    local tries=150
-    while ((tries-- > 0)); do
-        [[ "$(pane_line "$1" "$2")" == "$3"* ]] && return 0
-        sleep 0.02
-    done
-    return 1
-}
+source "$(dirname "$0")/lib.sh"
 
 key_line=" Kursorove klavesy presun  F3 ukaz"
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal tmux-256color
+start_server tmux-256color
 
 # Pane height, then the screen height the tall mode must give.
 cases=("h50 50 50" "h45 45 43" "h30 30 25")

@@ -1,0 +1,84 @@
+# Shared set-up of the real-terminal tests, sourced by each *_test.sh after it
+# has set `lapo`: a private tmux server that is killed at the end, a scratch
+# folder in $work, and bounded waits on the lines of a pane.
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+fi
+
+socket=lapo-test-$$
+work=$(mktemp -d)
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts the server with panes of the given TERM that stay after their program ends.
+start_server() {
+    tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
+        set -g remain-on-exit on \; set -g default-terminal "$1"
+}
+
+# fail PANE MESSAGE: reports and shows the pane, control characters visible.
+fail() {
+    echo "FAIL [$1]: $2"
+    echo "--- pane $1:"
+    tm capture-pane -p -t "$1" 2>/dev/null | cat -A | sed 's/\$$//'
+    exit 1
+}
+
+pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
+
+# wait_for CONDITION [TRIES]: a shell condition, tried every 20 ms (3 s by default).
+wait_for() {
+    local tries=${2:-150}
+    while ((tries-- > 0)); do
+        eval "$1" && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# wait_line_starts PANE LINE TEXT: line LINE of PANE begins with TEXT.
+wait_line_starts() {
+    local tries=150
+    while ((tries-- > 0)); do
+        [[ "$(pane_line "$1" "$2")" == "$3"* ]] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# wait_line_has PANE LINE TEXT: line LINE of PANE holds TEXT anywhere.
+wait_line_has() {
+    local tries=150
+    while ((tries-- > 0)); do
+        [[ "$(pane_line "$1" "$2")" == *"$3"* ]] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# wait_line_is PANE LINE TEXT: line LINE of PANE is TEXT, trailing blanks ignored.
+wait_line_is() {
+    local tries=150 text
+    while ((tries-- > 0)); do
+        text=$(pane_line "$1" "$2")
+        [[ "${text%"${text##*[! ]}"}" == "$3" ]] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# wait_pane_has PANE TEXT: the pane shows TEXT somewhere.
+wait_pane_has() {
+    local tries=150
+    while ((tries-- > 0)); do
+        tm capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
+        sleep 0.02
+    done
+    return 1
+}
