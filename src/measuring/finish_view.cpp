@@ -111,15 +111,7 @@ void draw_finish_page() {
 }
 
 void scroll_finish_to_cursor() {
-    int rows = row_count();
-    if (race.finish_cursor - race.finish_top + 5 > race.screen_rows) {
-        race.finish_top = static_cast<int16_t>(race.finish_cursor - race.screen_rows + 5);
-    } else if (rows - race.finish_top + 4 < race.screen_rows) {
-        int top = rows - race.screen_rows + 4;
-        race.finish_top = static_cast<int16_t>(top < 0 ? 0 : top);
-    } else if (race.finish_cursor < race.finish_top) {
-        race.finish_top = race.finish_cursor;
-    }
+    race.finish_top = top_for_cursor(race.finish_cursor, race.finish_top, row_count());
 }
 
 bool finish_cursor_down() {

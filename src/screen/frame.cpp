@@ -187,6 +187,16 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
     write_message_line(race.sticky_message);
 }
 
+int16_t top_for_cursor(int cursor, int top, int length) {
+    if (cursor - top + 5 > race.screen_rows) return static_cast<int16_t>(cursor - race.screen_rows + 5);
+    if (length - top + 4 < race.screen_rows) {
+        int fitted = length - race.screen_rows + 4;
+        return static_cast<int16_t>(fitted < 0 ? 0 : fitted);
+    }
+    if (cursor < top) return static_cast<int16_t>(cursor);
+    return static_cast<int16_t>(top);
+}
+
 void switch_text_mode() {
     hide_cursor();
     platform::console_set_text_mode(race.screen_rows == 25 ? platform::text_mode_tall

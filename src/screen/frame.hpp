@@ -41,6 +41,10 @@ void show_message_num(const char* prefix, int16_t number, const char* suffix);
 void show_sticky_message(const char* text);
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
 
+// The first shown row of a view after its cursor, its length or the screen
+// height changed: the cursor row in view, and no blank page below a short list.
+int16_t top_for_cursor(int cursor, int top, int length);
+
 // Switches between 25 and 43/50 lines and draws the new frame; the caller
 // then fits its view to the new height and redraws it.
 void switch_text_mode();

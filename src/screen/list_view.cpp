@@ -82,15 +82,7 @@ void draw_list_page() {
 }
 
 void scroll_list_to_cursor() {
-    int length = list_length();
-    if (race.list_cursor - race.list_top + 5 > race.screen_rows) {
-        race.list_top = static_cast<int16_t>(race.list_cursor - race.screen_rows + 5);
-    } else if (length - race.list_top + 4 < race.screen_rows) {
-        int top = length - race.screen_rows + 4;
-        race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);
-    } else if (race.list_cursor < race.list_top) {
-        race.list_top = race.list_cursor;
-    }
+    race.list_top = top_for_cursor(race.list_cursor, race.list_top, list_length());
 }
 
 static void cursor_up() {
