@@ -16,7 +16,8 @@ void farewell(const char* final_lines) {
     platform::console_clear_screen();
     platform::console_flush();
     platform::leave_full_screen();
-    platform::plain_write("\n*** Lapo v1.06 *** Program pro mereni a vyhodnocovani sportovnich zavodu\n");
+    platform::plain_write(
+        "\n*** Lapo v1.06 *** Program pro mereni a vyhodnocovani sportovnich zavodu\n");
     platform::plain_write(final_lines);
     platform::speaker_tone_off();
     race.tone_on = 0;
@@ -42,7 +43,8 @@ void end_program() {
                       "Soubor s daty pro pozdejsi zpracovani nemohl byt vytvoren !\n");
     } else {
         std::snprintf(lines + used, sizeof lines - used,
-                      "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo%03i.dat\n", archive);
+                      "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo%03i.dat\n",
+                      archive);
     }
     farewell(lines);
 }

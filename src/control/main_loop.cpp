@@ -69,7 +69,8 @@ int run_main_loop() {
         if (race.program_ended) break;
         TimeStamp now = take_time_stamp();
         int32_t waited = ms_between(race.now_stamp, now);
-        int32_t until_tick = wrap_sub(wrap_sub(wrap_add(race.last_tick_ms, tick_ms), race.now_ms), waited);
+        int32_t until_tick =
+            wrap_sub(wrap_sub(wrap_add(race.last_tick_ms, tick_ms), race.now_ms), waited);
         platform::wait_for_input(until_tick > tick_ms ? tick_ms : until_tick);
     }
     return race.exit_status;

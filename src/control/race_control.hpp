@@ -2,13 +2,13 @@
 // checks and a question, end, interrupt, quick exit, save, beep level.
 #pragma once
 
-void start_lap();         // F9, not measuring
-void stop_request();      // F9, measuring
-void end_question();      // F10, start list view, not measuring
-void interrupt_question();// Ctrl-F10
-void quick_exit_request();// Esc, start list view, not measuring
-void save_on_request();   // U
-void next_beep_level();   // P
+void start_lap();           // F9, not measuring
+void stop_request();        // F9, measuring
+void end_question();        // F10, start list view, not measuring
+void interrupt_question();  // Ctrl-F10
+void quick_exit_request();  // Esc, start list view, not measuring
+void save_on_request();     // U
+void next_beep_level();     // P
 
 // A key while confirm_mode is 5..7.
 void race_control_answer(int key);

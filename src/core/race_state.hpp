@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-inline constexpr int participant_slots = 100;   // start numbers 0..99
+inline constexpr int participant_slots = 100;  // start numbers 0..99
 inline constexpr int finish_log_capacity = 100;
-inline constexpr int lap_limit = 5;             // laps 1..5; index 0 holds totals
+inline constexpr int lap_limit = 5;  // laps 1..5; index 0 holds totals
 inline constexpr int race_name_width = 22;
 inline constexpr int name_width = 20;
 inline constexpr int category_width = 13;
@@ -17,7 +17,7 @@ inline constexpr int help_line_width = 80;
 
 inline constexpr int32_t no_time = -1;
 inline constexpr int16_t no_number = -1;
-inline constexpr int16_t tied_placing = 1000;   // added to a placing shared with another
+inline constexpr int16_t tied_placing = 1000;  // added to a placing shared with another
 inline constexpr uint8_t flag_set = 255;
 
 // Calendar seconds plus milliseconds, with the zone fields as the system
@@ -62,9 +62,9 @@ struct RaceState {
     int16_t finish_count = 0;
     int16_t lap_count = 0;
     int16_t shown_lap = 0;
-    int16_t view_mode = 1;        // 1 start list, 2 finish view, 3 help view
+    int16_t view_mode = 1;  // 1 start list, 2 finish view, 3 help view
     int16_t view_before_help = 1;
-    int16_t confirm_mode = 0;     // pending question or sub-mode, 0 none
+    int16_t confirm_mode = 0;  // pending question or sub-mode, 0 none
     int16_t list_cursor = 0;
     int16_t list_top = 0;
     int16_t finish_cursor = 0;

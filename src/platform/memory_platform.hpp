@@ -31,7 +31,7 @@ void reset();
 const Cell& cell(int column, int line);
 char char_at(int column, int line);
 uint8_t attribute_at(int column, int line);
-std::string line_text(int line);                         // all 80 characters
+std::string line_text(int line);  // all 80 characters
 std::string text_at(int column, int line, int length);
 int cursor_column();
 int cursor_line();

@@ -21,8 +21,8 @@ void console_set_attribute(uint8_t attribute);
 void console_clear_screen();  // whole screen in the current attribute, cursor to (1, 1)
 void console_goto(int column, int line);
 void console_write(const char* bytes, size_t length);  // advances the cursor
-void console_clear_to_eol();  // current attribute, cursor stays
-int console_screen_rows();  // 25, 43 or 50
+void console_clear_to_eol();                           // current attribute, cursor stays
+int console_screen_rows();                             // 25, 43 or 50
 
 // Text modes: 3 is 80x25 colour, 64 is 80 columns with 43 or 50 lines.
 // A console that cannot show the tall mode stays at 25 lines.
@@ -63,10 +63,10 @@ struct ClockReading {
 };
 
 struct LocalTime {
-    int year;     // four digits
-    int month;    // 1..12
-    int day;      // 1..31
-    int hour;     // 0..23
+    int year;   // four digits
+    int month;  // 1..12
+    int day;    // 1..31
+    int hour;   // 0..23
     int minute;
     int second;
     int weekday;  // 0 = Sunday
@@ -94,7 +94,7 @@ FileHandle file_create(const char* name);  // create or truncate for writing
 size_t file_read(FileHandle file, void* buffer, size_t length);
 // Bytes actually written; fewer than asked means the write failed.
 size_t file_write(FileHandle file, const void* buffer, size_t length);
-bool file_close(FileHandle file);  // false when flushing or closing failed
+bool file_close(FileHandle file);    // false when flushing or closing failed
 bool file_exists(const char* name);  // opening it for reading succeeds
 bool file_remove(const char* name);
 

@@ -29,15 +29,28 @@ struct Binding {
 };
 
 constexpr Binding bindings[] = {
-    {"\033[21;5~", bound_ctrl_f10},  {"\033[5;5~", bound_ctrl_page_up},
-    {"\033[6;5~", bound_ctrl_page_down}, {"\033[2;5~", bound_ctrl_ins},
+    {"\033[21;5~", bound_ctrl_f10},
+    {"\033[5;5~", bound_ctrl_page_up},
+    {"\033[6;5~", bound_ctrl_page_down},
+    {"\033[2;5~", bound_ctrl_ins},
     {"\033[3;5~", bound_ctrl_del},
     // The spellings of Home, End and F1..F4 that terminals and multiplexers
     // send besides the one their terminfo entry names.
-    {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
-    {"\033[4~", KEY_END}, {"\033[8~", KEY_END}, {"\033[F", KEY_END}, {"\033OF", KEY_END},
-    {"\033OP", KEY_F(1)}, {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)},
-    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)},
+    {"\033[1~", KEY_HOME},
+    {"\033[7~", KEY_HOME},
+    {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[8~", KEY_END},
+    {"\033[F", KEY_END},
+    {"\033OF", KEY_END},
+    {"\033OP", KEY_F(1)},
+    {"\033OQ", KEY_F(2)},
+    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},
     {"\033[14~", KEY_F(4)},
 };
 

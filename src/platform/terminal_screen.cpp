@@ -20,7 +20,7 @@
 namespace {
 
 // CGA colour numbers to curses colour numbers (CGA has blue at 1, curses red).
-constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 struct Look {
@@ -41,7 +41,7 @@ struct Screen {
     // What the program asked for; applied to the terminal at the flush.
     bool cursor_wanted = false;
     bool cursor_shown = false;
-    int block_visibility = 1;  // curs_set level that gives a solid block
+    int block_visibility = 1;                  // curs_set level that gives a solid block
     const char* cursor_style_reset = nullptr;  // terminfo Se
     bool look_known[256] = {};
     Look looks[256] = {};
@@ -311,8 +311,8 @@ void console_write(const char* bytes, size_t length) {
     Look look = look_of(console.attribute);
     for (size_t i = 0; i < length; ++i) {
         if (inside(console.column, console.line))
-            put_cell(console.column, console.line, console.glyphs[static_cast<unsigned char>(bytes[i])],
-                     look);
+            put_cell(console.column, console.line,
+                     console.glyphs[static_cast<unsigned char>(bytes[i])], look);
         if (console.column <= screen_columns) ++console.column;
     }
 }

@@ -28,7 +28,6 @@ inline constexpr uint16_t cp852_high[128] = {
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,  // F8
 };
 
-
 // Brings the full screen up on first use. False when it was already left
 // (the program is ending and writes to the plain console) or cannot be had.
 bool ensure_full_screen();

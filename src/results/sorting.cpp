@@ -95,7 +95,8 @@ static void lead_with(const int16_t* leading, int leading_count) {
         if (valid_number(race.view_order[k])) listed[race.view_order[k]] = true;
 
     int cursor_number = -1;
-    if (race.list_cursor >= 0 && race.list_cursor < rows) cursor_number = race.view_order[race.list_cursor];
+    if (race.list_cursor >= 0 && race.list_cursor < rows)
+        cursor_number = race.view_order[race.list_cursor];
 
     int16_t order[participant_slots];
     int count = 0;
@@ -112,7 +113,8 @@ static void lead_with(const int16_t* leading, int leading_count) {
     }
     for (int k = 0; k < count; ++k) {
         race.view_order[k] = order[k];
-        if (cursor_number >= 0 && order[k] == cursor_number) race.list_cursor = static_cast<int16_t>(k);
+        if (cursor_number >= 0 && order[k] == cursor_number)
+            race.list_cursor = static_cast<int16_t>(k);
     }
 }
 

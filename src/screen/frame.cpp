@@ -92,8 +92,7 @@ void draw_column_heads() {
         put_format(" *** N.A.P.O.V.E.D.A. *** radky %i..%i z %i ***", race.help_top + 1,
                    race.help_top + race.screen_rows - 4, race.help_line_count);
         break;
-    default:
-        return;
+    default: return;
     }
     platform::console_clear_to_eol();
 }
@@ -103,27 +102,21 @@ static const char* key_line_text() {
     case 1:
     case 2:
     case 3:
-    case 7:
-        return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
-    case 4:
-        return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
+    case 7: return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
+    case 4: return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
     case 5:
-    case 6:
-        return " Esc zpet  'N'= ne  'A'= Ano";
-    default:
-        break;
+    case 6: return " Esc zpet  'N'= ne  'A'= Ano";
+    default: break;
     }
     switch (race.view_mode) {
     case 1:
         return race.measuring
                    ? " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"
-                   : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help";
-    case 2:
-        return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
-    case 3:
-        return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
-    default:
-        return "";
+                   : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 "
+                     "help";
+    case 2: return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
+    case 3: return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
+    default: return "";
     }
 }
 
@@ -147,8 +140,7 @@ void place_cursor() {
                                race.finish_cursor - race.finish_top + 3);
         platform::console_show_cursor(true);
         break;
-    default:
-        break;  // the help view keeps the cursor hidden
+    default: break;  // the help view keeps the cursor hidden
     }
 }
 
@@ -188,7 +180,8 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
 }
 
 int16_t top_for_cursor(int cursor, int top, int length) {
-    if (cursor - top + 5 > race.screen_rows) return static_cast<int16_t>(cursor - race.screen_rows + 5);
+    if (cursor - top + 5 > race.screen_rows)
+        return static_cast<int16_t>(cursor - race.screen_rows + 5);
     if (length - top + 4 < race.screen_rows) {
         int fitted = length - race.screen_rows + 4;
         return static_cast<int16_t>(fitted < 0 ? 0 : fitted);

@@ -164,7 +164,8 @@ static void next_shown_lap() {
         show_message("Jeste nejsou zmereny zadne casy k zobrazeni !");
         return;
     }
-    race.shown_lap = race.shown_lap >= race.lap_count ? 0 : static_cast<int16_t>(race.shown_lap + 1);
+    race.shown_lap =
+        race.shown_lap >= race.lap_count ? 0 : static_cast<int16_t>(race.shown_lap + 1);
     draw_column_heads();
     draw_key_line();
     draw_list_page();

@@ -53,8 +53,7 @@ void apply_start_interval() {
             error_argument = n;
             input_error(8);
         }
-        running_start_time =
-            static_cast<int32_t>(static_cast<uint32_t>(running_start_time) + step);
+        running_start_time = static_cast<int32_t>(static_cast<uint32_t>(running_start_time) + step);
         p.start_time = running_start_time;
     }
     // Only now does the group join the list. It fits: all its numbers are

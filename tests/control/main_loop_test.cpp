@@ -78,7 +78,7 @@ TEST_F(MainLoop, ShortBeepsAreSeparatedBySilentTicks) {
     int64_t start = memory_platform::clock_ms();
     for (int i = 0; i < 3; ++i) queue_beep(Beep::short_high, 1);
     harness::advance(300, 50);
-    std::vector<Tone> expected = {{true, 1000, 1}, {false, 0, 2}, {true, 1000, 3},
+    std::vector<Tone> expected = {{true, 1000, 1}, {false, 0, 2},   {true, 1000, 3},
                                   {false, 0, 4},   {true, 1000, 5}, {false, 0, 6}};
     EXPECT_EQ(tones_since(start), expected);
 }
@@ -167,7 +167,7 @@ TEST_F(Countdown, StageFollowsTheLapClock) {
         int32_t ms;
         int stage;
     };
-    const Case cases[] = {{49999, 0}, {50000, 1}, {50999, 1}, {51000, 2}, {55000, 6},
+    const Case cases[] = {{49999, 0},  {50000, 1},  {50999, 1},  {51000, 2},  {55000, 6},
                           {59999, 10}, {60000, 11}, {60999, 11}, {61000, 12}, {900000, 12}};
     for (const Case& c : cases) EXPECT_EQ(countdown_stage_at(0, c.ms), c.stage) << c.ms;
 }

@@ -172,8 +172,7 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
     harness::press(key::enter);
     EXPECT_EQ(race.finish_log[5].number, 4);
     harness::press(key::f9);
-    EXPECT_EQ(message(),
-              "Ted nelze skoncit, 1 ucastniku ma zadano cislo ale nedojelo do cile !");
+    EXPECT_EQ(message(), "Ted nelze skoncit, 1 ucastniku ma zadano cislo ale nedojelo do cile !");
     finish_at(2400);
     EXPECT_EQ(race.finish_log[5].time, 2400);
 
@@ -190,8 +189,10 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
               "  1.     2:50.0  [ 5]  Eva Epsilon           Zeny               0:20.0   1-  1-");
     EXPECT_EQ(result_row(1),
               "  2.     3:20.0  [ 6]  Zuzana Zeta           Zeny               0:20.0   1-  1-");
-    EXPECT_EQ(result_row(2).substr(17), "[ 4]  Daniel Delta          Muzi               2:00.0   1.  3.");
-    EXPECT_EQ(result_row(5).substr(17), "[ 1]  Adam Alfa             Muzi               3:00.0   4.  6.");
+    EXPECT_EQ(result_row(2).substr(17),
+              "[ 4]  Daniel Delta          Muzi               2:00.0   1.  3.");
+    EXPECT_EQ(result_row(5).substr(17),
+              "[ 1]  Adam Alfa             Muzi               3:00.0   4.  6.");
 
     // Lap 2: rider 6 does not finish.
     harness::press(key::f9);
@@ -208,9 +209,12 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
     harness::press('a');
     EXPECT_EQ(message(), "KOLO #2 UKONCENO !");
     EXPECT_EQ(harness::text(59, 2, 21), " Cas_kola_#2  PK. PC.");
-    EXPECT_EQ(result_row(0).substr(17), "[ 4]  Daniel Delta          Muzi               0:10.0   1.  1.");
-    EXPECT_EQ(result_row(2).substr(17), "[ 2]  Bedrich Beta          Muzi               0:50.0   3.  3-");
-    EXPECT_EQ(result_row(3).substr(17), "[ 5]  Eva Epsilon           Zeny               0:50.0   1.  3-");
+    EXPECT_EQ(result_row(0).substr(17),
+              "[ 4]  Daniel Delta          Muzi               0:10.0   1.  1.");
+    EXPECT_EQ(result_row(2).substr(17),
+              "[ 2]  Bedrich Beta          Muzi               0:50.0   3.  3-");
+    EXPECT_EQ(result_row(3).substr(17),
+              "[ 5]  Eva Epsilon           Zeny               0:50.0   1.  3-");
     EXPECT_EQ(result_row(5).substr(17, 26), "[ 6]  Zuzana Zeta         ");
     EXPECT_EQ(result_row(5).substr(60), std::string(19, ' '));
 
@@ -219,8 +223,10 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
     EXPECT_EQ(message(), "Zobrazeni celkovych casu.");
     harness::press(key::f5);
     EXPECT_EQ(message(), "Serazeno podle celkovych casu.");
-    EXPECT_EQ(result_row(0).substr(17), "[ 5]  Eva Epsilon           Zeny               1:10.0   1.  1.");
-    EXPECT_EQ(result_row(1).substr(17), "[ 4]  Daniel Delta          Muzi               2:10.0   1.  2.");
+    EXPECT_EQ(result_row(0).substr(17),
+              "[ 5]  Eva Epsilon           Zeny               1:10.0   1.  1.");
+    EXPECT_EQ(result_row(1).substr(17),
+              "[ 4]  Daniel Delta          Muzi               2:10.0   1.  2.");
     EXPECT_EQ(result_row(5).substr(17, 4), "[ 6]");
     EXPECT_EQ(result_row(5).substr(60), std::string(19, ' '));
 
@@ -241,7 +247,8 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
         harness::press(key::f9);
         EXPECT_EQ(race.lap_count, lap);
         harness::press(key::f9);
-        EXPECT_EQ(message(), "Opravdu chcete ukoncit mereni ? 6 ucastniku jeste nedojelo do cile !");
+        EXPECT_EQ(message(),
+                  "Opravdu chcete ukoncit mereni ? 6 ucastniku jeste nedojelo do cile !");
         harness::press('A');
     }
     harness::press(key::f9);

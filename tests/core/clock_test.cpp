@@ -28,7 +28,10 @@ TEST(Clock, LapTenthsTruncateTowardZero) {
         int32_t tenths;
     };
     const Case cases[] = {
-        {1999, 0, 19}, {2000, 0, 20}, {0, 1999, -19}, {5050, 50, 50},
+        {1999, 0, 19},
+        {2000, 0, 20},
+        {0, 1999, -19},
+        {5050, 50, 50},
         {INT32_MIN, INT32_MAX, 0},  // one millisecond after the wrap
     };
     for (const Case& c : cases) {

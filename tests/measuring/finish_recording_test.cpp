@@ -179,7 +179,7 @@ TEST(FinishRecording, InsOfANumberAlreadyFiledReportsTheDuplicate) {
 TEST(FinishRecording, InsOnARowWithoutAnEntrantIsRefused) {
     start(1);
     for (int i = 0; i < 8; ++i) race.finish_log[i].time = 100 * (i + 1);
-    race.finish_count = 8;  // two more finishers than entrants
+    race.finish_count = 8;    // two more finishers than entrants
     race.view_order[7] = 12;  // a stale slot behind the entrants
     draw_list_page();
     harness::press(key::end);

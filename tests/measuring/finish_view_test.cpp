@@ -1,11 +1,12 @@
 // The finish view as the operator sees it: what each typed number turns into
 // on its row (marker, number cell, name, ride time, message, beep), the
 // duplicate flags, the stripes, and the page geometry.
+#include "measuring/finish_view.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "measuring/finish_view.hpp"
 #include "measuring/measuring_race.hpp"
 #include "platform/key_codes.hpp"
 
@@ -15,52 +16,153 @@ using namespace measuring_race;
 
 struct StatusCase {
     const char* situation;
-    std::vector<int> keys;   // typed from row 0, tens cell
-    int row;                 // the row the case ends on
+    std::vector<int> keys;  // typed from row 0, tens cell
+    int row;                // the row the case ends on
     uint16_t status;
     const char* message;
-    int16_t short_low;       // queued by all the edits of the case
+    int16_t short_low;  // queued by all the edits of the case
     int16_t long_low;
     bool error_mark;
-    const char* number_cell; // columns 18..21
-    const char* name_column; // compared from column 22 over its own length
-    const char* ride_column; // columns 61..70
+    const char* number_cell;  // columns 18..21
+    const char* name_column;  // compared from column 22 over its own length
+    const char* ride_column;  // columns 61..70
 };
 
 // Three finishes at 100.0, 110.0 and 120.0 s; rows 3..5 have no time yet.
 const StatusCase status_cases[] = {
-    {"valid", {'0', '7'}, 0, 0x05A, "", 1, 0, false, "[ 7]", "  Novak Jan    ",
-     "    1:40.0"},
-    {"finish equal to the start counts as started", {key::down, key::down, '4', '2'}, 2, 0x05A, "",
-     1, 0, false, "[42]", "  Prochazka Eva", "    0:00.0"},
-    {"on the list, no time yet", {key::down, key::down, key::down, '1', '2'}, 3, 0x058, "",
-     1, 0, false, "[12]", "  Svoboda Petr  ", "          "},
-    {"tens digit only", {'4', key::down}, 0, 0x2A0,
-     "Nedokoncil jsi zadavani cisla, jeste druhou cifru nebo Enter !", 0, 1, true,
-     " 4  ", "                ", "          "},
-    {"not on the list", {'9', '9'}, 0, 0x2D4,
-     "Bylo zadano startovni cislo, ktere neni na seznamu startujicich !", 0, 1, true,
-     "[99]", "  (nezname cislo)  ", "          "},
-    {"not on the list, twice", {'9', '9', '9', '9'}, 1, 0x3D4,
-     "Toto cislo neni na seznamu a navic uz bylo zadano !", 0, 2, true, "[99]",
-     "  (nezname cislo)  ", "          "},
-    {"valid, twice", {'0', '7', '0', '7'}, 1, 0x3DA, "Toto startovni cislo uz bylo zadano !",
-     1, 1, true, "[ 7]", "  Novak Jan    ", "    1:50.0"},
-    {"no time yet, twice", {'0', '7', key::down, key::down, '0', '7'}, 3, 0x3D8,
-     "Toto startovni cislo uz bylo zadano !", 1, 1, true, "[ 7]", "  Novak Jan    ",
+    {"valid", {'0', '7'}, 0, 0x05A, "", 1, 0, false, "[ 7]", "  Novak Jan    ", "    1:40.0"},
+    {"finish equal to the start counts as started",
+     {key::down, key::down, '4', '2'},
+     2,
+     0x05A,
+     "",
+     1,
+     0,
+     false,
+     "[42]",
+     "  Prochazka Eva",
+     "    0:00.0"},
+    {"on the list, no time yet",
+     {key::down, key::down, key::down, '1', '2'},
+     3,
+     0x058,
+     "",
+     1,
+     0,
+     false,
+     "[12]",
+     "  Svoboda Petr  ",
      "          "},
-    {"not started at the recorded time", {'0', '5'}, 0, 0x2D9,
-     "Tento ucastnik v zaznamenane dobe jeste nevystartoval !", 0, 1, true, "[ 5]",
-     "  Kucera Tomas  ", " (nevyjel)"},
-    {"not started, twice", {'0', '5', '0', '5'}, 1, 0x3D9,
-     "Tento ucastnik jeste nevystartoval a navic uz byl zadan !", 0, 2, true, "[ 5]",
-     "  Kucera Tomas  ", " (nevyjel)"},
-    {"open edit, cleared", {key::del}, 0, 0x600, "Vymazani zadavaneho cisla.", 0, 0,
-     false, "    ", "                ", "          "},
-    {"open edit, tens digit", {'4'}, 0, 0x620, "", 0, 0, false, " 4  ",
-     "                ", "          "},
-    {"open edit, complete", {'3', '5', key::up, '1'}, 0, 0x610, "", 1, 0, false,
-     " 15 ", "                ", "          "},
+    {"tens digit only",
+     {'4', key::down},
+     0,
+     0x2A0,
+     "Nedokoncil jsi zadavani cisla, jeste druhou cifru nebo Enter !",
+     0,
+     1,
+     true,
+     " 4  ",
+     "                ",
+     "          "},
+    {"not on the list",
+     {'9', '9'},
+     0,
+     0x2D4,
+     "Bylo zadano startovni cislo, ktere neni na seznamu startujicich !",
+     0,
+     1,
+     true,
+     "[99]",
+     "  (nezname cislo)  ",
+     "          "},
+    {"not on the list, twice",
+     {'9', '9', '9', '9'},
+     1,
+     0x3D4,
+     "Toto cislo neni na seznamu a navic uz bylo zadano !",
+     0,
+     2,
+     true,
+     "[99]",
+     "  (nezname cislo)  ",
+     "          "},
+    {"valid, twice",
+     {'0', '7', '0', '7'},
+     1,
+     0x3DA,
+     "Toto startovni cislo uz bylo zadano !",
+     1,
+     1,
+     true,
+     "[ 7]",
+     "  Novak Jan    ",
+     "    1:50.0"},
+    {"no time yet, twice",
+     {'0', '7', key::down, key::down, '0', '7'},
+     3,
+     0x3D8,
+     "Toto startovni cislo uz bylo zadano !",
+     1,
+     1,
+     true,
+     "[ 7]",
+     "  Novak Jan    ",
+     "          "},
+    {"not started at the recorded time",
+     {'0', '5'},
+     0,
+     0x2D9,
+     "Tento ucastnik v zaznamenane dobe jeste nevystartoval !",
+     0,
+     1,
+     true,
+     "[ 5]",
+     "  Kucera Tomas  ",
+     " (nevyjel)"},
+    {"not started, twice",
+     {'0', '5', '0', '5'},
+     1,
+     0x3D9,
+     "Tento ucastnik jeste nevystartoval a navic uz byl zadan !",
+     0,
+     2,
+     true,
+     "[ 5]",
+     "  Kucera Tomas  ",
+     " (nevyjel)"},
+    {"open edit, cleared",
+     {key::del},
+     0,
+     0x600,
+     "Vymazani zadavaneho cisla.",
+     0,
+     0,
+     false,
+     "    ",
+     "                ",
+     "          "},
+    {"open edit, tens digit",
+     {'4'},
+     0,
+     0x620,
+     "",
+     0,
+     0,
+     false,
+     " 4  ",
+     "                ",
+     "          "},
+    {"open edit, complete",
+     {'3', '5', key::up, '1'},
+     0,
+     0x610,
+     "",
+     1,
+     0,
+     false,
+     " 15 ",
+     "                ",
+     "          "},
 };
 
 TEST(FinishView, EveryStatusShowsOnItsRowWithMessageAndBeep) {
@@ -250,8 +352,8 @@ TEST(FinishView, NoRowsMeansBlankPageAndCursorKeysStay) {
     race.participant_count = 0;
     draw_finish_page();
     for (int line = 3; line <= 23; ++line) EXPECT_EQ(harness::line(line), std::string(80, ' '));
-    for (int code : {key::down, key::up, key::page_down, key::page_up, key::end, key::right,
-                     key::right}) {
+    for (int code :
+         {key::down, key::up, key::page_down, key::page_up, key::end, key::right, key::right}) {
         harness::press(code);
         EXPECT_EQ(race.finish_cursor, 0);
     }

@@ -23,9 +23,9 @@ struct Entrant {
 };
 
 inline constexpr Entrant entrants[] = {
-    {7, 0, "Novak Jan", "Muzi"},          {12, 300, "Svoboda Petr", "Muzi"},
-    {23, 600, "Dvorak Karel", "Junior"},  {35, 900, "Cerny Pavel", "Veterani"},
-    {42, 1200, "Prochazka Eva", "Zeny"},  {5, 36000, "Kucera Tomas", "Junior"},
+    {7, 0, "Novak Jan", "Muzi"},         {12, 300, "Svoboda Petr", "Muzi"},
+    {23, 600, "Dvorak Karel", "Junior"}, {35, 900, "Cerny Pavel", "Veterani"},
+    {42, 1200, "Prochazka Eva", "Zeny"}, {5, 36000, "Kucera Tomas", "Junior"},
 };
 inline constexpr int entrant_count = 6;
 
@@ -62,7 +62,8 @@ inline void recorded(std::initializer_list<int> tenths) {
 
 // More entrants, numbered from `first`, all started with the race.
 inline void add_entrants(int first, int count) {
-    if (first < 0 || first + count > participant_slots) throw std::out_of_range("start numbers run 0..99");
+    if (first < 0 || first + count > participant_slots)
+        throw std::out_of_range("start numbers run 0..99");
     for (int k = 0; k < count; ++k) {
         Participant& p = race.participants[first + k];
         p.start_time = 0;

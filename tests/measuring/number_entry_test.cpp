@@ -22,8 +22,8 @@ struct KeyCase {
     std::vector<std::pair<int, int16_t>> numbers;  // row, committed number before the keys
     int16_t from_row;
     std::vector<int> keys;
-    int row;              // the entry to look at
-    int16_t number;       // its number afterwards
+    int row;         // the entry to look at
+    int16_t number;  // its number afterwards
     int16_t cursor;
     uint8_t cell;
     bool edit_open;
@@ -40,33 +40,103 @@ const KeyCase key_cases[] = {
     {"Space on the tens of a lone tens digit", {}, 0, {'4', key::left, ' '}, 0, -1, 0, units, true},
     {"tens digit typed again replaces it", {}, 0, {'4', key::left, '5'}, 0, 105, 0, units, true},
     {"units digit over 35", {{0, 35}}, 0, {key::right, '8'}, 0, 38, 1, tens, false},
-    {"units digit after a lone tens digit", {}, 0, {'4', key::left, key::right, '2'}, 0, 42, 1,
-     tens, false},
+    {"units digit after a lone tens digit",
+     {},
+     0,
+     {'4', key::left, key::right, '2'},
+     0,
+     42,
+     1,
+     tens,
+     false},
     {"Space on the units of 35", {{0, 35}}, 0, {key::right, ' '}, 0, 103, 1, tens, false},
-    {"Backspace on the units of 35", {{0, 35}}, 0, {key::right, key::backspace}, 0, 105, 0, tens,
+    {"Backspace on the units of 35",
+     {{0, 35}},
+     0,
+     {key::right, key::backspace},
+     0,
+     105,
+     0,
+     tens,
      true},
     {"Space on the units of 7", {{0, 7}}, 0, {key::right, ' '}, 0, -1, 1, tens, false},
-    {"Backspace on the units of 7", {{0, 7}}, 0, {key::right, key::backspace}, 0, 107, 0, tens,
+    {"Backspace on the units of 7",
+     {{0, 7}},
+     0,
+     {key::right, key::backspace},
+     0,
+     107,
+     0,
+     tens,
      true},
-    {"Backspace on the units of 30 leaves nothing", {{0, 30}}, 0, {key::right, key::backspace}, 0,
-     -1, 0, tens, true},
-    {"Backspace on the units of a lone tens digit", {}, 0, {'4', key::backspace}, 0, -1, 0, tens,
+    {"Backspace on the units of 30 leaves nothing",
+     {{0, 30}},
+     0,
+     {key::right, key::backspace},
+     0,
+     -1,
+     0,
+     tens,
+     true},
+    {"Backspace on the units of a lone tens digit",
+     {},
+     0,
+     {'4', key::backspace},
+     0,
+     -1,
+     0,
+     tens,
      true},
     {"Backspace on the tens steps into 42", {{4, 42}}, 5, {key::backspace}, 4, 104, 4, units, true},
     {"Backspace on the tens steps into 7", {{4, 7}}, 5, {key::backspace}, 4, -1, 4, units, true},
-    {"Backspace on the tens of row 0 only closes", {}, 0, {'4', key::left, key::backspace}, 0, 104,
-     0, tens, false},
+    {"Backspace on the tens of row 0 only closes",
+     {},
+     0,
+     {'4', key::left, key::backspace},
+     0,
+     104,
+     0,
+     tens,
+     false},
     {"Del clears and leaves the edit open", {{0, 35}}, 0, {key::del}, 0, -1, 0, tens, true},
-    {"units digit on the last row stays there on the tens", {}, 5, {'4', '2'}, 5, 42, 5, tens,
+    {"units digit on the last row stays there on the tens",
+     {},
+     5,
+     {'4', '2'},
+     5,
+     42,
+     5,
+     tens,
      false},
     {"Enter on the last row keeps the cell", {}, 5, {'4', key::enter}, 5, 4, 5, units, false},
     {"Left on the tens goes to the units above", {{0, 35}}, 1, {key::left}, 0, 35, 0, units, false},
-    {"Right on the units goes to the tens below", {}, 0, {key::right, key::right}, 0, -1, 1, tens,
+    {"Right on the units goes to the tens below",
+     {},
+     0,
+     {key::right, key::right},
+     0,
+     -1,
+     1,
+     tens,
      false},
-    {"Up and Down keep the cell", {}, 2, {key::right, key::up, key::up, key::down}, 0, -1, 1,
-     units, false},
-    {"Enter on a lone tens digit typed above", {{4, 42}}, 5, {key::backspace, key::enter}, 4, 4, 5,
-     tens, false},
+    {"Up and Down keep the cell",
+     {},
+     2,
+     {key::right, key::up, key::up, key::down},
+     0,
+     -1,
+     1,
+     units,
+     false},
+    {"Enter on a lone tens digit typed above",
+     {{4, 42}},
+     5,
+     {key::backspace, key::enter},
+     4,
+     4,
+     5,
+     tens,
+     false},
 };
 
 TEST(NumberEntry, KeySequencesLeaveTheseNumbers) {
@@ -134,7 +204,7 @@ struct JumpCase {
     const char* situation;
     int16_t from;
     int key;
-    int spoiled_row;       // -1: none
+    int spoiled_row;  // -1: none
     int16_t spoiled_number;
     int16_t cursor;
     int16_t top;
@@ -179,8 +249,8 @@ TEST(NumberEntry, JumpsStopAtTheFirstEntryNeedingAttention) {
         EXPECT_EQ(race.finish_top, c.top);
         EXPECT_EQ(race.at_units_digit, tens);
         EXPECT_EQ(memory_platform::cursor_line(), c.cursor - c.top + 3);
-        EXPECT_EQ(harness::text(1, 3, 5), (c.top + 1 < 10 ? "  " : " ") +
-                                              std::to_string(c.top + 1) + ". ");
+        EXPECT_EQ(harness::text(1, 3, 5),
+                  (c.top + 1 < 10 ? "  " : " ") + std::to_string(c.top + 1) + ". ");
         EXPECT_EQ(message(), c.key == key::page_down
                                  ? "Na nasledujici nezadane nebo chybne zadane cislo."
                                  : "Na predchozi nezadane nebo chybne zadane cislo.");
@@ -254,7 +324,7 @@ TEST(NumberEntry, CtrlVExchangesThePreviousTwoNumbers) {
 TEST(NumberEntry, CtrlVCarriesTheDuplicateFlagsWithTheNumbers) {
     start();
     recorded({1000, 1100, 1200, 1300});
-    harness::type("070712");  // rows 0 and 1 both 7; the cursor on row 3
+    harness::type("070712");      // rows 0 and 1 both 7; the cursor on row 3
     harness::press(key::ctrl_v);  // exchanges rows 1 and 2
     EXPECT_EQ(entry_status(1), 0x05A);
     EXPECT_EQ(entry_status(2), 0x3DA);

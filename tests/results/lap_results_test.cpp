@@ -1,13 +1,14 @@
 // Lap results of a stopped lap: ride times, totals over the laps, and the
 // overall and category placings with their tie marks, on the record and on
 // the start list view.
+#include "results/lap_results.hpp"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
 #include "platform/key_codes.hpp"
-#include "results/lap_results.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -225,9 +226,9 @@ TEST_F(LapResults, OddEntriesNeverLeaveTheTables) {
     race.participants[2].lap_time[0] = INT32_MAX;
     begin_lap();
     finish(1, 40);
-    finish(0, 0);        // not listed: ranked, harmless
-    finish(-1, 60);      // no number typed
-    finish(105, 70);     // only the tens digit
+    finish(0, 0);     // not listed: ranked, harmless
+    finish(-1, 60);   // no number typed
+    finish(105, 70);  // only the tens digit
     finish(2, INT32_MIN);
     compute_results();
     EXPECT_EQ(of(1).lap_time[1], 0);

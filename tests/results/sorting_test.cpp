@@ -1,6 +1,8 @@
 // The orders of the start list view as the operator gets them with F4..F8:
 // stable sorts, empty fields last, the order of finishing after a lap, and
 // the cursor that stays on its entrant.
+#include "results/sorting.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "platform/key_codes.hpp"
 #include "results/lap_results.hpp"
-#include "results/sorting.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -102,8 +103,8 @@ TEST_F(Sorting, CompareRowsResults) {
         {SORT_START_TIME, 0, 1, 1},
         {SORT_START_TIME, 1, 2, 0},
         {SORT_START_NUMBER, 2, 0, 1},
-        {SORT_LAP_TIME, 0, 1, 1},      // no total after a total
-        {SORT_FINISH_TIME, 0, 1, 0},   // neither has one
+        {SORT_LAP_TIME, 0, 1, 1},     // no total after a total
+        {SORT_FINISH_TIME, 0, 1, 0},  // neither has one
         {9, 0, 1, 0},
     };
     for (const Case& c : table) {
@@ -116,7 +117,8 @@ TEST_F(Sorting, LapTimeBeforeAnyLapIsRefused) {
     enter(5, 0, "E", "");
     enter(3, 10, "C", "");
     harness::press(key::f5);
-    EXPECT_EQ(message(), alone("Jeste nejsou zmereny zadne casy, podle kterych by se dalo seradit !"));
+    EXPECT_EQ(message(),
+              alone("Jeste nejsou zmereny zadne casy, podle kterych by se dalo seradit !"));
     EXPECT_EQ(view_numbers(), (std::vector<int>{5, 3}));
 }
 

@@ -77,8 +77,7 @@ TEST_F(Frame, ListHeadingsFollowTheRaceState) {
 TEST_F(Frame, FinishAndHelpHeadings) {
     race.view_mode = 2;
     draw_column_heads();
-    EXPECT_EQ(trimmed(2),
-              "  c. Cas_v_cili  [xx]  Jmeno_ucastnika       Kategorie       Cas_jizdy");
+    EXPECT_EQ(trimmed(2), "  c. Cas_v_cili  [xx]  Jmeno_ucastnika       Kategorie       Cas_jizdy");
     race.view_mode = 3;
     race.help_top = 4;
     race.help_line_count = 10;
@@ -102,7 +101,8 @@ TEST_F(Frame, KeyLineFollowsQuestionAndView) {
         {6, 1, 0, " Esc zpet  'N'= ne  'A'= Ano"},
         {0, 1, 255, " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"},
         {0, 1, 0, " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help"},
-        {0, 2, 255, " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help"},
+        {0, 2, 255,
+         " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help"},
         {0, 3, 0, " Tab dojezd  Esc zpet  Kursorove klavesy presun"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Reading lapo.sls into the participant table: the list order and start
 // times it builds, what it keeps of a restored race, and the fatal message
 // with its line for every kind of faulty start list.
+#include "startlist/start_list.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,7 +13,6 @@
 
 #include "core/race_state.hpp"
 #include "platform/memory_platform.hpp"
-#include "startlist/start_list.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -68,8 +69,8 @@ TEST_F(StartList, ExampleYieldsSixRows) {
     load(example_start_list);
     EXPECT_EQ(race.no_start_list, 0);
     EXPECT_EQ(field(race.race_name, race_name_width), "Jarni casovka");
-    EXPECT_EQ(listed(), (std::vector<std::string>{"1@0", "2@300", "3@600", "4@900", "20@1500",
-                                                  "22@2100"}));
+    EXPECT_EQ(listed(),
+              (std::vector<std::string>{"1@0", "2@300", "3@600", "4@900", "20@1500", "22@2100"}));
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"Alfa Adam", "Muzi"},    {"Beta Bedrich", "Muzi"}, {"Gama Cyril", "Muzi"},
         {"Delta Daniel", "Muzi"}, {"Epsilon Eva", "Zeny"},  {"Zeta Zuzana", "Zeny"}};
@@ -146,11 +147,9 @@ TEST_F(StartList, TextsCutToTheirFieldsWithoutTerminator) {
          std::string(15, 'K') + "'\n2 +0 \"Ab\" 'Cd'");
     EXPECT_EQ(std::string(race.race_name, race_name_width), std::string(22, 'Z'));
     EXPECT_EQ(std::string(race.participants[1].name, name_width), std::string(20, 'N'));
-    EXPECT_EQ(std::string(race.participants[1].category, category_width),
-              std::string(13, 'K'));
+    EXPECT_EQ(std::string(race.participants[1].category, category_width), std::string(13, 'K'));
     // Shorter texts are NUL-filled to the width.
-    EXPECT_EQ(std::string(race.participants[2].name, name_width),
-              "Ab" + std::string(18, '\0'));
+    EXPECT_EQ(std::string(race.participants[2].name, name_width), "Ab" + std::string(18, '\0'));
     EXPECT_EQ(std::string(race.participants[2].category, category_width),
               "Cd" + std::string(11, '\0'));
 }
@@ -317,7 +316,12 @@ bool exited_read_or_refused(int status) {
 TEST_F(StartListDeath, JunkNeverCrashesNorHangs) {
     // Bytes drawn mostly from the characters that begin tokens, so that the
     // parser gets deep, with NULs, Ctrl-Z and high bytes among them.
-    const char alphabet[] = "0123456789 ,.+\"'<>;\n\r\t\x1a" "\0" "\xff" "\x80" "Ab";
+    const char alphabet[] =
+        "0123456789 ,.+\"'<>;\n\r\t\x1a"
+        "\0"
+        "\xff"
+        "\x80"
+        "Ab";
     const size_t alphabet_size = sizeof alphabet - 1;
     uint32_t seed = 12345;
     for (int file = 0; file < 60; ++file) {

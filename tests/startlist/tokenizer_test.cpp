@@ -1,6 +1,8 @@
 // Tokens of the start list as the parser receives them: every token with the
 // line it was read on, for text files of every shape an operator's editor
 // (or a damaged disk) can leave behind.
+#include "startlist/tokenizer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
-#include "startlist/tokenizer.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -72,7 +73,8 @@ TEST_F(Tokenizer, TokensOfEveryKind) {
         {"single dot at the end", "4.", {"4@1", "error 13@1"}},
         {"comma list", "1,2 ,3", {"1@1", ",@1", "2@1", ",@1", "3@1", "end@1"}},
         {"comment right behind a number", "5;comment\n6", {"5@1", "6@2", "end@2"}},
-        {"line feed behind a number counts for the next token", "5\n\n+30",
+        {"line feed behind a number counts for the next token",
+         "5\n\n+30",
          {"5@1", "+30@3", "end@3"}},
         {"all three texts",
          "\"Alfa Adam\" 'Muzi' <Jarni casovka>",
@@ -81,21 +83,24 @@ TEST_F(Tokenizer, TokensOfEveryKind) {
          "\"a;b<c'\" <Zavod \"O pohar\">",
          {"\"a;b<c'\"@1", "<Zavod \"O pohar\">@1", "end@1"}},
         {"empty name", "\"\"", {"\"\"@1", "end@1"}},
-        {"long name keeps its first 80 characters", "\"" + long_name + "\" 1",
+        {"long name keeps its first 80 characters",
+         "\"" + long_name + "\" 1",
          {"\"" + long_name.substr(0, 80) + "\"@1", "1@1", "end@1"}},
-        {"name running into the line end names its own line", "1\n\"Alfa\nBeta\"",
+        {"name running into the line end names its own line",
+         "1\n\"Alfa\nBeta\"",
          {"1@1", "error 14@2"}},
         {"category running into the end of the file", "\n\n'Muzi", {"error 14@3"}},
         {"letter", "1 A", {"1@1", "error 11@1"}},
         {"closing angle bracket outside a text", ">", {"error 11@1"}},
-        {"carriage returns dropped", "1\r\n\"Alfa\r\"\r\n2\r\n",
+        {"carriage returns dropped",
+         "1\r\n\"Alfa\r\"\r\n2\r\n",
          {"1@1", "\"Alfa\"@2", "2@3", "end@4"}},
         {"Ctrl-Z ends the file", "1\x1a 2 junk", {"1@1", "end@1"}},
         {"high bytes pass through a text", "\"\xe9\x80\xff\"", {"\"\xe9\x80\xff\"@1", "end@1"}},
-        {"number wraps modulo 2^32", "4294967297 2147483648",
-         {"1@1", "-2147483648@1", "end@1"}},
+        {"number wraps modulo 2^32", "4294967297 2147483648", {"1@1", "-2147483648@1", "end@1"}},
         {"time wraps modulo 2^32", "+4294967295", {"+-1@1", "end@1"}},
-        {"text across a read block", std::string(4093, ' ') + "\"Alfa\" 12345",
+        {"text across a read block",
+         std::string(4093, ' ') + "\"Alfa\" 12345",
          {"\"Alfa\"@1", "12345@1", "end@1"}},
     };
     for (const TokenCase& c : cases) {
@@ -126,8 +131,8 @@ TEST_F(Tokenizer, UnknownCharacterIsNamed) {
 }
 
 TEST_F(Tokenizer, EndStaysEnd) {
-    for (const std::string& input : {std::string("12"), std::string("'open"),
-                                     std::string("1\x1a 2")}) {
+    for (const std::string& input :
+         {std::string("12"), std::string("'open"), std::string("1\x1a 2")}) {
         tokenize(input);
         // tokenize closed the handle; the tokenizer must not read it again.
         next_token();

@@ -35,7 +35,7 @@ void add_entrant(int number, int32_t start_time, const char* name, const char* c
 void add_finish(int number, int32_t time);
 
 // Screen read-back.
-std::string line(int line);                           // 80 characters
+std::string line(int line);  // 80 characters
 std::string text(int column, int line, int length);
 uint8_t attribute(int column, int line);
 
