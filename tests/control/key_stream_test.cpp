@@ -1,0 +1,211 @@
+// Long random key streams through the whole program, checked after every key
+// against what must always hold: the duplicate flags, the open number edit,
+// the entry statuses, the order lists, the finish log, the cursors, and a
+// screen that matches a fresh redraw.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "measuring/finish_view.hpp"
+#include "platform/key_codes.hpp"
+#include "screen/list_view.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+const char* const start_list =
+    "<Okruh kolem rybniku>\n"
+    "1..12 +30 'Muzi'\n"
+    "20, 22, 24 +20 'Zeny'\n"
+    "30..35 +30\n"
+    "1 \"Novak Jan\" 2 \"Svoboda Petr\" 3 \"Dvorak Tomas\" 20 \"Kralova Eva\"\n"
+    "30..35 'Juniori'\n";
+
+// Keys with weights: the operator's everyday keys often, the rest now and then.
+struct Weighted {
+    int key;
+    int weight;
+};
+const Weighted key_mix[] = {
+    {key::tab, 12},    {'0', 4},
+    {'1', 6},          {'2', 4},
+    {'3', 3},          {'5', 2},
+    {'9', 2},          {key::enter, 4},
+    {key::space, 2},   {key::backspace, 3},
+    {key::del, 2},     {key::ctrl_v, 2},
+    {key::up, 4},      {key::down, 5},
+    {key::left, 2},    {key::right, 2},
+    {key::page_up, 2}, {key::page_down, 2},
+    {key::home, 1},    {key::end, 1},
+    {key::ins, 3},     {key::f2, 4},
+    {key::f3, 1},      {key::f4, 1},
+    {key::f5, 1},      {key::f6, 1},
+    {key::f7, 1},      {key::f8, 1},
+    {key::f9, 3},      {'A', 3},
+    {'N', 1},          {key::esc, 1},
+    {'P', 1},          {'I', 1},
+    {'O', 1},          {'U', 1},
+    {key::f1, 1},      {key::ctrl_f10, 1},
+    {key::f10, 1},     {key::ctrl_del, 1},
+    {key::unknown, 1},
+};
+
+int pick_key(std::mt19937& random) {
+    int total = 0;
+    for (const Weighted& w : key_mix) total += w.weight;
+    int n = static_cast<int>(random() % static_cast<unsigned>(total));
+    for (const Weighted& w : key_mix) {
+        if (n < w.weight) return w.key;
+        n -= w.weight;
+    }
+    return key::tab;
+}
+
+const std::set<uint16_t> statuses = {0x600, 0x620, 0x610, 0x200, 0x2A0, 0x2D4, 0x3D4,
+                                     0x058, 0x3D8, 0x2D9, 0x3D9, 0x05A, 0x3DA};
+
+// Empty when everything that must hold does; otherwise what broke.
+std::string broken_invariant() {
+    if (race.editing_entry != -1 && race.editing_entry != race.finish_cursor)
+        return "the open edit is not on the cursor entry";
+    for (int16_t i = 0; i < finish_log_capacity; ++i) {
+        if (!statuses.count(entry_status(i))) return "entry status " + std::to_string(i);
+        bool committed = entry_status(i) & ST_COMMITTED;
+        bool twice = false;
+        for (int16_t j = 0; committed && j < finish_log_capacity; ++j)
+            twice |= j != i && race.finish_log[j].number == race.finish_log[i].number &&
+                     (entry_status(j) & ST_COMMITTED);
+        if ((race.finish_log[i].duplicate == flag_set) != twice)
+            return "duplicate flag of entry " + std::to_string(i);
+        if (i >= race.finish_count && race.finish_log[i].time != no_time)
+            return "a time beyond the recorded finishes";
+    }
+    if (race.finish_count < 0 || race.finish_count > finish_log_capacity) return "finish count";
+    std::set<int> listed;
+    for (int n = 0; n < participant_slots; ++n)
+        if (race.participants[n].start_time >= 0) listed.insert(n);
+    for (const int16_t* order : {race.view_order, race.list_order, race.start_order}) {
+        std::set<int> seen(order, order + race.participant_count);
+        if (seen != listed || static_cast<int>(seen.size()) != race.participant_count)
+            return "an order list does not hold every entrant once";
+    }
+    if (!race.measuring && race.view_mode == 2) return "finish view without a measurement";
+    if (race.view_mode == 1 && (race.list_cursor < race.list_top ||
+                                race.list_cursor > race.list_top + race.screen_rows - 5))
+        return "list cursor off the page";
+    if (race.view_mode == 2 && (race.finish_cursor < race.finish_top ||
+                                race.finish_cursor > race.finish_top + race.screen_rows - 5))
+        return "finish cursor off the page";
+    return "";
+}
+
+// The body as shown, against the same body drawn afresh; the countdown
+// strips are left out since they follow the tick, not the key.
+std::string stale_body() {
+    if (race.view_mode != 1 && race.view_mode != 2) return "";
+    int width = race.view_mode == 1 ? 60 : 80;
+    std::vector<std::string> shown;
+    for (int line = 3; line <= race.screen_rows - 2; ++line) {
+        std::string cells = harness::text(1, line, width);
+        for (int column = 1; column <= width; ++column)
+            cells += char(harness::attribute(column, line));
+        shown.push_back(cells);
+    }
+    if (race.view_mode == 1) {
+        draw_list_page();
+    } else {
+        draw_finish_page();
+    }
+    for (int line = 3; line <= race.screen_rows - 2; ++line) {
+        std::string cells = harness::text(1, line, width);
+        for (int column = 1; column <= width; ++column)
+            cells += char(harness::attribute(column, line));
+        if (cells != shown[line - 3]) return "line " + std::to_string(line);
+    }
+    return "";
+}
+
+int riders_started() {
+    int started = 0;
+    for (int k = 0; k < race.participant_count; ++k)
+        started += race.participants[race.start_order[k]].start_time <= lap_tenths() ? 1 : 0;
+    return started;
+}
+
+// The operator tidies up and stops the lap: every recorded finish gets an
+// entrant who had started by then, each once, numbers typed ahead are
+// removed, and F9 and A stop the measurement. Returns false when the finishes
+// cannot all be given a rider, so the lap goes on.
+bool tidy_up_and_stop() {
+    if (!race.measuring) return false;
+    if (race.confirm_mode != 0) harness::press(key::esc);
+    if (race.view_mode == 3) harness::press(key::esc);
+    if (race.view_mode == 1) harness::press(key::f2);
+    harness::press(key::home);  // closes an open edit
+    std::vector<int> riders;
+    std::set<int> used;
+    for (int i = 0; i < race.finish_count; ++i) {
+        int chosen = -1;
+        for (int k = 0; k < race.participant_count && chosen < 0; ++k) {
+            int n = race.start_order[k];
+            if (!used.count(n) && race.participants[n].start_time <= race.finish_log[i].time)
+                chosen = n;
+        }
+        if (chosen < 0) return false;
+        used.insert(chosen);
+        riders.push_back(chosen);
+    }
+    for (int n : riders) harness::type({char('0' + n / 10), char('0' + n % 10)});
+    for (;;) {
+        if (race.finish_cursor >= race.finish_count &&
+            race.finish_log[race.finish_cursor].number != no_number)
+            harness::press(key::del);
+        if (race.finish_cursor >= row_count() - 1) break;
+        harness::press(key::down);
+    }
+    harness::press(key::up);  // closes the last edit
+    harness::press(key::f9);
+    harness::press('A');
+    EXPECT_FALSE(race.measuring) << race.sticky_message;
+    for (int n : riders) EXPECT_GT(race.participants[n].place[race.lap_count], 0);
+    return true;
+}
+
+TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
+    int stops = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        std::mt19937 random(seed);
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        harness::start();
+        std::string keys;
+        for (int step = 1; step <= 600 && !race.program_ended; ++step) {
+            harness::advance(static_cast<int>(random() % 1500), 100);
+            int code = pick_key(random);
+            if (code == key::esc && !race.measured_once) continue;  // would leave at once
+            if (code == key::f10 && step < 500) continue;           // the end comes late
+            // A finish is recorded when a rider crosses the line, so never
+            // more finishes than riders out on the course.
+            if (code == key::tab && race.measuring && riders_started() <= race.finish_count)
+                continue;
+            keys += std::to_string(code) + " ";
+            harness::press(code);
+            if (step % 150 == 0) {
+                keys += "[tidy] ";
+                stops += tidy_up_and_stop() ? 1 : 0;
+            }
+            if (race.program_ended) break;
+            std::string broken = broken_invariant();
+            ASSERT_EQ(broken, "") << "seed " << seed << ", keys: " << keys;
+            std::string stale = stale_body();
+            ASSERT_EQ(stale, "") << "stale screen, seed " << seed << ", keys: " << keys;
+        }
+    }
+    EXPECT_GT(stops, 16);  // the streams do reach results and later laps
+}
+
+}  // namespace
