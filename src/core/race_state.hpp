@@ -127,7 +127,8 @@ void clear_finish_log();
 // per-lap entries 1..5.
 void clear_participants(bool with_results);
 
-// The finish view's row count.
+// Rows of the finish view and the rows the start list cursor can reach:
+// the entrants, or more when the finishes outnumber them.
 int16_t larger_of(int16_t a, int16_t b);
 inline int16_t row_count() { return larger_of(race.participant_count, race.finish_count); }
 

@@ -34,10 +34,6 @@ void put_format(const char* format, ...) {
 
 void put_text(const char* text) { platform::console_write(text, std::strlen(text)); }
 
-void put_field(const char* field, int width) {
-    platform::console_write(field, static_cast<size_t>(field_length(field, width)));
-}
-
 static void clear_frame_line(int line) {
     platform::console_goto(1, line);
     platform::console_clear_to_eol();
@@ -175,8 +171,7 @@ void show_sticky_message(const char* text) {
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix) {
     char text[sticky_message_size * 2];
     std::snprintf(text, sizeof text, "%s%i%s", prefix, number, suffix);
-    keep_sticky(text);
-    write_message_line(race.sticky_message);
+    show_sticky_message(text);
 }
 
 int16_t top_for_cursor(int cursor, int top, int length) {

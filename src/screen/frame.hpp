@@ -21,8 +21,6 @@ inline constexpr const char* version_text = "Lapo v1.06";
 // printf at the console's position; the text is cut at 255 bytes.
 void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_text(const char* text);
-// A fixed field: its bytes up to the first NUL, at most width.
-void put_field(const char* field, int width);
 
 // Clears the screen and draws header and empty frame lines; reads screen_rows.
 void draw_frame();

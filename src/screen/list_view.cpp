@@ -8,8 +8,6 @@
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
-int16_t list_length() { return larger_of(race.participant_count, race.finish_count); }
-
 static int page_step() { return race.screen_rows - 5; }
 
 static bool row_visible(int row) {
@@ -82,7 +80,7 @@ void draw_list_page() {
 }
 
 void scroll_list_to_cursor() {
-    race.list_top = top_for_cursor(race.list_cursor, race.list_top, list_length());
+    race.list_top = top_for_cursor(race.list_cursor, race.list_top, row_count());
 }
 
 static void cursor_up() {
@@ -95,7 +93,7 @@ static void cursor_up() {
 }
 
 static void cursor_down() {
-    if (race.list_cursor >= list_length() - 1) return;
+    if (race.list_cursor >= row_count() - 1) return;
     ++race.list_cursor;
     if (race.list_cursor - race.list_top > race.screen_rows - 5) {
         ++race.list_top;
@@ -111,7 +109,7 @@ static void page_up() {
 }
 
 static void page_down() {
-    int last = list_length() - 1;
+    int last = row_count() - 1;
     if (last < 0) last = 0;
     for (int i = 0; i < page_step() && race.list_cursor < last; ++i) ++race.list_cursor;
     if (race.list_cursor > race.list_top + race.screen_rows - 5)
@@ -128,7 +126,7 @@ static void go_home() {
 }
 
 static void go_end() {
-    int cursor = list_length() - 1;
+    int cursor = row_count() - 1;
     race.list_cursor = static_cast<int16_t>(cursor < 0 ? 0 : cursor);
     int top = race.list_cursor - (race.screen_rows - 5);
     race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);

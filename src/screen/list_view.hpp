@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-// Rows the cursor can reach: entrants, or more when the finishes outnumber them.
-int16_t list_length();
-
 // Draws row `row` if it is on the page; the strip length counts only while measuring.
 void draw_list_row(int16_t row, int16_t strip_length);
 void draw_list_page();

@@ -42,43 +42,30 @@ wait_for() {
     return 1
 }
 
+# retry COMMAND...: the command, tried every 20 ms for up to 3 s.
+retry() {
+    local tries=150
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+line_starts() { [[ "$(pane_line "$1" "$2")" == "$3"* ]]; }
+line_has() { [[ "$(pane_line "$1" "$2")" == *"$3"* ]]; }
+line_is() {
+    local text
+    text=$(pane_line "$1" "$2")
+    [[ "${text%"${text##*[! ]}"}" == "$3" ]]
+}
+pane_has() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
+
 # wait_line_starts PANE LINE TEXT: line LINE of PANE begins with TEXT.
-wait_line_starts() {
-    local tries=150
-    while ((tries-- > 0)); do
-        [[ "$(pane_line "$1" "$2")" == "$3"* ]] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
+wait_line_starts() { retry line_starts "$@"; }
 # wait_line_has PANE LINE TEXT: line LINE of PANE holds TEXT anywhere.
-wait_line_has() {
-    local tries=150
-    while ((tries-- > 0)); do
-        [[ "$(pane_line "$1" "$2")" == *"$3"* ]] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
+wait_line_has() { retry line_has "$@"; }
 # wait_line_is PANE LINE TEXT: line LINE of PANE is TEXT, trailing blanks ignored.
-wait_line_is() {
-    local tries=150 text
-    while ((tries-- > 0)); do
-        text=$(pane_line "$1" "$2")
-        [[ "${text%"${text##*[! ]}"}" == "$3" ]] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
+wait_line_is() { retry line_is "$@"; }
 # wait_pane_has PANE TEXT: the pane shows TEXT somewhere.
-wait_pane_has() {
-    local tries=150
-    while ((tries-- > 0)); do
-        tm capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
-        sleep 0.02
-    done
-    return 1
-}
+wait_pane_has() { retry pane_has "$@"; }

@@ -21,14 +21,10 @@ protected:
     }
     // Entrants 1..count in start order, 30 s apart, in two categories.
     static void entrants(int count) {
-        race.participant_count = static_cast<int16_t>(count);
-        for (int i = 0; i < count; ++i) {
-            int number = i + 1;
-            Participant& p = race.participants[number];
-            p.start_time = 300 * (i + 1);
-            std::snprintf(p.name, sizeof p.name, "Jezdec %02i", number);
-            copy_to_field(p.category, category_width, i % 2 ? "Zeny" : "Muzi");
-            race.view_order[i] = static_cast<int16_t>(number);
+        for (int number = 1; number <= count; ++number) {
+            char name[name_width + 1];
+            std::snprintf(name, sizeof name, "Jezdec %02i", number);
+            harness::add_entrant(number, 300 * number, name, number % 2 ? "Muzi" : "Zeny");
         }
         redraw();
     }
