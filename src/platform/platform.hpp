@@ -98,6 +98,37 @@ bool file_close(FileHandle file);    // false when flushing or closing failed
 bool file_exists(const char* name);  // opening it for reading succeeds
 bool file_remove(const char* name);
 
+// Only regular files open for reading: a folder, a FIFO or a device counts as
+// missing, and opening never blocks.
+//
+// A read that returned 0 was the end of the file or a failure; this tells
+// which. Also true after a failed write on the handle.
+bool file_failed(FileHandle file);
+
+// Creates a new file for writing only when no file of that name exists
+// (O_EXCL). file_taken when the name exists, -1 on any other failure.
+inline constexpr FileHandle file_taken = -2;
+FileHandle file_create_exclusive(const char* name);
+
+// Opens for appending, creating the file when it is missing.
+FileHandle file_open_append(const char* name);
+
+// Pushes the buffered bytes and the file's data to the disk (fflush and
+// fsync). False when either failed.
+bool file_sync(FileHandle file);
+
+// Renames from over to, replacing to in one step.
+bool file_rename(const char* from, const char* to);
+
+// Makes the folder's entries durable (fsync of the current directory): a
+// create, rename or remove survives a power cut only after this.
+bool folder_sync();
+
+// Takes an advisory exclusive lock on the named file (created when missing)
+// for the rest of the run. False when another process holds it or the lock
+// cannot be had.
+bool folder_lock(const char* lock_file_name);
+
 // ---- Leaving the full screen ----------------------------------------------
 // The full screen is entered lazily by the first console call. Once left,
 // text goes to the plain console output.
