@@ -2,7 +2,7 @@
 // the quick exit, saving on request and the beep level.
 #include "control/race_control.hpp"
 
-#include "control/beeper.hpp"
+#include "core/beep_queue.hpp"
 #include "control/endings.hpp"
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"

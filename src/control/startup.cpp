@@ -1,7 +1,8 @@
 // Start-up.
 #include "control/startup.hpp"
 
-#include "control/beeper.hpp"
+#include "control/fatal_error.hpp"
+#include "core/beep_queue.hpp"
 #include "control/main_loop.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -12,7 +13,6 @@
 #include "screen/frame.hpp"
 #include "screen/help_view.hpp"
 #include "screen/list_view.hpp"
-#include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 
 int program_argc = 0;
@@ -49,7 +49,7 @@ static void draw_first_screen() {
         clamp_help_top();
         draw_help_page();
         break;
-    default: fatal_input_error(1);
+    default: internal_error();
     }
 }
 
@@ -78,7 +78,8 @@ void start_program(int argc, char** argv) {
     race.restore_result = load_snapshot();
     if (race.restore_result < 1) create_new_race();
     if (argc <= 1) {
-        load_start_list();
+        InputError error;
+        if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
         if (!race.no_start_list && race.gmethod_on) apply_gmethod();
     }
     load_help_file();

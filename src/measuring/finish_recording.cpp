@@ -3,7 +3,7 @@
 // the two-cell number field and move through the log.
 #include "measuring/finish_recording.hpp"
 
-#include "control/beeper.hpp"
+#include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "measuring/finish_view.hpp"

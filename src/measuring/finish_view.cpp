@@ -3,7 +3,7 @@
 // operator leaves the entry, never while the digits are still being typed.
 #include "measuring/finish_view.hpp"
 
-#include "control/beeper.hpp"
+#include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
 #include "core/wrap.hpp"

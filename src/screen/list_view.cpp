@@ -1,7 +1,7 @@
 // Start list view rows, page, scrolling and keys.
 #include "screen/list_view.hpp"
 
-#include "control/countdown.hpp"
+#include "core/countdown_stage.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
 #include "platform/key_codes.hpp"

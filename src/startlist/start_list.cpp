@@ -1,179 +1,191 @@
 // The start list parser: one pass over the tokens into the participant
-// table and the list order; the first fault ends the program.
+// table and the list order; the first fault stops the reading.
 #include "startlist/start_list.hpp"
 
 #include "core/race_state.hpp"
 #include "platform/platform.hpp"
-#include "startlist/input_errors.hpp"
 #include "startlist/tokenizer.hpp"
-
-int16_t parse_state = PARSE_IDLE;
-int32_t pending_number = 0;
-int16_t group_first = 0;
-int16_t group_end = 0;
-int16_t group_numbers[participant_slots] = {};
-int32_t running_start_time = 0;
 
 namespace {
 
-platform::FileHandle start_list_file = -1;
+constexpr int16_t PARSE_IDLE = 0;
+constexpr int16_t PARSE_AFTER_COMMA = 1;
+constexpr int16_t PARSE_NUMBER = 2;
+constexpr int16_t PARSE_RANGE = 3;
+constexpr int16_t PARSE_AFTER_RANGE = 4;
+constexpr int16_t PARSE_ATTRIBUTES = 5;
 
-[[noreturn]] void input_error(int16_t code) {
-    if (start_list_file >= 0) {
-        platform::file_close(start_list_file);
-        start_list_file = -1;
-    }
-    fatal_input_error(code);
+struct Parser {
+    int16_t state = PARSE_IDLE;
+    int32_t pending_number = 0;  // read, not yet added to the open group
+    // The open group stands for the list slots group_first .. group_end - 1;
+    // its numbers wait in group_numbers until the group gets its start
+    // interval, because a group without one may reach past the end of the list.
+    int16_t group_first = 0;
+    int16_t group_end = 0;
+    int16_t group_numbers[participant_slots] = {};
+    int32_t running_start_time = 0;  // tenths, wraps like the 32-bit times it feeds
+    InputError fault;
+};
+
+Parser parser;
+
+// Records the first fault; every step stops when it returns false.
+bool fail(int16_t code, int16_t argument = 0) {
+    if (parser.fault.code == 0) parser.fault = InputError{code, line_number, argument};
+    return false;
 }
 
-int group_size() { return group_end - group_first; }
+int group_size() { return parser.group_end - parser.group_first; }
 
 void open_group() {
-    group_first = race.participant_count;
-    group_end = race.participant_count;
+    parser.group_first = race.participant_count;
+    parser.group_end = race.participant_count;
 }
 
-void add_pending_if_number() {
-    if (parse_state == PARSE_NUMBER) add_start_number(pending_number);
+bool add_start_number(int32_t number) {
+    if (number < 0 || number >= participant_slots) return fail(INPUT_ERROR_NUMBER_TOO_BIG);
+    for (int k = 0; k < group_size(); ++k) {
+        if (parser.group_numbers[k] == number)
+            return fail(INPUT_ERROR_NUMBER_TWICE, static_cast<int16_t>(number));
+    }
+    // Distinct numbers 0..99 always fit; the test keeps the table safe anyway.
+    if (group_size() >= participant_slots) return fail(INPUT_ERROR_INTERNAL);
+    parser.group_numbers[group_size()] = static_cast<int16_t>(number);
+    ++parser.group_end;
+    return true;
+}
+
+bool add_pending_if_number() {
+    return parser.state != PARSE_NUMBER || add_start_number(parser.pending_number);
 }
 
 bool takes_attributes() {
-    return parse_state == PARSE_NUMBER || parse_state == PARSE_AFTER_RANGE ||
-           parse_state == PARSE_ATTRIBUTES;
+    return parser.state == PARSE_NUMBER || parser.state == PARSE_AFTER_RANGE ||
+           parser.state == PARSE_ATTRIBUTES;
 }
 
 // Every entrant of the group starts one interval after the one before,
 // counted on from the last start in the file.
-void apply_start_interval() {
+bool apply_start_interval() {
     uint32_t step = static_cast<uint32_t>(token_value) * 10u;
     for (int k = 0; k < group_size(); ++k) {
-        int16_t n = group_numbers[k];
+        int16_t n = parser.group_numbers[k];
         Participant& p = race.participants[n];
-        if (p.start_time != no_time) {
-            error_argument = n;
-            input_error(8);
-        }
-        running_start_time = static_cast<int32_t>(static_cast<uint32_t>(running_start_time) + step);
-        p.start_time = running_start_time;
+        if (p.start_time != no_time) return fail(INPUT_ERROR_START_TWICE, n);
+        parser.running_start_time =
+            static_cast<int32_t>(static_cast<uint32_t>(parser.running_start_time) + step);
+        p.start_time = parser.running_start_time;
     }
     // Only now does the group join the list. It fits: all its numbers are
-    // distinct and none was listed before, or code 8 would have stopped us
-    // (a listed entrant never reads as "no time": every start time is a sum
-    // of multiples of ten modulo 2^32 and so is even, and -1 is odd).
-    if (race.participant_count != group_first || group_end > participant_slots) input_error(1);
-    for (int k = 0; k < group_size(); ++k) race.view_order[group_first + k] = group_numbers[k];
-    race.participant_count = group_end;
+    // distinct and none was listed before, or a second start time would have
+    // stopped us (a listed entrant never reads as "no time": every start time
+    // is a sum of multiples of ten modulo 2^32 and so is even, and -1 is odd).
+    if (race.participant_count != parser.group_first || parser.group_end > participant_slots)
+        return fail(INPUT_ERROR_INTERNAL);
+    for (int k = 0; k < group_size(); ++k)
+        race.view_order[parser.group_first + k] = parser.group_numbers[k];
+    race.participant_count = parser.group_end;
+    return true;
 }
 
-void apply_text(int16_t code) {
+bool apply_text(bool is_name) {
     for (int k = 0; k < group_size(); ++k) {
-        int16_t n = group_numbers[k];
+        int16_t n = parser.group_numbers[k];
         Participant& p = race.participants[n];
-        char* field = code == 9 ? p.name : p.category;
-        int width = code == 9 ? name_width : category_width;
-        if (field[0] != 0) {
-            error_argument = n;
-            input_error(code);
-        }
+        char* field = is_name ? p.name : p.category;
+        int width = is_name ? name_width : category_width;
+        if (field[0] != 0)
+            return fail(is_name ? INPUT_ERROR_NAME_TWICE : INPUT_ERROR_CATEGORY_TWICE, n);
         copy_to_field(field, width, token_text);
     }
+    return true;
 }
 
-void take_number() {
-    if (parse_state == PARSE_NUMBER) {
-        add_start_number(pending_number);
-    } else if (parse_state == PARSE_RANGE) {
-        if (pending_number > token_value) input_error(4);
+bool take_number() {
+    if (parser.state == PARSE_NUMBER) {
+        if (!add_start_number(parser.pending_number)) return false;
+    } else if (parser.state == PARSE_RANGE) {
+        if (parser.pending_number > token_value) return fail(INPUT_ERROR_DESCENDING_RANGE);
         // Wide enough that the loop cannot overflow; a number above 99
         // stops it long before.
-        for (int64_t n = pending_number; n <= token_value; ++n)
-            add_start_number(static_cast<int32_t>(n));
-        parse_state = PARSE_AFTER_RANGE;
-        return;
+        for (int64_t n = parser.pending_number; n <= token_value; ++n)
+            if (!add_start_number(static_cast<int32_t>(n))) return false;
+        parser.state = PARSE_AFTER_RANGE;
+        return true;
     }
-    pending_number = token_value;
-    if (parse_state != PARSE_AFTER_COMMA) open_group();
-    parse_state = PARSE_NUMBER;
+    parser.pending_number = token_value;
+    if (parser.state != PARSE_AFTER_COMMA) open_group();
+    parser.state = PARSE_NUMBER;
+    return true;
 }
 
-// Handles one token; false once the end of the file has been handled.
+// Handles one token. False at the end of the file or at the first fault.
 bool take_token() {
     switch (token_kind) {
-    case TOKEN_ERROR: input_error(static_cast<int16_t>(token_value));
-    case TOKEN_NUMBER: take_number(); return true;
+    case TOKEN_ERROR: return fail(static_cast<int16_t>(token_value), error_argument);
+    case TOKEN_NUMBER: return take_number();
     case TOKEN_RANGE:
-        if (parse_state != PARSE_NUMBER) input_error(3);
-        parse_state = PARSE_RANGE;
+        if (parser.state != PARSE_NUMBER) return fail(INPUT_ERROR_UNEXPECTED);
+        parser.state = PARSE_RANGE;
         return true;
     case TOKEN_COMMA:
-        add_pending_if_number();
-        if (parse_state != PARSE_NUMBER && parse_state != PARSE_AFTER_RANGE) input_error(3);
-        parse_state = PARSE_AFTER_COMMA;
+        if (!add_pending_if_number()) return false;
+        if (parser.state != PARSE_NUMBER && parser.state != PARSE_AFTER_RANGE)
+            return fail(INPUT_ERROR_UNEXPECTED);
+        parser.state = PARSE_AFTER_COMMA;
         return true;
     case TOKEN_TIME:
     case TOKEN_NAME:
     case TOKEN_CATEGORY:
-        add_pending_if_number();
-        if (!takes_attributes()) input_error(3);
+        if (!add_pending_if_number()) return false;
+        if (!takes_attributes()) return fail(INPUT_ERROR_UNEXPECTED);
         if (token_kind == TOKEN_TIME) {
-            apply_start_interval();
+            if (!apply_start_interval()) return false;
         } else {
-            apply_text(token_kind == TOKEN_NAME ? 9 : 10);
+            if (!apply_text(token_kind == TOKEN_NAME)) return false;
         }
-        parse_state = PARSE_ATTRIBUTES;
+        parser.state = PARSE_ATTRIBUTES;
         return true;
     case TOKEN_RACE_NAME:
-        add_pending_if_number();
-        if (parse_state == PARSE_RANGE) input_error(3);
-        if (race.race_name[0] != 0) input_error(7);
+        if (!add_pending_if_number()) return false;
+        if (parser.state == PARSE_RANGE) return fail(INPUT_ERROR_UNEXPECTED);
+        if (race.race_name[0] != 0) return fail(INPUT_ERROR_RACE_NAME_TWICE);
         copy_to_field(race.race_name, race_name_width, token_text);
-        parse_state = PARSE_IDLE;
+        parser.state = PARSE_IDLE;
         return true;
     case TOKEN_END: add_pending_if_number(); return false;
-    default: input_error(1);
+    default: return fail(INPUT_ERROR_INTERNAL);
     }
 }
 
 }  // namespace
 
-void add_start_number(int32_t number) {
-    if (number < 0 || number >= participant_slots) input_error(5);
-    for (int k = 0; k < group_size(); ++k) {
-        if (group_numbers[k] == number) {
-            error_argument = static_cast<int16_t>(number);
-            input_error(6);
-        }
-    }
-    // Distinct numbers 0..99 always fit; the test keeps the table safe anyway.
-    if (group_size() >= participant_slots) input_error(1);
-    group_numbers[group_size()] = static_cast<int16_t>(number);
-    ++group_end;
-}
-
-void load_start_list() {
+int16_t load_start_list(InputError& error) {
+    error = InputError{};
     platform::FileHandle file = platform::file_open_read("lapo.sls");
     if (file < 0) {
         race.no_start_list = flag_set;
-        return;
+        return START_LIST_MISSING;
     }
-    start_list_file = file;
     race.no_start_list = 0;
     clear_participants(false);
     line_number = 1;
-    parse_state = PARSE_IDLE;
-    group_first = 0;
-    group_end = 0;
-    running_start_time = 0;
+    parser = Parser{};
     begin_tokens(file);
     do {
         next_token();
     } while (take_token());
-    start_list_file = -1;
     platform::file_close(file);
+    if (parser.fault.code != 0) {
+        error = parser.fault;
+        return START_LIST_FAULTY;
+    }
     for (int i = 0; i < race.participant_count; ++i) {
         int16_t n = race.view_order[i];
         race.list_order[i] = n;
         race.start_order[i] = n;
         race.participants[n].list_start_time = race.participants[n].start_time;
     }
+    return START_LIST_READ;
 }

@@ -78,7 +78,7 @@ void read_string(int closing, int16_t kind) {
             // The line feed is not counted: the message names the line where
             // the text began.
             token_kind = TOKEN_ERROR;
-            token_value = 14;
+            token_value = INPUT_ERROR_UNTERMINATED_TEXT;
             return;
         }
         if (c == closing) {
@@ -129,7 +129,7 @@ void next_token() {
     case '+':
         c = read_char();
         if (!is_digit(c)) {
-            error_token(12);
+            error_token(INPUT_ERROR_NO_INTERVAL);
             return;
         }
         token_value = read_digits(c);
@@ -140,7 +140,7 @@ void next_token() {
         if (read_char() == '.') {
             token_kind = TOKEN_RANGE;
         } else {
-            error_token(13);
+            error_token(INPUT_ERROR_SINGLE_DOT);
         }
         return;
     case '"': read_string('"', TOKEN_NAME); return;
@@ -154,5 +154,5 @@ void next_token() {
         return;
     }
     error_argument = static_cast<int16_t>(c);
-    error_token(11);
+    error_token(INPUT_ERROR_UNKNOWN_CHARACTER);
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "control/beeper.hpp"
-#include "control/countdown.hpp"
+#include "core/beep_queue.hpp"
+#include "core/countdown_stage.hpp"
 #include "platform/key_codes.hpp"
 #include "screen/frame.hpp"
 #include "screen/list_view.hpp"

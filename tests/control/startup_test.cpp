@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_codes.hpp"
-#include "startlist/input_errors.hpp"
+#include "control/fatal_error.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(StartupDeath, InternalErrorLeavesTheScreenAndExitsWithTwo) {
         {
             harness::reset();
             harness::start();
-            fatal_input_error(1);
+            internal_error();
         },
         ::testing::ExitedWithCode(2),
         "\nLapo v1\\.06.*\nProgram pro mereni a vyhodnocovani sportovnich zavodu\n\n"

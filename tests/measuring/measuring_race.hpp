@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "control/beeper.hpp"
+#include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
 #include "measuring/finish_view.hpp"
 #include "screen/frame.hpp"

@@ -4,7 +4,6 @@
 #include "startlist/start_list.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,9 +16,18 @@
 
 namespace {
 
-void load(const std::string& bytes) {
+InputError load(const std::string& bytes) {
     memory_platform::put_file("lapo.sls", bytes);
-    load_start_list();
+    InputError error;
+    int16_t result = load_start_list(error);
+    EXPECT_EQ(result == START_LIST_FAULTY, error.code != 0);
+    return error;
+}
+
+std::string message_of(const InputError& error) {
+    char text[160];
+    format_input_error(error, text, sizeof text);
+    return text;
 }
 
 std::string field(const char* text, int width) {
@@ -38,15 +46,6 @@ std::vector<std::string> listed() {
         rows.push_back(std::to_string(n) + "@" + std::to_string(race.participants[n].start_time));
     }
     return rows;
-}
-
-std::string regex_quote(const std::string& text) {
-    std::string quoted;
-    for (char c : text) {
-        if (std::string(".+*?()[]{}|^$\\").find(c) != std::string::npos) quoted += '\\';
-        quoted += c;
-    }
-    return quoted;
 }
 
 class StartList : public ::testing::Test {
@@ -199,7 +198,8 @@ TEST_F(StartList, MissingOrUnreadableFileChangesNothing) {
             memory_platform::put_file("lapo.sls", "1 +0");
             memory_platform::fail_open_read("lapo.sls");
         }
-        load_start_list();
+        InputError error;
+        EXPECT_EQ(load_start_list(error), START_LIST_MISSING);
         EXPECT_EQ(race.no_start_list, flag_set) << unreadable;
         EXPECT_EQ(race.participant_count, 1) << unreadable;
         EXPECT_EQ(race.participants[7].start_time, 300) << unreadable;
@@ -245,7 +245,7 @@ TEST_F(StartList, StartUpShowsTheListedEntrants) {
     EXPECT_NE(harness::line(8).find("[22]  Zeta Zuzana"), std::string::npos) << harness::line(8);
 }
 
-// ---- Faulty start lists end the program ------------------------------------
+// ---- Faulty start lists: the first fault, with its line ---------------------
 
 struct ErrorCase {
     const char* input;
@@ -254,7 +254,7 @@ struct ErrorCase {
 
 class StartListDeath : public StartList {};
 
-TEST_F(StartListDeath, FirstErrorEndsWithItsLine) {
+TEST_F(StartList, FirstErrorNamesItsLine) {
     const std::vector<ErrorCase> cases = {
         {"+10", "ve startlistu radek 1 je neocekavany zapis"},
         {"1 +10\n,", "ve startlistu radek 2 je neocekavany zapis"},
@@ -285,15 +285,12 @@ TEST_F(StartListDeath, FirstErrorEndsWithItsLine) {
         {"1 +0\n\"Alfa Adam\n'Muzi'", "ve startlistu radek 2 je neukonceny retezec"},
         {"1 +0\r\n<Zavod", "ve startlistu radek 2 je neukonceny retezec"},
     };
-    for (const ErrorCase& c : cases) {
-        EXPECT_EXIT(load(c.input), ::testing::ExitedWithCode(2),
-                    "Chyba zadani: " + regex_quote(c.message) + "\n$")
-            << c.input;
-    }
+    for (const ErrorCase& c : cases) EXPECT_EQ(message_of(load(c.input)), c.message) << c.input;
 }
 
 TEST_F(StartListDeath, MessageCarriesTheProgramLines) {
-    EXPECT_EXIT(load("X"), ::testing::ExitedWithCode(2),
+    memory_platform::put_file("lapo.sls", "X");
+    EXPECT_EXIT(harness::start(), ::testing::ExitedWithCode(2),
                 "^\nLapo v1\\.06[^\n]*\nProgram pro mereni a vyhodnocovani sportovnich zavodu\n\n"
                 "Chyba zadani: ve startlistu radek 1 je neznamy znak X\n$");
 }
@@ -309,11 +306,7 @@ TEST_F(StartListDeath, StartUpWithFaultyListEndsBeforeTheScreen) {
         "Chyba zadani: ve startlistu radek 3 druha doba startu u cisla 2\n$");
 }
 
-bool exited_read_or_refused(int status) {
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2);
-}
-
-TEST_F(StartListDeath, JunkNeverCrashesNorHangs) {
+TEST_F(StartList, JunkIsReadOrRefusedWithALine) {
     // Bytes drawn mostly from the characters that begin tokens, so that the
     // parser gets deep, with NULs, Ctrl-Z and high bytes among them.
     const char alphabet[] =
@@ -331,19 +324,19 @@ TEST_F(StartListDeath, JunkNeverCrashesNorHangs) {
             seed = seed * 1103515245u + 12345u;
             bytes += alphabet[(seed >> 16) % alphabet_size];
         }
-        EXPECT_EXIT(
-            {
-                load(bytes);
-                std::_Exit(0);
-            },
-            exited_read_or_refused, "^$|^\nLapo v1\\.06.*Chyba zadani: ve startlistu radek [0-9]+ ")
-            << file;
+        harness::reset();
+        InputError error = load(bytes);
+        if (error.code != 0) {
+            EXPECT_EQ(message_of(error).rfind("ve startlistu radek ", 0), 0u) << file;
+            EXPECT_GE(error.code, INPUT_ERROR_UNEXPECTED) << file;
+        }
+        EXPECT_LE(race.participant_count, participant_slots) << file;
     }
     // A long file of lines and a binary tail: the line is still counted right.
     std::string lines;
     for (int i = 0; i < 20000; ++i) lines += std::to_string(i % 100) + " ; radek bez startu\n";
-    EXPECT_EXIT(load(lines + std::string("\x01\x02", 2)), ::testing::ExitedWithCode(2),
-                "radek 20001 je neznamy znak \x01\n$");
+    EXPECT_EQ(message_of(load(lines + std::string("\x01\x02", 2))),
+              "ve startlistu radek 20001 je neznamy znak <1>");
 }
 
 }  // namespace
