@@ -40,12 +40,6 @@ void format_time(int32_t tenths, char* out) {
     out[time_text_width] = 0;
 }
 
-void print_time(int32_t tenths) {
-    char text[time_text_width + 1];
-    format_time(tenths, text);
-    platform::console_write(text, time_text_width);
-}
-
 void fprint_time(platform::FileHandle file, int32_t tenths) {
     char text[time_text_width + 1];
     format_time(tenths, text);

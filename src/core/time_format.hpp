@@ -17,9 +17,6 @@ extern const char* const day_names[7];
 // 10 characters and a terminator.
 void format_time(int32_t tenths, char* out);
 
-// format_time at the console's position in its current colours.
-void print_time(int32_t tenths);
-
 // format_time into an open file.
 void fprint_time(platform::FileHandle file, int32_t tenths);
 

@@ -2,4 +2,3 @@
 #include "results/gmethod.hpp"
 
 void apply_gmethod() {}
-void gmethod_key(int) {}

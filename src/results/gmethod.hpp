@@ -3,6 +3,3 @@
 #pragma once
 
 void apply_gmethod();
-
-// Ctrl-G and Ctrl-N of the start list view, not measuring.
-void gmethod_key(int key);

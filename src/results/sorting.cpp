@@ -1,12 +1,9 @@
-// Orders of the start list view and the sort keys F4..F8. The exchange sort
+// Orders of the start list view. The exchange sort
 // swaps only on a strict "after", so equal rows keep their order and sorts
 // can be stacked (names, then categories).
 #include "results/sorting.hpp"
 
 #include "core/race_state.hpp"
-#include "platform/key_codes.hpp"
-#include "screen/frame.hpp"
-#include "screen/list_view.hpp"
 
 static bool valid_number(int number) { return number >= 0 && number < participant_slots; }
 
@@ -118,7 +115,7 @@ static void lead_with(const int16_t* leading, int leading_count) {
     }
 }
 
-static void order_of_finishing() {
+void order_of_finishing() {
     sort_view(SORT_FINISH_TIME);
     int16_t numbers[finish_log_capacity];
     const int entries = finish_entries();
@@ -126,62 +123,4 @@ static void order_of_finishing() {
     lead_with(numbers, entries);
 }
 
-static void order_of_starting() { lead_with(race.start_order, listed_rows()); }
-
-static void show_reordered() {
-    scroll_list_to_cursor();
-    draw_list_page();
-}
-
-static void sort_by_shown_lap() {
-    if (race.lap_count <= 0) {
-        show_message("Jeste nejsou zmereny zadne casy, podle kterych by se dalo seradit !");
-        return;
-    }
-    sort_view(SORT_LAP_TIME);
-    show_reordered();
-    if (race.shown_lap == 0) {
-        show_message("Serazeno podle celkovych casu.");
-    } else if (race.lap_count >= 2) {
-        show_message_num("Serazeno podle casu kola #", race.shown_lap, "");
-    } else {
-        show_message("Serazeno podle casu jizdy.");
-    }
-}
-
-bool sort_key(int code) {
-    switch (code) {
-    case key::f4:
-        if (race.show_finish_times) {
-            order_of_finishing();
-            show_reordered();
-            show_message("Serazeno podle poradi v cili (dojezd).");
-        } else {
-            order_of_starting();
-            show_reordered();
-            show_message("Serazeno podle poradi na startu (odjezd).");
-        }
-        return true;
-    case key::f5:
-        // The lap being measured has no times yet to sort by.
-        if (race.measuring) return false;
-        sort_by_shown_lap();
-        return true;
-    case key::f6:
-        sort_view(SORT_CATEGORY);
-        show_reordered();
-        show_message("Serazeno podle kategorie.");
-        return true;
-    case key::f7:
-        sort_view(SORT_NAME);
-        show_reordered();
-        show_message("Serazeno podle jmen ucastniku.");
-        return true;
-    case key::f8:
-        sort_view(SORT_START_NUMBER);
-        show_reordered();
-        show_message("Serazeno podle startovnich cisel ucastniku.");
-        return true;
-    default: return false;
-    }
-}
+void order_of_starting() { lead_with(race.start_order, listed_rows()); }

@@ -18,5 +18,9 @@ int16_t compare_rows(int16_t kind, int16_t a, int16_t b);
 // Stable sort of view_order; the cursor stays on its entrant. Draws nothing.
 void sort_view(int16_t kind);
 
-// F4..F8 of the start list view; false for other keys.
-bool sort_key(int key);
+// The order of finishing: finishers by finish time, then by the finish log's
+// order, and everyone else after them.
+void order_of_finishing();
+
+// The order of the start list (or of the G-method starts).
+void order_of_starting();

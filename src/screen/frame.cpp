@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/race_state.hpp"
+#include "core/time_format.hpp"
 #include "platform/platform.hpp"
 
 const uint8_t row_colours[row_style_count * 2] = {0x07, 0x07, 0x0F, 0x0F, 0x07, 0x0F,
@@ -30,6 +31,12 @@ void put_format(const char* format, ...) {
     if (length < 0) return;
     if (length >= static_cast<int>(sizeof text)) length = sizeof text - 1;
     platform::console_write(text, static_cast<size_t>(length));
+}
+
+void print_time(int32_t tenths) {
+    char text[time_text_width + 1];
+    format_time(tenths, text);
+    platform::console_write(text, time_text_width);
 }
 
 void put_text(const char* text) { platform::console_write(text, std::strlen(text)); }

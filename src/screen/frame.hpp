@@ -22,6 +22,9 @@ inline constexpr const char* version_text = "Lapo v1.06";
 void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_text(const char* text);
 
+// The 10-character time text at the cursor, in the current colours.
+void print_time(int32_t tenths);
+
 // Clears the screen and draws header and empty frame lines; reads screen_rows.
 void draw_frame();
 void draw_column_heads();
