@@ -12,7 +12,7 @@
 #include "screen/list_view.hpp"
 
 static void answer_question(int code) {
-    if (race.confirm_mode >= 1 && race.confirm_mode <= 4) {
+    if (race.confirm_mode >= CONFIRM_DELETE && race.confirm_mode <= CONFIRM_EDITING) {
         correction_answer(code);
     } else {
         race_control_answer(code);
@@ -61,15 +61,15 @@ void dispatch(int code) {
     hide_cursor();
     if (code == key::tab) {
         record_finish();
-    } else if (race.confirm_mode != 0) {
+    } else if (race.confirm_mode != CONFIRM_NONE) {
         answer_question(code);
-    } else if ((race.view_mode == 1 || race.view_mode == 2) && common_key(code)) {
+    } else if ((race.view_mode == VIEW_LIST || race.view_mode == VIEW_FINISH) && common_key(code)) {
         // taken
-    } else if (race.view_mode == 1) {
+    } else if (race.view_mode == VIEW_LIST) {
         list_view_command(code);
-    } else if (race.view_mode == 2) {
+    } else if (race.view_mode == VIEW_FINISH) {
         if (!correction_key(code)) finish_view_key(code);
-    } else if (race.view_mode == 3) {
+    } else if (race.view_mode == VIEW_HELP) {
         help_view_key(code);
     }
     if (!race.program_ended) place_cursor();

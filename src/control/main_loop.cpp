@@ -32,7 +32,7 @@ void tick() {
     } else {
         put_format("%10.10s", "");
     }
-    if (race.view_mode == 1 && race.measuring) refresh_countdowns();
+    if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
     beeper_step();

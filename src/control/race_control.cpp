@@ -2,8 +2,8 @@
 // the quick exit, saving on request and the beep level.
 #include "control/race_control.hpp"
 
-#include "core/beep_queue.hpp"
 #include "control/endings.hpp"
+#include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
@@ -36,7 +36,7 @@ void start_lap() {
         draw_key_line();
         draw_list_page();
     } else {
-        race.view_mode = 2;
+        race.view_mode = VIEW_FINISH;
         draw_frame();
         draw_column_heads();
         draw_key_line();
@@ -68,11 +68,11 @@ StopCheck classify_rows() {
         bool timed = race.finish_log[i].time != no_time;
         if (s & ST_ERROR_MARK) {
             ++check.wrong;
-        } else if (!timed && s == ST_ATTENTION) {
+        } else if (!timed && s == STATUS_NO_NUMBER) {
             ++check.missing;
         } else if (!timed) {
             ++check.numbered_not_finished;
-        } else if (s == ST_ATTENTION) {
+        } else if (s == STATUS_NO_NUMBER) {
             ++check.finished_no_number;
         }
     }
@@ -99,7 +99,7 @@ bool stop_refused(const StopCheck& check) {
 }
 
 void withdraw_question() {
-    race.confirm_mode = 0;
+    race.confirm_mode = CONFIRM_NONE;
     show_sticky_message("");
     draw_key_line();
 }
@@ -112,7 +112,7 @@ void stop_measurement() {
     if (stop_refused(classify_rows())) return;
     race.measuring = 0;
     compute_results();
-    race.view_mode = 1;
+    race.view_mode = VIEW_LIST;
     race.show_finish_times = flag_set;
     draw_column_heads();
     draw_key_line();
@@ -147,19 +147,19 @@ void stop_request() {
     } else {
         show_sticky_message("Opravdu chcete ukoncit mereni ?");
     }
-    race.confirm_mode = 5;
+    race.confirm_mode = CONFIRM_STOP;
     draw_key_line();
 }
 
 void end_question() {
     show_sticky_message("Opravdu chcete ukoncit program ? Nebude mozno pokracovat dalsim kolem !");
-    race.confirm_mode = 6;
+    race.confirm_mode = CONFIRM_END;
     draw_key_line();
 }
 
 void interrupt_question() {
     show_sticky_message("Opravdu chcete prerusit program ? ");
-    race.confirm_mode = 7;
+    race.confirm_mode = CONFIRM_INTERRUPT;
     draw_key_line();
 }
 
@@ -171,17 +171,17 @@ void race_control_answer(int code) {
     if (no) {
         withdraw_question();
         switch (mode) {
-        case 5: show_message("Ukonceni mereni neprovedeno."); break;
-        case 6: show_message("Ukonceni programu neprovedeno."); break;
-        case 7: show_message("Preruseni programu neprovedeno."); break;
+        case CONFIRM_STOP: show_message("Ukonceni mereni neprovedeno."); break;
+        case CONFIRM_END: show_message("Ukonceni programu neprovedeno."); break;
+        case CONFIRM_INTERRUPT: show_message("Preruseni programu neprovedeno."); break;
         default: break;
         }
         return;
     }
     switch (mode) {
-    case 5: stop_measurement(); break;
-    case 6: end_program(); break;
-    case 7: interrupt_confirmed(); break;
+    case CONFIRM_STOP: stop_measurement(); break;
+    case CONFIRM_END: end_program(); break;
+    case CONFIRM_INTERRUPT: interrupt_confirmed(); break;
     default: break;
     }
 }

@@ -2,8 +2,8 @@
 #include "control/startup.hpp"
 
 #include "control/fatal_error.hpp"
-#include "core/beep_queue.hpp"
 #include "control/main_loop.hpp"
+#include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"
@@ -28,7 +28,7 @@ static void create_new_race() {
     race.measuring = 0;
     race.lap_count = 0;
     race.shown_lap = 0;
-    race.view_mode = 1;
+    race.view_mode = VIEW_LIST;
 }
 
 static void draw_first_screen() {
@@ -37,15 +37,15 @@ static void draw_first_screen() {
     draw_column_heads();
     draw_key_line();
     switch (race.view_mode) {
-    case 1:
+    case VIEW_LIST:
         scroll_list_to_cursor();
         draw_list_page();
         break;
-    case 2:
+    case VIEW_FINISH:
         scroll_finish_to_cursor();
         draw_finish_page();
         break;
-    case 3:
+    case VIEW_HELP:
         clamp_help_top();
         draw_help_page();
         break;
@@ -87,7 +87,7 @@ void start_program(int argc, char** argv) {
     race.measured_once = race.measuring;
     beeper_reset();
     draw_first_screen();
-    race.confirm_mode = 0;
+    race.confirm_mode = CONFIRM_NONE;
     show_sticky_message("");
     show_startup_message();
     place_cursor();

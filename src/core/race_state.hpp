@@ -20,6 +20,21 @@ inline constexpr int16_t no_number = -1;
 inline constexpr int16_t tied_placing = 1000;  // added to a placing shared with another
 inline constexpr uint8_t flag_set = 255;
 
+// view_mode: which view the screen shows. The snapshot stores the number.
+inline constexpr int16_t VIEW_LIST = 1;
+inline constexpr int16_t VIEW_FINISH = 2;  // only while measuring
+inline constexpr int16_t VIEW_HELP = 3;
+
+// confirm_mode: the question or sub-mode that takes every key but Tab.
+inline constexpr int16_t CONFIRM_NONE = 0;
+inline constexpr int16_t CONFIRM_DELETE = 1;     // delete a finish
+inline constexpr int16_t CONFIRM_INSERT = 2;     // insert a finish
+inline constexpr int16_t CONFIRM_ASK_EDIT = 3;   // ask to edit a finish time
+inline constexpr int16_t CONFIRM_EDITING = 4;    // editing a finish time
+inline constexpr int16_t CONFIRM_STOP = 5;       // stop measuring
+inline constexpr int16_t CONFIRM_END = 6;        // end the program
+inline constexpr int16_t CONFIRM_INTERRUPT = 7;  // interrupt the program
+
 // Calendar seconds plus milliseconds, with the zone fields as the system
 // reported them; the snapshot stores it as read.
 struct TimeStamp {
@@ -62,9 +77,9 @@ struct RaceState {
     int16_t finish_count = 0;
     int16_t lap_count = 0;
     int16_t shown_lap = 0;
-    int16_t view_mode = 1;  // 1 start list, 2 finish view, 3 help view
-    int16_t view_before_help = 1;
-    int16_t confirm_mode = 0;  // pending question or sub-mode, 0 none
+    int16_t view_mode = VIEW_LIST;
+    int16_t view_before_help = VIEW_LIST;
+    int16_t confirm_mode = CONFIRM_NONE;
     int16_t list_cursor = 0;
     int16_t list_top = 0;
     int16_t finish_cursor = 0;

@@ -26,7 +26,7 @@ void record_finish() {
     }
     int16_t i = race.finish_count;
     race.finish_log[i].time = lap_tenths();
-    if (race.view_mode == 2) draw_finish_row(i);
+    if (race.view_mode == VIEW_FINISH) draw_finish_row(i);
     // A number typed ahead for someone who has not started yet is a warning
     // the operator must hear at once.
     queue_beep(entry_status(i) & ST_NOT_STARTED ? Beep::long_high : Beep::short_high, 1);
@@ -229,7 +229,7 @@ static bool list_cursor_on_page() {
 // The other view keeps its page; only a screen height changed meanwhile can
 // have left its cursor off the screen, and then the page must follow it.
 static void show_finish_view() {
-    race.view_mode = 2;
+    race.view_mode = VIEW_FINISH;
     if (!finish_cursor_on_page()) scroll_finish_to_cursor();
     draw_column_heads();
     draw_key_line();
@@ -237,7 +237,7 @@ static void show_finish_view() {
 }
 
 static void show_list_view() {
-    race.view_mode = 1;
+    race.view_mode = VIEW_LIST;
     if (!list_cursor_on_page()) scroll_list_to_cursor();
     draw_column_heads();
     draw_key_line();

@@ -17,19 +17,20 @@ uint16_t entry_status(int16_t i) {
     const FinishEntry& entry = race.finish_log[i];
     int n = entry.number;
     if (i == race.editing_entry) {
-        if (n < 0) return 0x600;
-        if (n >= participant_slots) return 0x620;
-        return 0x610;
+        if (n < 0) return STATUS_EDIT_EMPTY;
+        if (n >= participant_slots) return STATUS_EDIT_TENS;
+        return STATUS_EDIT_COMPLETE;
     }
-    if (n < 0) return 0x200;
+    if (n < 0) return STATUS_NO_NUMBER;
     // Restored data may hold anything above 99; it is never a start number.
-    if (n >= participant_slots) return 0x2A0;
+    if (n >= participant_slots) return STATUS_TENS_ONLY;
     bool duplicate = entry.duplicate != 0;
     const Participant& p = race.participants[n];
-    if (p.start_time < 0) return duplicate ? 0x3D4 : 0x2D4;
-    if (entry.time < 0) return duplicate ? 0x3D8 : 0x058;
-    if (entry.time < p.start_time) return duplicate ? 0x3D9 : 0x2D9;
-    return duplicate ? 0x3DA : 0x05A;
+    if (p.start_time < 0) return duplicate ? STATUS_NOT_ON_LIST_DUPLICATE : STATUS_NOT_ON_LIST;
+    if (entry.time < 0) return duplicate ? STATUS_NOT_FINISHED_DUPLICATE : STATUS_NOT_FINISHED;
+    if (entry.time < p.start_time)
+        return duplicate ? STATUS_BEFORE_START_DUPLICATE : STATUS_BEFORE_START;
+    return duplicate ? STATUS_VALID_DUPLICATE : STATUS_VALID;
 }
 
 static int last_visible_row() { return race.finish_top + race.screen_rows - 5; }
@@ -177,19 +178,27 @@ void begin_number_edit() {
 
 static void report_number(uint16_t s) {
     switch (s) {
-    case 0x05A:
-    case 0x058: queue_beep(Beep::short_low, 3); return;
-    case 0x2A0:
+    case STATUS_VALID:
+    case STATUS_NOT_FINISHED: queue_beep(Beep::short_low, 3); return;
+    case STATUS_TENS_ONLY:
         show_message("Nedokoncil jsi zadavani cisla, jeste druhou cifru nebo Enter !");
         break;
-    case 0x3DA:
-    case 0x3D8: show_message("Toto startovni cislo uz bylo zadano !"); break;
-    case 0x2D4:
+    case STATUS_VALID_DUPLICATE:
+    case STATUS_NOT_FINISHED_DUPLICATE:
+        show_message("Toto startovni cislo uz bylo zadano !");
+        break;
+    case STATUS_NOT_ON_LIST:
         show_message("Bylo zadano startovni cislo, ktere neni na seznamu startujicich !");
         break;
-    case 0x3D4: show_message("Toto cislo neni na seznamu a navic uz bylo zadano !"); break;
-    case 0x2D9: show_message("Tento ucastnik v zaznamenane dobe jeste nevystartoval !"); break;
-    case 0x3D9: show_message("Tento ucastnik jeste nevystartoval a navic uz byl zadan !"); break;
+    case STATUS_NOT_ON_LIST_DUPLICATE:
+        show_message("Toto cislo neni na seznamu a navic uz bylo zadano !");
+        break;
+    case STATUS_BEFORE_START:
+        show_message("Tento ucastnik v zaznamenane dobe jeste nevystartoval !");
+        break;
+    case STATUS_BEFORE_START_DUPLICATE:
+        show_message("Tento ucastnik jeste nevystartoval a navic uz byl zadan !");
+        break;
     default: return;  // no number: nothing to report
     }
     queue_beep(Beep::long_low, 2);

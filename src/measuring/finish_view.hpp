@@ -18,6 +18,27 @@ inline constexpr uint16_t ST_DUPLICATE = 0x100;
 inline constexpr uint16_t ST_ATTENTION = 0x200;
 inline constexpr uint16_t ST_EDITING = 0x400;
 
+// The thirteen status values an entry can have.
+inline constexpr uint16_t STATUS_EDIT_EMPTY = ST_EDITING | ST_ATTENTION;  // 0x600
+inline constexpr uint16_t STATUS_EDIT_TENS = STATUS_EDIT_EMPTY | ST_TENS_PENDING;
+inline constexpr uint16_t STATUS_EDIT_COMPLETE = STATUS_EDIT_EMPTY | ST_COMPLETE;
+inline constexpr uint16_t STATUS_NO_NUMBER = ST_ATTENTION;  // 0x200
+inline constexpr uint16_t STATUS_TENS_ONLY = ST_ATTENTION | ST_ERROR_MARK | ST_TENS_PENDING;
+inline constexpr uint16_t STATUS_NOT_ON_LIST =
+    ST_ATTENTION | ST_ERROR_MARK | ST_COMMITTED | ST_COMPLETE | ST_NOT_ON_LIST;  // 0x2D4
+inline constexpr uint16_t STATUS_NOT_ON_LIST_DUPLICATE = STATUS_NOT_ON_LIST | ST_DUPLICATE;
+// On the list, and no finish time recorded for the entry yet.
+inline constexpr uint16_t STATUS_NOT_FINISHED = ST_COMMITTED | ST_COMPLETE | ST_NAME_SHOWN;
+inline constexpr uint16_t STATUS_NOT_FINISHED_DUPLICATE =
+    STATUS_NOT_FINISHED | ST_ATTENTION | ST_ERROR_MARK | ST_DUPLICATE;  // 0x3D8
+// Finish time earlier than the entrant's start time.
+inline constexpr uint16_t STATUS_BEFORE_START =
+    STATUS_NOT_FINISHED | ST_ATTENTION | ST_ERROR_MARK | ST_NOT_STARTED;  // 0x2D9
+inline constexpr uint16_t STATUS_BEFORE_START_DUPLICATE = STATUS_BEFORE_START | ST_DUPLICATE;
+inline constexpr uint16_t STATUS_VALID = STATUS_NOT_FINISHED | ST_RIDE_TIME;  // 0x05A
+inline constexpr uint16_t STATUS_VALID_DUPLICATE =
+    STATUS_VALID | ST_ATTENTION | ST_ERROR_MARK | ST_DUPLICATE;  // 0x3DA
+
 // One of the thirteen status values of entry i (0..99).
 uint16_t entry_status(int16_t i);
 

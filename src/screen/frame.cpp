@@ -72,7 +72,7 @@ void draw_frame() {
 void draw_column_heads() {
     platform::console_set_attribute(frame_attribute);
     switch (race.view_mode) {
-    case 1:
+    case VIEW_LIST:
         platform::console_goto(1, 2);
         put_text(race.show_finish_times ? "  c. Cas_v_cili  " : "  c. Cas_startu  ");
         put_text("[xx]  Jmeno_ucastnika       Kategorie    ");
@@ -86,11 +86,11 @@ void draw_column_heads() {
             put_text("   Cas_jizdy  PK. PC.");
         }
         break;
-    case 2:
+    case VIEW_FINISH:
         platform::console_goto(1, 2);
         put_text("  c. Cas_v_cili  [xx]  Jmeno_ucastnika       Kategorie       Cas_jizdy");
         break;
-    case 3:
+    case VIEW_HELP:
         platform::console_goto(1, 2);
         put_format(" *** N.A.P.O.V.E.D.A. *** radky %i..%i z %i ***", race.help_top + 1,
                    race.help_top + race.screen_rows - 4, race.help_line_count);
@@ -102,23 +102,25 @@ void draw_column_heads() {
 
 static const char* key_line_text() {
     switch (race.confirm_mode) {
-    case 1:
-    case 2:
-    case 3:
-    case 7: return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
-    case 4: return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
-    case 5:
-    case 6: return " Esc zpet  'N'= ne  'A'= Ano";
+    case CONFIRM_DELETE:
+    case CONFIRM_INSERT:
+    case CONFIRM_ASK_EDIT:
+    case CONFIRM_INTERRUPT: return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
+    case CONFIRM_EDITING:
+        return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
+    case CONFIRM_STOP:
+    case CONFIRM_END: return " Esc zpet  'N'= ne  'A'= Ano";
     default: break;
     }
     switch (race.view_mode) {
-    case 1:
+    case VIEW_LIST:
         return race.measuring
                    ? " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"
                    : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 "
                      "help";
-    case 2: return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
-    case 3: return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
+    case VIEW_FINISH:
+        return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
+    case VIEW_HELP: return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
     default: return "";
     }
 }
@@ -134,11 +136,11 @@ void hide_cursor() { platform::console_show_cursor(false); }
 
 void place_cursor() {
     switch (race.view_mode) {
-    case 1:
+    case VIEW_LIST:
         platform::console_goto(22, race.list_cursor - race.list_top + 3);
         platform::console_show_cursor(true);
         break;
-    case 2:
+    case VIEW_FINISH:
         platform::console_goto(race.at_units_digit ? 20 : 19,
                                race.finish_cursor - race.finish_top + 3);
         platform::console_show_cursor(true);
