@@ -2,6 +2,7 @@
 #include "control/dispatch.hpp"
 
 #include "control/race_control.hpp"
+#include "control/screen_redraw.hpp"
 #include "core/race_state.hpp"
 #include "measuring/corrections.hpp"
 #include "measuring/finish_recording.hpp"
@@ -65,6 +66,8 @@ void dispatch(int code) {
         answer_question(code);
     } else if ((race.view_mode == VIEW_LIST || race.view_mode == VIEW_FINISH) && common_key(code)) {
         // taken
+    } else if (code == 'O' || code == 'o') {
+        switch_screen_height();
     } else if (race.view_mode == VIEW_LIST) {
         list_view_command(code);
     } else if (race.view_mode == VIEW_FINISH) {

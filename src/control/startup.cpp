@@ -3,6 +3,7 @@
 
 #include "control/fatal_error.hpp"
 #include "control/main_loop.hpp"
+#include "control/screen_redraw.hpp"
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -29,28 +30,6 @@ static void create_new_race() {
     race.lap_count = 0;
     race.shown_lap = 0;
     race.view_mode = VIEW_LIST;
-}
-
-static void draw_first_screen() {
-    hide_cursor();
-    draw_frame();
-    draw_column_heads();
-    draw_key_line();
-    switch (race.view_mode) {
-    case VIEW_LIST:
-        scroll_list_to_cursor();
-        draw_list_page();
-        break;
-    case VIEW_FINISH:
-        scroll_finish_to_cursor();
-        draw_finish_page();
-        break;
-    case VIEW_HELP:
-        clamp_help_top();
-        draw_help_page();
-        break;
-    default: internal_error();
-    }
 }
 
 static void show_startup_message() {
@@ -86,9 +65,9 @@ void start_program(int argc, char** argv) {
     race.last_tick_ms = 0;
     race.measured_once = race.measuring;
     beeper_reset();
-    draw_first_screen();
     race.confirm_mode = CONFIRM_NONE;
-    show_sticky_message("");
+    race.sticky_message[0] = 0;
+    redraw_screen();
     show_startup_message();
     place_cursor();
     platform::console_flush();

@@ -245,15 +245,6 @@ static void show_list_view() {
     show_message("Zobrazeni seznamu startujicich ucastniku.");
 }
 
-static void switch_screen_height() {
-    switch_text_mode();
-    scroll_finish_to_cursor();
-    draw_column_heads();
-    draw_key_line();
-    draw_finish_page();
-    show_text_mode_message();
-}
-
 // This view offers styles 0..4; style 5, chosen in the start list, is shown
 // as it is until the next press.
 static void next_row_style() {
@@ -289,8 +280,6 @@ void finish_view_key(int code) {
     case key::home: go_first(); break;
     case key::end: go_last_finish(); break;
     case key::f2: show_list_view(); break;
-    case 'O':
-    case 'o': switch_screen_height(); break;
     case 'I':
     case 'i': next_row_style(); break;
     default: break;

@@ -195,10 +195,8 @@ int16_t top_for_cursor(int cursor, int top, int length) {
 }
 
 void switch_text_mode() {
-    hide_cursor();
     platform::console_set_text_mode(race.screen_rows == 25 ? platform::text_mode_tall
                                                            : platform::text_mode_25);
-    draw_frame();
 }
 
 void show_text_mode_message() {

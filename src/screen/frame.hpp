@@ -46,8 +46,8 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
 // height changed: the cursor row in view, and no blank page below a short list.
 int16_t top_for_cursor(int cursor, int top, int length);
 
-// Switches between 25 and 43/50 lines and draws the new frame; the caller
-// then fits its view to the new height and redraws it.
+// Switches the console between 25 and 43/50 lines; the caller redraws the
+// whole screen at the new height.
 void switch_text_mode();
 // The switch's report, by the height the console now has.
 void show_text_mode_message();

@@ -134,15 +134,6 @@ static void go_end() {
     show_message("Na posledniho startujiciho ucastnika.");
 }
 
-static void switch_screen_height() {
-    switch_text_mode();
-    scroll_list_to_cursor();
-    draw_column_heads();
-    draw_key_line();
-    draw_list_page();
-    show_text_mode_message();
-}
-
 static void next_row_style() {
     ++race.row_style;
     if (race.row_style >= row_style_count) race.row_style = 0;
@@ -184,8 +175,6 @@ bool list_view_key(int code) {
     case key::page_down: page_down(); break;
     case key::home: go_home(); break;
     case key::end: go_end(); break;
-    case 'O':
-    case 'o': switch_screen_height(); break;
     case 'I':
     case 'i': next_row_style(); break;
     case key::f2:
