@@ -16,10 +16,18 @@ static constexpr int32_t tick_ms = 50;
 
 bool report_keys = false;
 
-bool tick_due() { return race.now_ms >= wrap_add(race.last_tick_ms, tick_ms); }
+bool tick_due() {
+    if (race.tick_forced) return true;
+    // By the wrapping difference, so that a race older than the 24.8 days of
+    // the millisecond count, or a clock set back across a restart, still
+    // ticks: a clock that reads earlier than the last tick ticks at once.
+    int32_t since_last = wrap_sub(race.now_ms, race.last_tick_ms);
+    return since_last >= tick_ms || since_last < 0;
+}
 
 void tick() {
-    race.clock_now = platform::clock_calendar_seconds();
+    race.tick_forced = 0;
+    race.clock_now = race.now_stamp.seconds;
     hide_cursor();
     platform::console_set_attribute(frame_attribute);
     char wall_clock[wall_clock_width + 1];
@@ -41,10 +49,11 @@ void tick() {
 // The key code, or 0 when none is waiting. Never waits.
 static int read_key() { return platform::key_waiting() ? platform::key_read() : 0; }
 
-void main_loop_pass() {
-    read_clock();
+void run_pass(const TimeStamp& clock, int key) {
+    race.now_stamp = clock;
+    race.now_ms = ms_between(race.time_base, race.now_stamp);
     if (tick_due()) tick();
-    race.last_key = static_cast<int16_t>(read_key());
+    race.last_key = static_cast<int16_t>(key);
     if (race.last_key != 0) {
         hide_cursor();
         show_message(race.sticky_message);
@@ -57,6 +66,12 @@ void main_loop_pass() {
         place_cursor();
     }
     platform::console_flush();
+}
+
+void main_loop_pass() {
+    TimeStamp clock = take_time_stamp();
+    int key = read_key();
+    run_pass(clock, key);
 }
 
 int run_main_loop() {

@@ -6,17 +6,24 @@
 
 #include <cstdint>
 
+#include "core/race_state.hpp"
+
 // Test aid for the real terminal: each key's code is shown on the message
 // line after its command ran (LAPO_KEY_REPORT=1).
 extern bool report_keys;
 
-// True when a tick is due at now_ms: at least 50 ms since the last one.
+// True when a tick is due at now_ms: the first pass after start-up, 50 ms
+// or more since the last tick, or a clock that reads earlier than it.
 bool tick_due();
 
 // One display refresh: wall clock, race clock, countdowns, speaker.
 void tick();
 
-// One pass of the loop.
+// One pass from its two inputs, the clock reading and the key (0 for none):
+// everything the program does follows from the pairs it is given.
+void run_pass(const TimeStamp& clock, int key);
+
+// One pass of the loop: reads the clock and at most one key, then runs them.
 void main_loop_pass();
 
 // Passes until an ending or until the keyboard is gone; returns the exit status.

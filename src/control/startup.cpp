@@ -63,6 +63,7 @@ void start_program(int argc, char** argv) {
     }
     load_help_file();
     race.last_tick_ms = 0;
+    race.tick_forced = flag_set;
     race.measured_once = race.measuring;
     beeper_reset();
     race.confirm_mode = CONFIRM_NONE;

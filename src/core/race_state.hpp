@@ -107,6 +107,7 @@ struct RaceState {
     int32_t now_ms = 0;
     int32_t race_start_ms = 0;
     int32_t last_tick_ms = 0;
+    uint8_t tick_forced = 0;  // the first pass after start-up ticks whatever the clock says
 
     // Beeper.
     int16_t beep_level = 3;

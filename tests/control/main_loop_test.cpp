@@ -10,6 +10,7 @@
 #include "control/beeper.hpp"
 #include "core/beep_queue.hpp"
 #include "core/countdown_stage.hpp"
+#include "core/wrap.hpp"
 #include "platform/key_codes.hpp"
 #include "screen/frame.hpp"
 #include "screen/list_view.hpp"
@@ -32,6 +33,7 @@ protected:
 };
 
 TEST_F(MainLoop, TickComesAtExactlyFiftyMilliseconds) {
+    harness::pass();  // the first pass after start-up always ticks
     race.last_tick_ms = 1000000;
     clock_at(1000049);
     harness::pass();
@@ -39,6 +41,57 @@ TEST_F(MainLoop, TickComesAtExactlyFiftyMilliseconds) {
     clock_at(1000050);
     harness::pass();
     EXPECT_EQ(race.last_tick_ms, 1000050);
+}
+
+// A race restored with a clock that reads below the last tick, or across the
+// wrap of the millisecond count, must still show its clock and tick on.
+TEST_F(MainLoop, TicksWhateverTheClockReadsAfterStartUp) {
+    struct Case {
+        const char* what;
+        int32_t now_ms;  // the clock of the first pass
+        int32_t race_start_ms;
+        const char* race_clock;  // shown by the first pass
+    };
+    const Case cases[] = {
+        {"just created", 0, 0, "    0:00.0"},
+        {"clock set back five seconds", -5000, -65000, "    1:00.0"},
+        {"race older than the count", INT32_MIN + 20, INT32_MAX - 599979, "   10:00.0"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        harness::start();
+        race.measuring = flag_set;
+        race.view_mode = VIEW_FINISH;
+        race.race_start_ms = c.race_start_ms;
+        clock_at(c.now_ms);
+        harness::pass();
+        EXPECT_EQ(race.last_tick_ms, c.now_ms) << c.what;
+        EXPECT_EQ(harness::text(58, 1, 10), c.race_clock) << c.what;
+        harness::advance(49, 49);
+        EXPECT_EQ(race.last_tick_ms, c.now_ms) << c.what << ": ticked before 50 ms";
+        harness::advance(1, 1);
+        EXPECT_EQ(race.last_tick_ms, wrap_add(c.now_ms, 50)) << c.what;
+    }
+}
+
+TEST_F(MainLoop, ClockSetBackTicksAtOnce) {
+    harness::pass();
+    race.last_tick_ms = 1000000;
+    clock_at(990000);
+    harness::pass();
+    EXPECT_EQ(race.last_tick_ms, 990000);
+}
+
+// A laptop that sleeps through part of a lap: the clock jumps, and the lap
+// clock and the next finish count the whole time.
+TEST_F(MainLoop, ClockJumpOfASuspendCountsInTheLap) {
+    harness::add_entrant(1, 0, "Alfa", "Muzi");
+    harness::press(key::f9);
+    harness::advance(10000);
+    memory_platform::advance_ms(2LL * 3600 * 1000);  // two hours asleep
+    harness::press(key::tab);
+    EXPECT_EQ(race.finish_log[0].time, 72100);
+    EXPECT_EQ(harness::text(58, 1, 10), " 2:00:10.0");
 }
 
 TEST_F(MainLoop, TickWritesWallClockAndBlankRaceClock) {
@@ -183,9 +236,11 @@ TEST_F(Countdown, StripsGrowAndBeepAtTheMarks) {
 TEST_F(Countdown, StripShowsStageCharacters) {
     entrants({600});
     while (race.now_ms < 55000) harness::advance(10);
+    harness::advance(50);  // the tick that shows the new stage
     EXPECT_EQ(harness::text(61, 3, 8), " !----+ ");
     EXPECT_EQ(harness::attribute(62, 3), row_colour(0));
     while (race.now_ms < 60000) harness::advance(10);
+    harness::advance(50);
     EXPECT_EQ(harness::text(61, 3, 13), " !----+++**# ");
 }
 

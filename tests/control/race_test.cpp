@@ -90,6 +90,7 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
     memory_platform::clear_tone_log();
     int64_t lap_start = memory_platform::clock_ms() - (race.now_ms - race.race_start_ms);
     lap_clock_to(250);
+    harness::advance(50);  // the tick that shows the new stage
     EXPECT_EQ(harness::text(61, 3, 8), " !----+ ");
     EXPECT_EQ(harness::text(61, 4, 2), "  ");
     lap_clock_to(320);
