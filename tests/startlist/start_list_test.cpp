@@ -111,6 +111,16 @@ TEST_F(StartList, GroupsAndIntervals) {
     }
 }
 
+TEST_F(StartList, RangeOfOneNumber) {
+    load("5..5 +10 \"Eva\" 'Zeny'");
+    EXPECT_EQ(race.participant_count, 1);
+    EXPECT_EQ(listed(), std::vector<std::string>{"5@100"});
+    EXPECT_EQ(field(race.participants[5].name, name_width), "Eva");
+    EXPECT_EQ(field(race.participants[5].category, category_width), "Zeny");
+    EXPECT_EQ(race.participants[4].start_time, no_time);
+    EXPECT_EQ(race.participants[6].start_time, no_time);
+}
+
 TEST_F(StartList, GroupWithoutIntervalStillGivesTexts) {
     load("1 2 +30\n1 \"Alfa Adam\" 'Muzi'");
     EXPECT_EQ(listed(), std::vector<std::string>{"2@300"});
