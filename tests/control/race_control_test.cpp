@@ -149,4 +149,37 @@ TEST_F(RaceControl, QuickExitOnlyBeforeAnyMeasurement) {
     EXPECT_EQ(race.exit_status, 0);
 }
 
+// Finishes around the entrant count of a three-rider race: only a finish
+// beyond the count warns, and the stop check walks the longer of the two.
+TEST_F(RaceControl, FinishesUpToTheEntrantCountAreNoSurprise) {
+    struct Case {
+        int finishes;
+        const char* last_tab_message;
+        const char* stop_message;
+    };
+    const Case cases[] = {
+        {2, "", "Opravdu chcete ukoncit mereni ? 1 ucastniku jeste nedojelo do cile !"},
+        {3, "", "Opravdu chcete ukoncit mereni ?"},
+        {4, "Pozor ! Prekrocen zadany pocet ucastniku !",
+         "Ted nelze skoncit, 1 ucastniku dojelo do cile ale nema zadano cislo !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finishes);
+        harness::reset();
+        memory_platform::put_file("lapo.sls", "1..3 +1 'Muzi'\n");
+        harness::start();
+        harness::press(key::f9);
+        harness::advance(5000);
+        for (int i = 0; i < c.finishes; ++i) {
+            harness::press(key::tab);
+            harness::advance(300);
+        }
+        EXPECT_EQ(race.finish_count, c.finishes);
+        EXPECT_EQ(message(), c.last_tab_message);
+        harness::type(c.finishes == 2 ? "0102" : "010203");
+        harness::press(key::f9);
+        EXPECT_EQ(message(), c.stop_message);
+    }
+}
+
 }  // namespace

@@ -199,11 +199,11 @@ TEST_F(Race, TwoLapsWithErrorsStopChecksAndResults) {
     harness::press(key::f9);
     EXPECT_EQ(message(), "!!! KOLO #2 ODSTARTOVANO !!!");
     EXPECT_EQ(harness::text(25, 1, 2), "#2");
-    const int riders[] = {1, 2, 3, 4, 5};
+    const char* const riders[] = {"01", "02", "03", "04", "05"};
     const int32_t finishes[] = {1000, 1100, 1200, 1300, 2000};
     for (int i = 0; i < 5; ++i) {
         finish_at(finishes[i]);
-        harness::type("0" + std::to_string(riders[i]));
+        harness::type(riders[i]);
     }
     harness::press(key::f9);
     EXPECT_EQ(message(), "Opravdu chcete ukoncit mereni ? 1 ucastniku jeste nedojelo do cile !");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The real program on the shipped demo race in an 80x25 tmux pane: the start
-# list with its start times, the page keys and row styles, then a lap timed at
-# the keyboard: F9, three finishes, their numbers, F9 and A, and the result
-# in placing order. The lap needs the first three riders started, so it runs
-# a little over 90 s of race clock.
+# The real program in 80x25 tmux panes. On the shipped demo race: the start
+# list with its start times, the page keys and row styles. Then a lap timed at
+# the keyboard on a short race whose riders start a second apart, so the lap
+# takes a few seconds of race clock: F9, three finishes, their numbers, F9 and
+# A, the result in placing order, and the end question.
 # Usage: demo_race_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -33,39 +33,54 @@ wait_line_starts demo 24 " Zvyrazneni radku typ 2" || fail demo "I message"
 tm send-keys -t demo Home
 wait_line_starts demo 24 " Na prvniho startujiciho ucastnika." || fail demo "Home message"
 
-# The lap: F9 opens the finish view; the first three riders start at 30, 60
-# and 90 s.
-tm send-keys -t demo F9
-wait_line_starts demo 24 " !!! ZAVOD ODSTARTOVAN !!!" || fail demo "F9 did not start the race"
-wait_line_starts demo 2 "  c. Cas_v_cili  [xx]  Jmeno_ucastnika" || fail demo "no finish view"
-deadline=$((SECONDS + 120))
+# The lap, in a folder of its own: five riders started at 1 s steps.
+mkdir "$work/lap"
+cat >"$work/lap/lapo.sls" <<'LIST'
+; kratka casovka pro zkousku mereni
+<Kratka casovka>
+1..5 +1 'Muzi'
+1 "Novak Jan"
+2 "Svoboda Petr"
+3 "Dvorak Tomas"
+4 "Cerny Martin"
+5 "Prochazka Jiri"
+LIST
+tm new-session -d -s lap -x 80 -y 25 -c "$work/lap" "exec '$lapo'"
+wait_line_starts lap 24 " Novy zavod ! Celkovy pocet ucastniku: 5" || fail lap "no new-race message"
+wait_line_starts lap 3 "  1.     0:01.0  [ 1]  Novak Jan             Muzi" || fail lap "first rider"
+
+# F9 opens the finish view; the first three riders have started by 0:03.
+tm send-keys -t lap F9
+wait_line_starts lap 24 " !!! ZAVOD ODSTARTOVAN !!!" || fail lap "F9 did not start the race"
+wait_line_starts lap 2 "  c. Cas_v_cili  [xx]  Jmeno_ucastnika" || fail lap "no finish view"
+deadline=$((SECONDS + 10))
 while :; do
-    clock=$(pane_line demo 1)
+    clock=$(pane_line lap 1)
     clock=${clock:57:10}
-    [[ "$clock" =~ ^\ +1:3[1-9]\.[0-9]$ ]] && break
-    ((SECONDS < deadline)) || fail demo "race clock did not reach 1:31 (shows '$clock')"
-    sleep 0.2
+    [[ "$clock" =~ ^\ +0:0[4-9]\.[0-9]$ ]] && break
+    ((SECONDS < deadline)) || fail lap "race clock did not reach 0:04 (shows '$clock')"
+    sleep 0.05
 done
 for rider in 1 2 3; do
-    tm send-keys -t demo Tab
+    tm send-keys -t lap Tab
     sleep 0.3
 done
-tm send-keys -t demo 0 1 0 2 0 3
-wait_line_starts demo 5 "  3.     1:3" || fail demo "third finish not recorded"
-wait_line_has demo 5 "[ 3]  Dvorak Tomas" || fail demo "third number not taken"
-tm send-keys -t demo F9
-wait_line_starts demo 24 " Opravdu chcete ukoncit mereni ? 27 ucastniku jeste nedojelo do cile !" ||
-    fail demo "no stop question"
-tm send-keys -t demo A
-wait_line_starts demo 24 " ZAVOD UKONCEN !" || fail demo "A did not stop the race"
+tm send-keys -t lap 0 1 0 2 0 3
+wait_line_starts lap 5 "  3.     0:0" || fail lap "third finish not recorded"
+wait_line_has lap 5 "[ 3]  Dvorak Tomas" || fail lap "third number not taken"
+tm send-keys -t lap F9
+wait_line_starts lap 24 " Opravdu chcete ukoncit mereni ? 2 ucastniku jeste nedojelo do cile !" ||
+    fail lap "no stop question"
+tm send-keys -t lap A
+wait_line_starts lap 24 " ZAVOD UKONCEN !" || fail lap "A did not stop the race"
 # Rider 3 started last, so the lap times put it first.
-wait_line_starts demo 3 "  1.     1:3" || fail demo "first result row"
-[[ "$(pane_line demo 3)" == *"[ 3]  Dvorak Tomas"*"   1.  1." ]] || fail demo "rider 3 not first"
-[[ "$(pane_line demo 4)" == *"[ 2]  Svoboda Petr"*"   2.  2." ]] || fail demo "rider 2 not second"
-[[ "$(pane_line demo 5)" == *"[ 1]  Novak Jan"*"   3.  3." ]] || fail demo "rider 1 not third"
+wait_line_starts lap 3 "  1.     0:0" || fail lap "first result row"
+[[ "$(pane_line lap 3)" == *"[ 3]  Dvorak Tomas"*"   1.  1." ]] || fail lap "rider 3 not first"
+[[ "$(pane_line lap 4)" == *"[ 2]  Svoboda Petr"*"   2.  2." ]] || fail lap "rider 2 not second"
+[[ "$(pane_line lap 5)" == *"[ 1]  Novak Jan"*"   3.  3." ]] || fail lap "rider 1 not third"
 
-tm send-keys -t demo F10
-wait_line_starts demo 24 " Opravdu chcete ukoncit program ?" || fail demo "no end question"
-tm send-keys -t demo N
-wait_line_starts demo 24 " Ukonceni programu neprovedeno." || fail demo "N did not refuse"
+tm send-keys -t lap F10
+wait_line_starts lap 24 " Opravdu chcete ukoncit program ?" || fail lap "no end question"
+tm send-keys -t lap N
+wait_line_starts lap 24 " Ukonceni programu neprovedeno." || fail lap "N did not refuse"
 echo "PASS: demo race"

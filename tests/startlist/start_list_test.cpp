@@ -110,6 +110,16 @@ TEST_F(StartList, GroupsAndIntervals) {
     }
 }
 
+TEST_F(StartList, RangeOfOneNumber) {
+    load("5..5 +10 \"Eva\" 'Zeny'");
+    EXPECT_EQ(race.participant_count, 1);
+    EXPECT_EQ(listed(), std::vector<std::string>{"5@100"});
+    EXPECT_EQ(field(race.participants[5].name, name_width), "Eva");
+    EXPECT_EQ(field(race.participants[5].category, category_width), "Zeny");
+    EXPECT_EQ(race.participants[4].start_time, no_time);
+    EXPECT_EQ(race.participants[6].start_time, no_time);
+}
+
 TEST_F(StartList, GroupWithoutIntervalStillGivesTexts) {
     load("1 2 +30\n1 \"Alfa Adam\" 'Muzi'");
     EXPECT_EQ(listed(), std::vector<std::string>{"2@300"});
@@ -142,15 +152,18 @@ TEST_F(StartList, EmptyTextsLeaveRoomForALaterOne) {
 }
 
 TEST_F(StartList, TextsCutToTheirFieldsWithoutTerminator) {
-    load("<" + std::string(30, 'Z') + ">\n1 +0 \"" + std::string(25, 'N') + "\" '" +
-         std::string(15, 'K') + "'\n2 +0 \"Ab\" 'Cd'");
+    std::string text = "<";
+    text.append(30, 'Z').append(">\n1 +0 \"").append(25, 'N').append("\" '");
+    text.append(15, 'K').append("'\n2 +0 \"Ab\" 'Cd'");
+    load(text);
     EXPECT_EQ(std::string(race.race_name, race_name_width), std::string(22, 'Z'));
     EXPECT_EQ(std::string(race.participants[1].name, name_width), std::string(20, 'N'));
     EXPECT_EQ(std::string(race.participants[1].category, category_width), std::string(13, 'K'));
     // Shorter texts are NUL-filled to the width.
-    EXPECT_EQ(std::string(race.participants[2].name, name_width), "Ab" + std::string(18, '\0'));
+    EXPECT_EQ(std::string(race.participants[2].name, name_width),
+              std::string("Ab").append(18, '\0'));
     EXPECT_EQ(std::string(race.participants[2].category, category_width),
-              "Cd" + std::string(11, '\0'));
+              std::string("Cd").append(11, '\0'));
 }
 
 TEST_F(StartList, ReadAgainOverRestoredRaceKeepsResults) {
@@ -210,8 +223,10 @@ TEST_F(StartList, MissingOrUnreadableFileChangesNothing) {
 TEST_F(StartList, LargeAndOddFilesAreRead) {
     // A comment of three megabytes, a name of two, and NUL bytes in a text.
     const char tail[] = "\"\n2 +30 \"Al\0fa\" '\xe9\xe8'";
-    load("; " + std::string(3'000'000, 'x') + "\n1 +0 \"" + std::string(2'000'000, 'n') +
-         std::string(tail, sizeof tail - 1));
+    std::string text = "; ";
+    text.append(3'000'000, 'x').append("\n1 +0 \"").append(2'000'000, 'n');
+    text.append(tail, sizeof tail - 1);
+    load(text);
     EXPECT_EQ(listed(), (std::vector<std::string>{"1@0", "2@300"}));
     EXPECT_EQ(std::string(race.participants[1].name, name_width), std::string(20, 'n'));
     EXPECT_EQ(field(race.participants[2].name, name_width), "Al");
