@@ -13,11 +13,29 @@
 
 namespace {
 
+// A file's contents apart from its names, so that a rename keeps them and a
+// removed name can come back after a power cut.
+struct Node {
+    std::string bytes;   // as the running program sees them
+    std::string synced;  // as the disk holds them
+    bool special = false;
+};
+
 struct OpenFile {
-    std::string name;
+    int node = 0;
     bool writing = false;
     size_t position = 0;
-    std::string data;
+    bool failed = false;
+};
+
+constexpr int file_op_count = static_cast<int>(memory_platform::FileOp::lock) + 1;
+
+struct Disk {
+    std::map<int, Node> nodes;
+    int next_node = 1;
+    std::map<std::string, int> entries;          // the folder now
+    std::map<std::string, int> durable_entries;  // the folder after a power cut
+    std::set<std::string> locks;
 };
 
 struct Machine {
@@ -36,17 +54,77 @@ struct Machine {
     int dst = 0;
     std::vector<memory_platform::ToneEvent> tones;
     bool tone = false;
-    std::map<std::string, std::string> files;
+    Disk disk;
     std::set<std::string> unreadable;
     bool fail_create = false;
     int64_t write_budget = -1;
     bool fail_close = false;
+    int calls_before_failure[file_op_count];  // -1 for no failure armed
+    bool lock_held_elsewhere = false;
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
+
+    Machine() {
+        for (int& calls : calls_before_failure) calls = -1;
+    }
 };
 
 Machine machine;
+
+// True when this call of op is the one armed to fail.
+bool call_fails(memory_platform::FileOp op) {
+    int& calls = machine.calls_before_failure[static_cast<int>(op)];
+    if (calls < 0) return false;
+    if (calls > 0) {
+        --calls;
+        return false;
+    }
+    calls = -1;
+    return true;
+}
+
+Node* node_named(const std::string& name) {
+    auto entry = machine.disk.entries.find(name);
+    if (entry == machine.disk.entries.end()) return nullptr;
+    return &machine.disk.nodes[entry->second];
+}
+
+int new_node(const std::string& bytes, bool durable) {
+    int id = machine.disk.next_node++;
+    Node& node = machine.disk.nodes[id];
+    node.bytes = bytes;
+    if (durable) node.synced = bytes;
+    return id;
+}
+
+OpenFile* open_file(platform::FileHandle handle) {
+    auto found = machine.open_files.find(handle);
+    return found == machine.open_files.end() ? nullptr : &found->second;
+}
+
+platform::FileHandle new_handle(int node, bool writing, size_t position) {
+    int handle = machine.next_handle++;
+    machine.open_files[handle] = OpenFile{node, writing, position, false};
+    return handle;
+}
+
+// Opens name for writing: truncated, kept or created. Nothing changes on a failure.
+platform::FileHandle open_for_writing(const char* name, memory_platform::FileOp op) {
+    using memory_platform::FileOp;
+    if (machine.fail_create) return -1;
+    Node* existing = node_named(name);
+    if (existing != nullptr && op == FileOp::create_exclusive) return platform::file_taken;
+    if (existing != nullptr && existing->special) return -1;
+    if (call_fails(op)) return -1;
+    if (existing == nullptr) {
+        int id = new_node(std::string(), false);
+        machine.disk.entries[name] = id;
+        return new_handle(id, true, 0);
+    }
+    if (op == FileOp::create) existing->bytes.clear();
+    return new_handle(machine.disk.entries[name], true, existing->bytes.size());
+}
 
 void enter_full_screen() {
     if (!machine.full_screen) {
@@ -109,16 +187,67 @@ const std::vector<ToneEvent>& tone_log() { return machine.tones; }
 void clear_tone_log() { machine.tones.clear(); }
 bool tone_sounding() { return machine.tone; }
 
-void put_file(const std::string& name, const std::string& bytes) { machine.files[name] = bytes; }
-bool has_file(const std::string& name) { return machine.files.count(name) != 0; }
-std::string file_bytes(const std::string& name) {
-    auto found = machine.files.find(name);
-    return found == machine.files.end() ? std::string() : found->second;
+void put_file(const std::string& name, const std::string& bytes) {
+    int id = new_node(bytes, true);
+    machine.disk.entries[name] = id;
+    machine.disk.durable_entries[name] = id;
 }
+
+void put_special(const std::string& name) {
+    int id = new_node(std::string(), true);
+    machine.disk.nodes[id].special = true;
+    machine.disk.entries[name] = id;
+    machine.disk.durable_entries[name] = id;
+}
+
+bool has_file(const std::string& name) { return machine.disk.entries.count(name) != 0; }
+
+std::string file_bytes(const std::string& name) {
+    Node* node = node_named(name);
+    return node == nullptr ? std::string() : node->bytes;
+}
+
+std::vector<std::string> file_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : machine.disk.entries) names.push_back(entry.first);
+    return names;
+}
+
+bool durable_has_file(const std::string& name) {
+    return machine.disk.durable_entries.count(name) != 0;
+}
+
+std::string durable_bytes(const std::string& name) {
+    auto entry = machine.disk.durable_entries.find(name);
+    if (entry == machine.disk.durable_entries.end()) return std::string();
+    return machine.disk.nodes[entry->second].synced;
+}
+
+void lose_power() {
+    Disk& disk = machine.disk;
+    disk.entries = disk.durable_entries;
+    std::map<int, Node> kept;
+    for (const auto& entry : disk.entries) {
+        Node node = disk.nodes[entry.second];
+        node.bytes = node.synced;
+        kept[entry.second] = node;
+    }
+    disk.nodes = kept;
+    disk.locks.clear();
+    machine.open_files.clear();
+}
+
 void fail_open_read(const std::string& name) { machine.unreadable.insert(name); }
 void fail_create(bool fail) { machine.fail_create = fail; }
 void fail_writes_after(int64_t bytes) { machine.write_budget = bytes; }
 void fail_close(bool fail) { machine.fail_close = fail; }
+
+void fail_call(FileOp op, int after_successful_calls) {
+    machine.calls_before_failure[static_cast<int>(op)] =
+        after_successful_calls < 0 ? 0 : after_successful_calls;
+}
+
+void lock_held_elsewhere(bool held) { machine.lock_held_elsewhere = held; }
 
 const std::string& plain_output() { return machine.plain; }
 
@@ -210,59 +339,119 @@ void speaker_tone_off() {
 }
 
 FileHandle file_open_read(const char* name) {
-    auto found = machine.files.find(name);
-    if (found == machine.files.end() || machine.unreadable.count(name)) return -1;
-    int handle = machine.next_handle++;
-    machine.open_files[handle] = OpenFile{name, false, 0, found->second};
-    return handle;
+    Node* node = node_named(name);
+    if (node == nullptr || node->special || machine.unreadable.count(name)) return -1;
+    if (call_fails(memory_platform::FileOp::open_read)) return -1;
+    return new_handle(machine.disk.entries[name], false, 0);
 }
 
 FileHandle file_create(const char* name) {
-    if (machine.fail_create) return -1;
-    machine.files[name] = std::string();
-    int handle = machine.next_handle++;
-    machine.open_files[handle] = OpenFile{name, true, 0, std::string()};
-    return handle;
+    return open_for_writing(name, memory_platform::FileOp::create);
+}
+
+FileHandle file_create_exclusive(const char* name) {
+    return open_for_writing(name, memory_platform::FileOp::create_exclusive);
+}
+
+FileHandle file_open_append(const char* name) {
+    return open_for_writing(name, memory_platform::FileOp::open_append);
 }
 
 size_t file_read(FileHandle file, void* buffer, size_t length) {
-    auto found = machine.open_files.find(file);
-    if (found == machine.open_files.end() || found->second.writing) return 0;
-    OpenFile& open = found->second;
-    size_t available = open.data.size() - open.position;
-    size_t count = length < available ? length : available;
-    open.data.copy(static_cast<char*>(buffer), count, open.position);
-    open.position += count;
+    OpenFile* open = open_file(file);
+    if (open == nullptr || open->writing) return 0;
+    if (call_fails(memory_platform::FileOp::read)) {
+        open->failed = true;
+        return 0;
+    }
+    const std::string& bytes = machine.disk.nodes[open->node].bytes;
+    if (open->position >= bytes.size()) return 0;
+    size_t count = bytes.copy(static_cast<char*>(buffer), length, open->position);
+    open->position += count;
     return count;
 }
 
 size_t file_write(FileHandle file, const void* buffer, size_t length) {
-    auto found = machine.open_files.find(file);
-    if (found == machine.open_files.end() || !found->second.writing) return 0;
+    OpenFile* open = open_file(file);
+    if (open == nullptr || !open->writing) return 0;
+    if (call_fails(memory_platform::FileOp::write)) {
+        open->failed = true;
+        return 0;
+    }
     size_t count = length;
     if (machine.write_budget >= 0) {
         if (static_cast<int64_t>(count) > machine.write_budget)
             count = static_cast<size_t>(machine.write_budget);
         machine.write_budget -= static_cast<int64_t>(count);
     }
-    found->second.data.append(static_cast<const char*>(buffer), count);
+    if (count < length) open->failed = true;
     // Written bytes reach the store at once, as an unflushed crash would leave them.
-    machine.files[found->second.name] = found->second.data;
+    std::string& bytes = machine.disk.nodes[open->node].bytes;
+    if (bytes.size() < open->position) bytes.resize(open->position, '\0');
+    bytes.replace(open->position, count, static_cast<const char*>(buffer), count);
+    open->position += count;
     return count;
 }
 
 bool file_close(FileHandle file) {
     auto found = machine.open_files.find(file);
     if (found == machine.open_files.end()) return false;
+    bool failed = found->second.failed;
     machine.open_files.erase(found);
-    return !machine.fail_close;
+    bool close_fails = call_fails(memory_platform::FileOp::close);
+    return !machine.fail_close && !close_fails && !failed;
 }
 
 bool file_exists(const char* name) {
-    return machine.files.count(name) != 0 && machine.unreadable.count(name) == 0;
+    Node* node = node_named(name);
+    return node != nullptr && !node->special && machine.unreadable.count(name) == 0;
 }
 
-bool file_remove(const char* name) { return machine.files.erase(name) != 0; }
+bool file_remove(const char* name) {
+    if (machine.disk.entries.count(name) == 0) return false;
+    if (call_fails(memory_platform::FileOp::remove)) return false;
+    machine.disk.entries.erase(name);
+    return true;
+}
+
+bool file_failed(FileHandle file) {
+    OpenFile* open = open_file(file);
+    return open == nullptr || open->failed;
+}
+
+bool file_sync(FileHandle file) {
+    OpenFile* open = open_file(file);
+    if (open == nullptr || call_fails(memory_platform::FileOp::sync)) return false;
+    Node& node = machine.disk.nodes[open->node];
+    node.synced = node.bytes;
+    return true;
+}
+
+bool file_rename(const char* from, const char* to) {
+    auto entry = machine.disk.entries.find(from);
+    if (entry == machine.disk.entries.end()) return false;
+    if (call_fails(memory_platform::FileOp::rename)) return false;
+    int id = entry->second;
+    machine.disk.entries.erase(entry);
+    machine.disk.entries[to] = id;
+    return true;
+}
+
+bool folder_sync() {
+    if (call_fails(memory_platform::FileOp::folder_sync)) return false;
+    machine.disk.durable_entries = machine.disk.entries;
+    return true;
+}
+
+bool folder_lock(const char* lock_file_name) {
+    if (machine.lock_held_elsewhere || call_fails(memory_platform::FileOp::lock)) return false;
+    if (machine.disk.locks.count(lock_file_name)) return true;
+    Node* node = node_named(lock_file_name);
+    if (node != nullptr && node->special) return false;
+    if (node == nullptr) machine.disk.entries[lock_file_name] = new_node(std::string(), false);
+    machine.disk.locks.insert(lock_file_name);
+    return true;
+}
 
 void leave_full_screen() {
     machine.full_screen = false;

@@ -1,6 +1,7 @@
 // The in-memory machine for tests: a grid of cells, a scripted key queue, a
-// clock that moves only when told, a log of tones, a file store with switches
-// that make file operations fail, and the captured plain output.
+// clock that moves only when told, a log of tones, a disk that forgets what
+// was not synced when the power goes, switches that make file operations
+// fail, and the captured plain output.
 #pragma once
 
 #include <cstdint>
@@ -57,14 +58,58 @@ const std::vector<ToneEvent>& tone_log();
 void clear_tone_log();
 bool tone_sounding();
 
-// Files.
-void put_file(const std::string& name, const std::string& bytes);
-bool has_file(const std::string& name);
+// Files: a disk of one folder. Each file's bytes are visible in the store as
+// soon as they are written; a power cut keeps only what was made durable:
+// a file's bytes by file_sync, the folder's entries (create, rename, remove)
+// by folder_sync. A file that is renamed or removed keeps its bytes under
+// every name that still refers to it.
+void put_file(const std::string& name, const std::string& bytes);  // already durable
+// A name that holds something other than a regular file, such as a FIFO:
+// it cannot be opened, does not exist for reading and blocks an exclusive
+// create.
+void put_special(const std::string& name);
+bool has_file(const std::string& name);  // any entry of that name, special ones too
 std::string file_bytes(const std::string& name);
+std::vector<std::string> file_names();  // the folder's entries, sorted
+
+// What a power cut would leave.
+bool durable_has_file(const std::string& name);
+std::string durable_bytes(const std::string& name);
+
+// The machine loses power and comes back: unsynced bytes and entry changes
+// not made durable are gone, open handles and held locks with them.
+void lose_power();
+
+// Fault switches. The first four stay until changed.
 void fail_open_read(const std::string& name);  // opening it fails though it exists
-void fail_create(bool fail);
-void fail_writes_after(int64_t bytes);  // -1 never
-void fail_close(bool fail);
+void fail_create(bool fail);                   // every open for writing fails
+void fail_writes_after(int64_t bytes);         // -1 never; the rest of a write is cut
+void fail_close(bool fail);                    // the handle is closed all the same
+
+enum class FileOp {
+    open_read,
+    read,
+    create,
+    create_exclusive,
+    open_append,
+    write,
+    sync,
+    rename,
+    remove,
+    folder_sync,
+    close,
+    lock,
+};
+// The call of op that would succeed after after_successful_calls successful
+// ones fails instead, once, and changes nothing: a failed read returns 0 and
+// a failed write writes no byte, both leaving file_failed true; a failed
+// close closes the handle all the same; a failed sync leaves the bytes as
+// durable as they were. A call that fails on its own (a missing name, a
+// taken one) neither counts nor takes the failure; neither does file_exists.
+void fail_call(FileOp op, int after_successful_calls = 0);
+
+// folder_lock fails as if another copy of the program held the lock.
+void lock_held_elsewhere(bool held);
 
 // Plain console output written after the full screen was left.
 const std::string& plain_output();

@@ -125,8 +125,8 @@ bool file_rename(const char* from, const char* to);
 bool folder_sync();
 
 // Takes an advisory exclusive lock on the named file (created when missing)
-// for the rest of the run. False when another process holds it or the lock
-// cannot be had.
+// for the rest of the run; taking it again in the same run succeeds. False
+// when another process holds it or the lock cannot be had.
 bool folder_lock(const char* lock_file_name);
 
 // ---- Leaving the full screen ----------------------------------------------

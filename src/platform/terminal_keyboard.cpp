@@ -23,6 +23,14 @@ constexpr int bound_ctrl_page_down = 0x7002;
 constexpr int bound_ctrl_ins = 0x7003;
 constexpr int bound_ctrl_del = 0x7004;
 
+// The keypad in application mode (which keypad() turns on) sends ESC O and
+// a letter: M for Enter, j..o for * + , - . / and p..y for 0..9. Each stands
+// for the character 64 below its letter. The terminfo entries give some of
+// them the codes of the cursor keys (xterm's ka1 is the keypad 7), so a
+// number typed on the keypad would move the cursor instead.
+constexpr int bound_keypad_base = 0x7100;  // plus the character
+constexpr char keypad_letters[] = "Mjklmnopqrstuvwxy";
+
 struct Binding {
     const char* sequence;
     int code;
@@ -105,7 +113,11 @@ int function_key_code(wint_t code) {
     case bound_ctrl_ins: return key::ctrl_ins;
     case bound_ctrl_del: return key::ctrl_del;
     case KEY_RESIZE: return key::none;  // not a key
-    default: return key::unknown;
+    default:
+        if (code > static_cast<wint_t>(bound_keypad_base) &&
+            code < static_cast<wint_t>(bound_keypad_base + 128))
+            return static_cast<int>(code) - bound_keypad_base;
+        return key::unknown;
     }
 }
 
@@ -215,6 +227,11 @@ void keyboard_start() {
     keypad(keyboard.input, TRUE);
     nodelay(keyboard.input, TRUE);
     for (const Binding& binding : bindings) define_key(binding.sequence, binding.code);
+    for (const char* letter = keypad_letters; *letter != 0; ++letter) {
+        const char sequence[] = {'\033', 'O', *letter, 0};
+        define_key(sequence, 0);  // drops the terminfo entry's meaning first
+        define_key(sequence, bound_keypad_base + *letter - 64);
+    }
 }
 
 }  // namespace terminal

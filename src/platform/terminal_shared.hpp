@@ -1,6 +1,7 @@
 // What the pieces of the terminal backend share: the code page of the
 // names, whether the full screen is up, termination requests, and the
-// monotonic clock that schedules waits and carries the calendar time forward.
+// monotonic clock that schedules waits. The race clock is not on it: that
+// runs on the boot-time clock, which also counts time the machine slept.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ bool full_screen_up();
 // so that the main loop ends the program through its normal ending.
 bool termination_requested();
 
-// Milliseconds and nanoseconds on CLOCK_MONOTONIC.
+// Milliseconds and nanoseconds on CLOCK_MONOTONIC: for poll() timeouts and
+// the latency log only, as it stands still while the machine is suspended.
 int64_t monotonic_ms();
 int64_t monotonic_ns();
 

@@ -1,11 +1,17 @@
 // Clock, files, plain output and process exit on POSIX. The calendar time is
-// read once and then carried forward on the monotonic clock, so a step of the
-// system clock during a race moves no recorded time.
+// read once and then carried forward on the boot-time clock, so a step of the
+// system clock during a race moves no recorded time, and a machine that
+// sleeps through part of a lap still counts the time it slept.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.hpp"
 #include "platform/terminal_shared.hpp"
@@ -15,7 +21,7 @@ namespace {
 struct Clock {
     bool started = false;
     int64_t calendar_ms_at_start = 0;
-    int64_t monotonic_ms_at_start = 0;
+    int64_t boot_ms_at_start = 0;
 };
 
 Clock clock_base;
@@ -27,13 +33,13 @@ int64_t read_ns(clockid_t which) {
 }
 
 int64_t calendar_ms() {
-    int64_t monotonic = terminal::monotonic_ms();
+    int64_t boot = read_ns(CLOCK_BOOTTIME) / 1000000;
     if (!clock_base.started) {
         clock_base.calendar_ms_at_start = read_ns(CLOCK_REALTIME) / 1000000;
-        clock_base.monotonic_ms_at_start = monotonic;
+        clock_base.boot_ms_at_start = boot;
         clock_base.started = true;
     }
-    return clock_base.calendar_ms_at_start + (monotonic - clock_base.monotonic_ms_at_start);
+    return clock_base.calendar_ms_at_start + (boot - clock_base.boot_ms_at_start);
 }
 
 constexpr int max_open_files = 16;
@@ -57,6 +63,36 @@ std::FILE* file_of(platform::FileHandle handle) {
     if (index < 0 || index >= max_open_files) return nullptr;
     return open_files[index];
 }
+
+// Opens without blocking (a FIFO would wait for a writer or a reader) and
+// takes only a regular file; a folder, FIFO, device or socket is refused.
+// errno tells the caller why an open failed.
+platform::FileHandle open_regular(const char* name, int flags, const char* mode) {
+    int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat status {};
+    int file_flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || file_flags < 0 ||
+        fcntl(fd, F_SETFL, file_flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (file == nullptr) {
+        close(fd);
+        return -1;
+    }
+    return remember(file);
+}
+
+// Locks taken by folder_lock, held until the process ends.
+constexpr int max_locks = 4;
+struct HeldLock {
+    char name[64];
+    int fd;
+};
+HeldLock held_locks[max_locks];
+int held_lock_count = 0;
 
 // Latency log for the benchmark: key arrival (poll wake-up) to the clock
 // reading of the pass that takes the key.
@@ -125,19 +161,21 @@ LocalTime clock_local(int32_t calendar_seconds) {
                      parts.tm_min,         parts.tm_sec,     parts.tm_wday};
 }
 
-FileHandle file_open_read(const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return -1;
-    // A folder opens on Linux but reads as nothing: it is no file to read.
-    struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        return -1;
-    }
-    return remember(file);
+FileHandle file_open_read(const char* name) { return open_regular(name, O_RDONLY, "rb"); }
+
+FileHandle file_create(const char* name) {
+    return open_regular(name, O_WRONLY | O_CREAT | O_TRUNC, "wb");
 }
 
-FileHandle file_create(const char* name) { return remember(std::fopen(name, "wb")); }
+FileHandle file_create_exclusive(const char* name) {
+    FileHandle file = open_regular(name, O_WRONLY | O_CREAT | O_EXCL, "wb");
+    if (file < 0 && errno == EEXIST) return file_taken;
+    return file;
+}
+
+FileHandle file_open_append(const char* name) {
+    return open_regular(name, O_WRONLY | O_CREAT | O_APPEND, "ab");
+}
 
 size_t file_read(FileHandle handle, void* buffer, size_t length) {
     std::FILE* file = file_of(handle);
@@ -161,13 +199,56 @@ bool file_close(FileHandle handle) {
 }
 
 bool file_exists(const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    close(fd);
+    return regular;
 }
 
 bool file_remove(const char* name) { return std::remove(name) == 0; }
+
+bool file_failed(FileHandle handle) {
+    std::FILE* file = file_of(handle);
+    return file == nullptr || std::ferror(file) != 0;
+}
+
+bool file_sync(FileHandle handle) {
+    std::FILE* file = file_of(handle);
+    if (file == nullptr) return false;
+    bool flushed = std::fflush(file) == 0;
+    bool synced = fsync(fileno(file)) == 0;
+    return flushed && synced;
+}
+
+bool file_rename(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool folder_sync() {
+    int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = fsync(fd) == 0;
+    bool closed = close(fd) == 0;
+    return synced && closed;
+}
+
+bool folder_lock(const char* lock_file_name) {
+    // A second lock of our own would conflict with the first.
+    for (int i = 0; i < held_lock_count; ++i)
+        if (std::strcmp(held_locks[i].name, lock_file_name) == 0) return true;
+    if (held_lock_count == max_locks || std::strlen(lock_file_name) >= sizeof held_locks[0].name)
+        return false;
+    int fd = open(lock_file_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    HeldLock& held = held_locks[held_lock_count++];
+    std::strcpy(held.name, lock_file_name);
+    held.fd = fd;  // stays open: the lock lasts as long as the process
+    return true;
+}
 
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in real terminals (tmux panes of 80x25, one per terminal
 # type): the frame, the ticking wall clock, every group of keys reaching the
-# dispatch with its code, and Esc ending the program.
+# dispatch with its code, and Esc ending the program. A race in one more
+# pane takes start numbers typed on the keypad in application mode.
 # Usage: frame_keys_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -27,6 +28,13 @@ for term in "${all_terms[@]}"; do
         "exec env LAPO_KEY_REPORT=1 '$lapo'"
 done
 
+# The keypad race: two entrants starting 1 s apart; its clock runs from F9
+# while the other panes are tested.
+mkdir -p "$work/keypad"
+printf '<Keypad>\n12, 7 +1\n12 "Novak Jan"\n7 "Svoboda Petr"\n' >"$work/keypad/lapo.sls"
+tm set -g default-terminal xterm-256color \; \
+    new-session -d -s keypad -x 80 -y 25 -c "$work/keypad" "exec '$lapo'"
+
 declare -A first_clock
 for term in "${all_terms[@]}"; do
     wait_line_is "$term" 24 " Pozor ! Nebyl nalezen startlist !" ||
@@ -47,6 +55,11 @@ for term in "${all_terms[@]}"; do
     ((tries >= 0)) || fail "$term" "no wall clock at column 29: '${header:28:27}'"
     first_clock[$term]=${header:28:27}
 done
+
+wait_line_starts keypad 24 " Novy zavod ! Celkovy pocet ucastniku: 2" ||
+    fail keypad "start list of the keypad race not read"
+tm send-keys -t keypad F9
+wait_line_starts keypad 2 "  c. Cas_v_cili  [xx]  Jmeno_ucastnika" || fail keypad "no finish view"
 
 # The wall clock shows seconds, so it has moved within a little over a second.
 for term in "${all_terms[@]}"; do
@@ -72,13 +85,17 @@ xterm_keys=(
     "raw:\eOS 318" "raw:\e[12~ 316" "raw:\e[13~ 317" "raw:\e[14~ 318"
     "raw:\e[21;5~ 359" "N 78" "raw:\e[5;5~ 388" "raw:\e[6;5~ 374" "raw:\e[2;5~ 402"
     "raw:\e[3;5~ 403" "raw:\e[1;5A 511" "raw:\x7f 8" "raw:\e[[A 511" "z 122"
+    # The keypad in application mode.
+    "raw:\eOp 48" "raw:\eOq 49" "raw:\eOr 50" "raw:\eOs 51" "raw:\eOt 52" "raw:\eOu 53"
+    "raw:\eOv 54" "raw:\eOw 55" "raw:\eOx 56" "raw:\eOy 57" "raw:\eOM 13" "raw:\eOj 42"
+    "raw:\eOk 43" "raw:\eOl 44" "raw:\eOm 45" "raw:\eOn 46" "raw:\eOo 47" "z 122"
 )
 # What the Linux console sends; its Ctrl-modified keys are not told apart.
 linux_keys=(
     "x 120" "Tab 9" "raw:\e[[B 316" "raw:\e[[C 317" "raw:\e[[D 318" "raw:\e[[E 319"
     "raw:\e[17~ 320" "raw:\e[1~ 327" "raw:\e[4~ 335" "raw:\e[2~ 338" "raw:\e[3~ 339"
     "raw:\e[5~ 329" "raw:\e[6~ 337" "raw:\e[A 328" "raw:\e[B 336" "raw:\e[D 331"
-    "raw:\e[C 333" "raw:\x7f 8" "raw:\r 13" "C-v 22"
+    "raw:\e[C 333" "raw:\x7f 8" "raw:\r 13" "C-v 22" "raw:\eOq 49" "raw:\eOM 13"
 )
 
 send_key() {
@@ -117,4 +134,22 @@ for term in "${all_terms[@]}"; do
     [[ "$(tm display -p -t "$term" '#{pane_dead}')" == 1 ]] || fail "$term" "program still running"
 done
 
-echo "PASS: frame, clock and keys under ${all_terms[*]}"
+# Both entrants have started by 2.1 s of race clock; then two finishes, a
+# two-digit number and a one-digit number closed by the keypad's Enter.
+tries=150
+while ((tries-- > 0)); do
+    clock=$(pane_line keypad 1)
+    [[ "${clock:57:10}" =~ ^\ *0:0(2\.[1-9]|[3-9]\.[0-9])$ ]] && break
+    sleep 0.02
+done
+((tries >= 0)) || fail keypad "race clock did not reach 0:02.1 (shows '${clock:57:10}')"
+tm send-keys -t keypad Tab Tab
+wait_line_starts keypad 4 "  2.     0:0" || fail keypad "two finishes not recorded"
+send_key keypad 'raw:\eOq'
+send_key keypad 'raw:\eOr'
+wait_line_has keypad 3 "[12]  Novak Jan" || fail keypad "keypad 1 2 did not close number 12"
+send_key keypad 'raw:\eOw'
+send_key keypad 'raw:\eOM'
+wait_line_has keypad 4 "[ 7]  Svoboda Petr" || fail keypad "keypad 7 Enter did not close number 7"
+
+echo "PASS: frame, clock and keys under ${all_terms[*]}; keypad numbers"

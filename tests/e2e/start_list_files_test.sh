@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's handling of its start list file: a faulty list ends it on
 # the plain console with the line-numbered message and status 2 before any
-# full-screen output; a folder named lapo.sls counts as a missing list.
+# full-screen output; a folder or a FIFO named lapo.sls counts as a missing
+# list, and the FIFO must not hold up the start.
 # Usage: start_list_files_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -20,4 +21,10 @@ mkdir -p "$work/folder/lapo.sls"
 tm new-session -d -s f -x 80 -y 25 -c "$work/folder" "exec '$lapo'"
 wait_line_starts f 24 " Pozor ! Nebyl nalezen startlist !" ||
     fail f "a folder named lapo.sls is not taken as missing"
+
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/lapo.sls"
+tm new-session -d -s p -x 80 -y 25 -c "$work/fifo" "exec '$lapo'"
+wait_line_starts p 24 " Pozor ! Nebyl nalezen startlist !" ||
+    fail p "a FIFO named lapo.sls is not taken as missing"
 echo "PASS: start list files"
