@@ -1,0 +1,24 @@
+// Numbered output files: a report lapo001.rep .. lapo999.rep and an archive
+// lapo001.dat .. lapo999.dat each take the first number whose file does not
+// exist yet. The two kinds count independently.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.hpp"
+
+inline constexpr int16_t numbered_file_limit = 999;
+// Room for a name formed from an 11-character template and its terminator.
+inline constexpr int numbered_name_size = 12;
+inline constexpr platform::FileHandle cannot_create = -1;
+inline constexpr platform::FileHandle no_free_number = -10;
+
+// Creates a new file named from name_template ("lapo000.rep": its characters
+// 4..6 become the number, hundreds first) for the first number 1..999 whose
+// name is free, and returns its handle with *number and name_out set. A name
+// that exists in any form, also one that cannot be read or is no regular
+// file, is never opened: the next number is tried. Returns cannot_create when
+// creating failed for another reason and no_free_number when all 999 exist;
+// *number is then 0 and name_out empty. name_out holds numbered_name_size.
+platform::FileHandle create_numbered_file(const char* name_template, int16_t* number,
+                                          char* name_out);
