@@ -21,10 +21,12 @@ unsigned char buffer[4096];
 size_t buffer_length = 0;
 size_t buffer_position = 0;
 bool input_ended = false;
+bool read_failed = false;  // the input ended on a read error, not at the end of the file
 bool char_pushed_back = false;
 
 // The next character of the file, CR dropped; Ctrl-Z, the physical end and
-// a read error all end the input for good.
+// a read error all end the input for good; the next token tells a read
+// error apart.
 int read_char() {
     if (char_pushed_back) {
         char_pushed_back = false;
@@ -41,6 +43,7 @@ int read_char() {
             if (buffer_length == 0 || buffer_length > sizeof buffer) {
                 buffer_length = 0;
                 input_ended = true;
+                read_failed = platform::file_failed(source);
                 continue;
             }
         }
@@ -74,6 +77,11 @@ int32_t read_digits(int c) {
 void read_string(int closing, int16_t kind) {
     for (;;) {
         int c = read_char();
+        if (c == end_of_file && read_failed) {
+            token_kind = TOKEN_ERROR;
+            token_value = INPUT_ERROR_READ_FAILED;
+            return;
+        }
         if (c == line_feed || c == end_of_file) {
             // The line feed is not counted: the message names the line where
             // the text began.
@@ -105,6 +113,7 @@ void begin_tokens(platform::FileHandle file) {
     buffer_length = 0;
     buffer_position = 0;
     input_ended = false;
+    read_failed = false;
     char_pushed_back = false;
     current_char = 0;
 }
@@ -112,7 +121,11 @@ void begin_tokens(platform::FileHandle file) {
 void next_token() {
     token_value = 0;
     if (input_ended && !char_pushed_back) {
-        token_kind = TOKEN_END;
+        if (read_failed) {
+            error_token(INPUT_ERROR_READ_FAILED);
+        } else {
+            token_kind = TOKEN_END;
+        }
         return;
     }
     int c = read_char();
@@ -125,7 +138,14 @@ void next_token() {
         c = read_char();
     }
     switch (c) {
-    case end_of_file: token_kind = TOKEN_END; return;
+    case end_of_file:
+        // A list read only in part must not start a race as if it were whole.
+        if (read_failed) {
+            error_token(INPUT_ERROR_READ_FAILED);
+        } else {
+            token_kind = TOKEN_END;
+        }
+        return;
     case '+':
         c = read_char();
         if (!is_digit(c)) {

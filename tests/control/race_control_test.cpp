@@ -127,6 +127,7 @@ TEST_F(RaceControl, EndWritesWhatItCanAndSaysWhatFailed) {
     harness::press(key::f10);
     EXPECT_EQ(message(), "Opravdu chcete ukoncit program ? Nebude mozno pokracovat dalsim kolem !");
     EXPECT_EQ(key_line(), " Esc zpet  'N'= ne  'A'= Ano");
+    memory_platform::fail_create(true);  // a folder that takes no new file
     harness::press('a');
     EXPECT_TRUE(race.program_ended);
     const std::string& out = memory_platform::plain_output();

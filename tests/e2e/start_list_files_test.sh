@@ -17,6 +17,18 @@ status=$?
     { echo "FAIL: faulty list message:"; echo "$out" | cat -A; exit 1; }
 [[ "$out" != *$'\e['* ]] || { echo "FAIL: escape sequences before the message"; echo "$out" | cat -A; exit 1; }
 
+# An unknown character is named so that it cannot drive the terminal, and a
+# CP852 letter reaches the plain console as UTF-8.
+for case in 'esc:\033[2J:<27>' 'cp852:\240:á'; do
+    IFS=: read -r name bytes shown <<<"$case"
+    mkdir -p "$work/$name"
+    printf "1 +30\n$bytes\n" >"$work/$name/lapo.sls"
+    out=$(cd "$work/$name" && TERM=xterm-256color "$lapo" </dev/null 2>&1)
+    [[ "$out" == *"Chyba zadani: ve startlistu radek 2 je neznamy znak $shown"* ]] ||
+        { echo "FAIL: $name message:"; echo "$out" | cat -A; exit 1; }
+    [[ "$out" != *$'\e'* ]] || { echo "FAIL: $name: raw ESC in the message"; exit 1; }
+done
+
 mkdir -p "$work/folder/lapo.sls"
 tm new-session -d -s f -x 80 -y 25 -c "$work/folder" "exec '$lapo'"
 wait_line_starts f 24 " Pozor ! Nebyl nalezen startlist !" ||

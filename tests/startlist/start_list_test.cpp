@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +320,51 @@ TEST_F(StartListDeath, StartUpWithFaultyListEndsBeforeTheScreen) {
         },
         ::testing::ExitedWithCode(2),
         "Chyba zadani: ve startlistu radek 3 druha doba startu u cisla 2\n$");
+}
+
+// Files that must neither hang the start-up, nor drive the operator's
+// terminal through the message, nor start a race from half a list.
+TEST_F(StartList, OddFilesAndReadFailures) {
+    std::string long_list;
+    for (int n = 0; n < 60; ++n) {
+        std::string line = (n < 10 ? " " : "") + std::to_string(n) + " +30 ; ";
+        long_list += line + std::string(99 - line.size(), 'x') + "\n";
+    }
+    // More than one block of the reader: the first block ends within line 41.
+    ASSERT_EQ(long_list.size(), 6000u);
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        int16_t result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a FIFO or device", [] { memory_platform::put_special("lapo.sls"); }, START_LIST_MISSING,
+         ""},
+        {"an ESC byte", [] { memory_platform::put_file("lapo.sls", "1 +0\n\x1b[2J"); },
+         START_LIST_FAULTY, "ve startlistu radek 2 je neznamy znak <27>"},
+        {"a NUL byte", [] { memory_platform::put_file("lapo.sls", std::string("1 +0 \0", 6)); },
+         START_LIST_FAULTY, "ve startlistu radek 1 je neznamy znak <0>"},
+        {"a read error after the first block",
+         [&] {
+             memory_platform::put_file("lapo.sls", long_list);
+             memory_platform::fail_call(memory_platform::FileOp::read, 1);
+         },
+         START_LIST_FAULTY, "soubor lapo.sls se startlistem nejde docist, chyba cteni na radku 41"},
+        {"a read error at once",
+         [] {
+             memory_platform::put_file("lapo.sls", "1 +0 \"Alfa\"");
+             memory_platform::fail_call(memory_platform::FileOp::read);
+         },
+         START_LIST_FAULTY, "soubor lapo.sls se startlistem nejde docist, chyba cteni na radku 1"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        c.put();
+        InputError error;
+        EXPECT_EQ(load_start_list(error), c.result) << c.what;
+        EXPECT_EQ(error.code == 0 ? std::string() : message_of(error), c.message) << c.what;
+    }
 }
 
 TEST_F(StartList, JunkIsReadOrRefusedWithALine) {
