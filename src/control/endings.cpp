@@ -9,8 +9,6 @@
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
-static constexpr const char* working_snapshot_name = "lapo.dat";
-
 void farewell(const char* final_lines) {
     platform::console_set_attribute(plain_attribute);
     platform::console_clear_screen();
@@ -28,6 +26,13 @@ void end_program() {
     race.ended_at = platform::clock_calendar_seconds();
     int report = write_report();
     int archive = save_snapshot(false);
+    if (report >= 0 && archive >= 0) {
+        // Both records are on the disk: the working file has done its job.
+        if (platform::file_remove(working_snapshot_name)) platform::folder_sync();
+    } else {
+        // Keep the finished race restorable, so that it can be ended again.
+        save_snapshot(true);
+    }
     char lines[400];
     int used = std::snprintf(lines, sizeof lines, "Program ukoncen !\n");
     if (report < 0) {
@@ -36,7 +41,6 @@ void end_program() {
     } else {
         used += std::snprintf(lines + used, sizeof lines - used,
                               "Vysledky jsou ulozeny v textovem souboru lapo%03i.rep\n", report);
-        platform::file_remove(working_snapshot_name);
     }
     if (archive < 0) {
         std::snprintf(lines + used, sizeof lines - used,
@@ -54,6 +58,11 @@ void interrupt_program() { farewell("Program prerusen, pro obnoveni ho pustte zn
 void quick_exit() { farewell("Program ukoncen !\n"); }
 
 void keyboard_lost() {
-    farewell("Program prerusen zvenku (odpojeny terminal nebo signal) !\n");
+    // Saved here, from the main loop, never from the signal handler.
+    bool saved = save_snapshot(true) >= 0;
+    farewell(saved ? "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
+                     "Program prerusen, pro obnoveni ho pustte znovu !"
+                   : "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
+                     "Mezivysledky se nepodarilo ulozit !\n");
     race.exit_status = 1;
 }

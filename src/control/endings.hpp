@@ -4,7 +4,8 @@
 #pragma once
 
 // F10 confirmed: report, archive snapshot, and the working snapshot deleted
-// once the report is safe.
+// once both are on the disk; when either failed, the working snapshot is
+// saved instead, so the race can be restored and ended again.
 void end_program();
 
 // Ctrl-F10 confirmed, after the working snapshot was written.
@@ -13,7 +14,8 @@ void interrupt_program();
 // Esc before any measurement in this run: nothing saved or deleted.
 void quick_exit();
 
-// The terminal went away, or a signal asked the program to end.
+// The terminal went away, or a signal asked the program to end: the working
+// snapshot is saved first.
 void keyboard_lost();
 
 void farewell(const char* final_lines);

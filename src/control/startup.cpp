@@ -16,8 +16,7 @@
 #include "screen/list_view.hpp"
 #include "startlist/start_list.hpp"
 
-int program_argc = 0;
-char** program_argv = nullptr;
+static constexpr const char* lock_file_name = "lapo.lck";
 
 static void create_new_race() {
     race.created_at = platform::clock_calendar_seconds();
@@ -34,15 +33,24 @@ static void create_new_race() {
 
 static void show_startup_message() {
     switch (race.restore_result) {
-    case -3: show_message("Obnoveni programu nelze provest ! Je ulozeno malo dat."); return;
-    case -4: show_message("Obnoveni programu nelze provest ! Je ulozeno vice dat."); return;
-    case -5:
+    case RESTORE_TOO_SHORT:
+        show_message("Obnoveni programu nelze provest ! Je ulozeno malo dat.");
+        return;
+    case RESTORE_TOO_LONG:
+        show_message("Obnoveni programu nelze provest ! Je ulozeno vice dat.");
+        return;
+    case RESTORE_BAD_HEADER:
         show_message("Obnoveni programu nelze provest ! Nesouhlasi hlavicka ulozenych dat.");
         return;
-    case -6: show_message("Obnoveni programu nelze provest ! Soubor s daty nejde otevrit."); return;
+    case RESTORE_CANNOT_OPEN:
+        show_message("Obnoveni programu nelze provest ! Soubor s daty nejde otevrit.");
+        return;
+    case RESTORE_DAMAGED:
+        show_message("Obnoveni programu nelze provest ! Ulozena data jsou poskozena.");
+        return;
     default: break;
     }
-    if (race.restore_result >= 1) {
+    if (race.restore_result >= RESTORE_OK) {
         show_message("Program uspesne obnoven !");
     } else if (race.no_start_list) {
         show_message("Pozor ! Nebyl nalezen startlist !");
@@ -52,10 +60,13 @@ static void show_startup_message() {
 }
 
 void start_program(int argc, char** argv) {
-    program_argc = argc;
-    program_argv = argv;
-    race.restore_result = load_snapshot();
-    if (race.restore_result < 1) create_new_race();
+    // Two copies in one folder would overwrite each other's lapo.dat.
+    if (!platform::folder_lock(lock_file_name)) {
+        platform::plain_write("Program uz v teto slozce bezi !\n");
+        platform::process_exit(2);
+    }
+    race.restore_result = load_snapshot(argc > 1 ? argv[1] : nullptr);
+    if (race.restore_result < RESTORE_OK) create_new_race();
     if (argc <= 1) {
         InputError error;
         if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);

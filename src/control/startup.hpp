@@ -2,12 +2,9 @@
 // and the help text, draw the first screen and tell the operator what happened.
 #pragma once
 
-// The command line, kept for the snapshot loader: a first argument names a
-// snapshot to restore instead of lapo.dat, and no start list is read then.
-extern int program_argc;
-extern char** program_argv;
-
-// Everything up to the first screen; the caller then runs the main loop.
+// Everything up to the first screen; the caller then runs the main loop. A
+// first argument names a snapshot to restore instead of lapo.dat, and no
+// start list is read then.
 void start_program(int argc, char** argv);
 
 // start_program and the main loop; returns the exit status.

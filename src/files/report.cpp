@@ -154,5 +154,7 @@ int16_t write_report() {
     bool written = platform::file_write(file, report_text, length) == length;
     bool synced = platform::file_sync(file);
     bool closed = platform::file_close(file);
-    return written && synced && closed ? number : -3;
+    if (!(written && synced && closed)) return -3;
+    // The new name survives a power cut only with the folder on the disk.
+    return platform::folder_sync() ? number : -3;
 }

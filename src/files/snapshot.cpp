@@ -1,5 +1,125 @@
-// Snapshot: not built yet, so nothing is restored and every save fails honestly.
+// Snapshot files.
 #include "files/snapshot.hpp"
 
-int16_t load_snapshot() { return 0; }
-int16_t save_snapshot(bool) { return -1; }
+#include <cstring>
+
+#include "core/race_state.hpp"
+#include "files/numbered_file.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+constexpr const char* temporary_snapshot_name = "lapo.dat.new";
+constexpr int16_t save_cannot_create = -1;
+constexpr int16_t save_write_failed = -2;
+
+// One more byte than the layout, to tell a file that is too long.
+uint8_t file_bytes[snapshot_size + 1];
+uint8_t image[snapshot_size];
+// A restore decodes and checks here before the race is replaced. Static:
+// the race state is too large for the stack and nothing here allocates.
+RaceState scratch;
+char bad_name[numbered_name_size] = {};
+
+// Reads at most snapshot_size + 1 bytes. False on a read failure.
+bool read_whole(platform::FileHandle file, size_t& length) {
+    length = 0;
+    while (length < sizeof file_bytes) {
+        size_t got = platform::file_read(file, file_bytes + length, sizeof file_bytes - length);
+        if (got == 0) return !platform::file_failed(file);
+        length += got;
+    }
+    return true;
+}
+
+// A lapo.dat that could not be restored still may hold a race: it goes to
+// the first free lapoNNN.bad, reserved by an exclusive create so that no
+// earlier .bad file is ever replaced.
+void keep_bad_working_file() {
+    int16_t number = 0;
+    platform::FileHandle reserved = create_numbered_file("lapo000.bad", &number, bad_name);
+    if (reserved < 0) {
+        bad_name[0] = 0;
+        return;
+    }
+    platform::file_close(reserved);
+    if (!platform::file_rename(working_snapshot_name, bad_name)) {
+        platform::file_remove(bad_name);
+        bad_name[0] = 0;
+        return;
+    }
+    platform::folder_sync();
+}
+
+int16_t restore_from(const char* name) {
+    platform::FileHandle file = platform::file_open_read(name);
+    if (file < 0) return RESTORE_CANNOT_OPEN;
+    size_t length = 0;
+    bool read = read_whole(file, length);
+    platform::file_close(file);
+    if (!read) return RESTORE_DAMAGED;
+    scratch = RaceState{};
+    int16_t result = decode_snapshot(file_bytes, length, scratch);
+    if (result != RESTORE_OK) return result;
+    if (!snapshot_values_valid(scratch)) return RESTORE_DAMAGED;
+    // Checked: the same bytes now go into the race itself, which takes only
+    // the fields a snapshot carries.
+    decode_snapshot(file_bytes, length, race);
+    if (race.view_mode == VIEW_HELP)
+        race.view_before_help = race.measuring ? VIEW_FINISH : VIEW_LIST;
+    return RESTORE_OK;
+}
+
+// Writes, pushes to the disk and closes; false if any of it failed.
+bool write_image(platform::FileHandle file) {
+    bool written = platform::file_write(file, image, sizeof image) == sizeof image;
+    bool synced = written && platform::file_sync(file);
+    bool closed = platform::file_close(file);
+    return written && synced && closed;
+}
+
+int16_t save_working() {
+    platform::FileHandle file = platform::file_create(temporary_snapshot_name);
+    if (file < 0) return save_cannot_create;
+    if (!write_image(file) ||
+        !platform::file_rename(temporary_snapshot_name, working_snapshot_name)) {
+        platform::file_remove(temporary_snapshot_name);
+        return save_write_failed;
+    }
+    // The rename is on the disk only once the folder is.
+    if (!platform::folder_sync()) return save_write_failed;
+    return 0;
+}
+
+int16_t save_archive() {
+    int16_t number = 0;
+    char name[numbered_name_size];
+    platform::FileHandle file = create_numbered_file("lapo000.dat", &number, name);
+    if (file < 0) return static_cast<int16_t>(file);
+    if (!write_image(file)) {
+        // An incomplete archive would pass for a finished race's record.
+        platform::file_remove(name);
+        return save_write_failed;
+    }
+    if (!platform::folder_sync()) return save_write_failed;
+    return number;
+}
+
+}  // namespace
+
+int16_t load_snapshot(const char* named_file) {
+    bad_name[0] = 0;
+    if (named_file != nullptr) return restore_from(named_file);
+    if (!platform::file_exists(working_snapshot_name)) return RESTORE_NOTHING;
+    int16_t result = restore_from(working_snapshot_name);
+    if (result == RESTORE_CANNOT_OPEN) return RESTORE_NOTHING;
+    if (result != RESTORE_OK) keep_bad_working_file();
+    return result;
+}
+
+int16_t save_snapshot(bool working) {
+    encode_snapshot(race, image);
+    return working ? save_working() : save_archive();
+}
+
+const char* kept_bad_snapshot_name() { return bad_name; }

@@ -177,6 +177,7 @@ bool tidy_up_and_stop() {
 
 TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
     int stops = 0;
+    int restarts = 0;
     for (unsigned seed = 1; seed <= 16; ++seed) {
         std::mt19937 random(seed);
         harness::reset();
@@ -198,6 +199,14 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
                 keys += "[tidy] ";
                 stops += tidy_up_and_stop() ? 1 : 0;
             }
+            if (race.program_ended && race.exit_status == 0 &&
+                memory_platform::plain_output().find("pustte znovu") != std::string::npos) {
+                // Interrupted with the race saved: the operator starts it again.
+                keys += "[restart] ";
+                harness::restart();
+                ++restarts;
+                EXPECT_EQ(harness::line(24).substr(0, 26), " Program uspesne obnoven !") << keys;
+            }
             if (race.program_ended) break;
             std::string broken = broken_invariant();
             ASSERT_EQ(broken, "") << "seed " << seed << ", keys: " << keys;
@@ -206,6 +215,7 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
         }
     }
     EXPECT_GT(stops, 16);  // the streams do reach results and later laps
+    EXPECT_GT(restarts, 0);
 }
 
 }  // namespace

@@ -24,6 +24,17 @@ void start(const std::vector<std::string>& arguments) {
     start_program(static_cast<int>(argument_store.size()), argument_pointers.data());
 }
 
+void restart(const std::vector<std::string>& arguments) {
+    std::vector<std::pair<std::string, std::string>> folder;
+    for (const std::string& name : memory_platform::file_names())
+        folder.emplace_back(name, memory_platform::file_bytes(name));
+    int64_t clock = memory_platform::clock_ms();
+    reset();
+    for (const auto& [name, bytes] : folder) memory_platform::put_file(name, bytes);
+    memory_platform::set_clock_ms(clock);
+    start(arguments);
+}
+
 void press(int key) {
     memory_platform::push_key(key);
     main_loop_pass();

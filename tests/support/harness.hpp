@@ -17,6 +17,11 @@ void reset();
 // Start-up as the program does it, with optional command-line arguments.
 void start(const std::vector<std::string>& arguments = {});
 
+// The program ends and starts again in the same folder: the files and the
+// clock go on, the screen, the keys, the race in memory and the locks do not.
+// After memory_platform::lose_power() only what was durable is there.
+void restart(const std::vector<std::string>& arguments = {});
+
 // One main-loop pass per key, each at the current clock.
 void press(int key);
 void press(const std::vector<int>& keys);

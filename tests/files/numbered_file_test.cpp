@@ -1,12 +1,13 @@
 // Numbered output files: the first free number, gaps filled first, the
 // report and the archive counted apart, and no existing file ever replaced.
+#include "files/numbered_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "files/numbered_file.hpp"
 #include "files/report.hpp"
 #include "support/harness.hpp"
 
@@ -93,6 +94,7 @@ TEST(NumberedFile, FailedCreateOrSyncIsReported) {
     Created made = create(report_name_template);
     EXPECT_EQ(made.file, cannot_create);
     EXPECT_EQ(made.number, 0);
+    memory_platform::fail_call(memory_platform::FileOp::create_exclusive);
     EXPECT_EQ(write_report(), -1);
     EXPECT_FALSE(memory_platform::has_file("lapo002.rep"));
 

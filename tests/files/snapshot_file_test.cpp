@@ -1,0 +1,352 @@
+// The snapshot on the disk: U, Ctrl-F10 and a lost terminal save the race
+// so that the next start continues it; a file that cannot be restored is
+// kept aside; a failed save leaves the previous lapo.dat as it was; F10
+// writes the report and the archive before the working file goes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control/main_loop.hpp"
+#include "core/race_state.hpp"
+#include "files/snapshot.hpp"
+#include "platform/key_codes.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using memory_platform::FileOp;
+
+constexpr const char* start_list =
+    "<Snih 2026>\n"
+    "1 +0 \"Alfa Adam\" 'Muzi'\n"
+    "2 +10 \"Beta Bohdan\" 'Muzi'\n"
+    "3 +10 \"Gama Gita\" 'Zeny'\n";
+
+std::string message() {
+    std::string text = harness::line(race.screen_rows - 1);
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? "" : text.substr(1, last);
+}
+
+std::string image_of(const RaceState& state) {
+    static uint8_t bytes[snapshot_size];
+    encode_snapshot(state, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
+}
+
+// A race in its second lap with two finishes, as a snapshot file's bytes.
+std::string lap_in_progress_image(const std::function<void(RaceState&)>& change = {}) {
+    auto state = std::make_unique<RaceState>();
+    state->participant_count = 1;
+    state->participants[4].start_time = 0;
+    state->view_order[0] = state->list_order[0] = state->start_order[0] = 4;
+    state->lap_count = 2;
+    state->shown_lap = 2;
+    state->measuring = flag_set;
+    state->view_mode = VIEW_FINISH;
+    state->finish_count = 1;
+    state->finish_log[0].time = 1234;
+    state->finish_log[0].number = 4;
+    if (change) change(*state);
+    return image_of(*state);
+}
+
+// Starts a race from the start list and times a little of its first lap:
+// riders 1 and 2 finish at 20.0 and 31.5 s of the lap.
+void timed_lap() {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(20000);
+    harness::press(key::tab);
+    harness::type("01");
+    harness::advance(11500);
+    harness::press(key::tab);
+    harness::type("02");
+}
+
+class SnapshotFile : public ::testing::Test {
+protected:
+    void SetUp() override { harness::reset(); }
+};
+
+TEST_F(SnapshotFile, SaveIsTheRaceImageOnTheDisk) {
+    timed_lap();
+    harness::press('u');
+    EXPECT_EQ(message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), image_of(race));
+    EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race));
+    EXPECT_FALSE(memory_platform::has_file("lapo.dat.new"));
+}
+
+// The operator saves, the power goes, and the race comes back with its lap
+// clock running on from the saved lap start and the finishes saved with it.
+TEST_F(SnapshotFile, RestoreDuringALapContinuesTheLapClock) {
+    timed_lap();
+    harness::press('u');
+    harness::advance(5000);
+    harness::press(key::tab);  // after the save: lost with the power
+    memory_platform::lose_power();
+    memory_platform::advance_ms(10 * 60 * 1000);
+    harness::restart();
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_TRUE(race.measuring);
+    EXPECT_TRUE(race.measured_once);
+    EXPECT_EQ(race.view_mode, VIEW_FINISH);
+    EXPECT_EQ(race.finish_count, 2);
+    EXPECT_EQ(harness::line(3).substr(0, 40), "  1.     0:20.0  [ 1]  Alfa Adam        ");
+    EXPECT_EQ(harness::line(4).substr(0, 40), "  2.     0:31.5  [ 2]  Beta Bohdan      ");
+    harness::pass();
+    EXPECT_EQ(harness::text(58, 1, 10), "   10:36.5");  // 31.5 + 5 s + 10 min off
+    harness::press(key::tab);
+    EXPECT_EQ(race.finish_log[2].time, 6365);
+    EXPECT_EQ(harness::text(1, 1, 12), " Snih 2026  ");
+}
+
+TEST_F(SnapshotFile, RestoredHelpViewReturnsToTheViewItCameFrom) {
+    memory_platform::put_file("lapo.dat",
+                              lap_in_progress_image([](RaceState& s) { s.view_mode = VIEW_HELP; }));
+    harness::start({"lapo.dat"});
+    EXPECT_EQ(race.restore_result, RESTORE_OK);
+    EXPECT_EQ(race.view_before_help, VIEW_FINISH);
+}
+
+struct StartUpCase {
+    const char* what;
+    std::function<void()> folder;
+    std::vector<std::string> arguments;
+    const char* message;
+    const char* kept_as;  // where a lapo.dat that could not be restored went
+};
+
+TEST_F(SnapshotFile, EveryStartUpMessageAndTheKeptCopy) {
+    const std::string good = lap_in_progress_image();
+    const std::string v104 = "Lapo v1.04 DATA:" + good.substr(16);
+    const StartUpCase cases[] = {
+        {"nothing at all", [] {}, {}, "Pozor ! Nebyl nalezen startlist !", ""},
+        {"a start list only",
+         [] { memory_platform::put_file("lapo.sls", start_list); },
+         {},
+         "Novy zavod ! Celkovy pocet ucastniku: 3",
+         ""},
+        {"a saved race",
+         [&] { memory_platform::put_file("lapo.dat", good); },
+         {},
+         "Program uspesne obnoven !",
+         ""},
+        {"an older header",
+         [&] { memory_platform::put_file("lapo.dat", v104); },
+         {},
+         "Program uspesne obnoven !",
+         ""},
+        {"one byte short",
+         [&] { memory_platform::put_file("lapo.dat", good.substr(0, snapshot_size - 1)); },
+         {},
+         "Obnoveni programu nelze provest ! Je ulozeno malo dat.",
+         "lapo001.bad"},
+        {"15 bytes",
+         [&] { memory_platform::put_file("lapo.dat", good.substr(0, 15)); },
+         {},
+         "Obnoveni programu nelze provest ! Je ulozeno malo dat.",
+         "lapo001.bad"},
+        {"one byte more",
+         [&] { memory_platform::put_file("lapo.dat", good + "x"); },
+         {},
+         "Obnoveni programu nelze provest ! Je ulozeno vice dat.",
+         "lapo001.bad"},
+        {"a header in other case",
+         [&] { memory_platform::put_file("lapo.dat", "lapo" + good.substr(4)); },
+         {},
+         "Obnoveni programu nelze provest ! Nesouhlasi hlavicka ulozenych dat.",
+         "lapo001.bad"},
+        {"a view that does not exist",
+         [] {
+             memory_platform::put_file(
+                 "lapo.dat", lap_in_progress_image([](RaceState& s) { s.view_mode = 9; }));
+         },
+         {},
+         "Obnoveni programu nelze provest ! Ulozena data jsou poskozena.",
+         "lapo001.bad"},
+        {"a count past the table",
+         [] {
+             memory_platform::put_file(
+                 "lapo.dat", lap_in_progress_image([](RaceState& s) { s.finish_count = 101; }));
+             memory_platform::put_file("lapo001.bad", "older");
+         },
+         {},
+         "Obnoveni programu nelze provest ! Ulozena data jsou poskozena.",
+         "lapo002.bad"},
+        {"a missing file named",
+         [&] { memory_platform::put_file("lapo.dat", good); },
+         {"lapo007.dat"},
+         "Obnoveni programu nelze provest ! Soubor s daty nejde otevrit.",
+         ""},
+        {"an archive named",
+         [&] { memory_platform::put_file("lapo003.dat", good); },
+         {"lapo003.dat"},
+         "Program uspesne obnoven !",
+         ""},
+    };
+    for (const StartUpCase& c : cases) {
+        harness::reset();
+        c.folder();
+        const std::string before = memory_platform::file_bytes("lapo.dat");
+        harness::start(c.arguments);
+        EXPECT_EQ(message(), c.message) << c.what;
+        EXPECT_EQ(std::string(kept_bad_snapshot_name()), c.kept_as) << c.what;
+        if (c.kept_as[0] != 0) {
+            // Kept whole and for good; the new race's first save loses nothing.
+            EXPECT_EQ(memory_platform::durable_bytes(c.kept_as), before) << c.what;
+            EXPECT_FALSE(memory_platform::has_file("lapo.dat")) << c.what;
+            EXPECT_EQ(memory_platform::file_bytes("lapo001.bad") == "older",
+                      std::string(c.kept_as) == "lapo002.bad")
+                << c.what;
+        } else {
+            EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), before) << c.what;
+        }
+        if (race.restore_result < RESTORE_OK) {
+            EXPECT_EQ(race.lap_count, 0) << c.what;  // a new race
+            EXPECT_FALSE(race.measuring) << c.what;
+        }
+    }
+}
+
+struct SaveFault {
+    const char* what;
+    std::function<void()> arm;
+};
+
+// A read-only folder, a full disk, and every step of the save failing in
+// turn: the operator is told, and the last good lapo.dat is what the disk
+// holds, before and after a power cut.
+TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
+    const SaveFault faults[] = {
+        {"read-only folder", [] { memory_platform::fail_create(true); }},
+        {"full disk", [] { memory_platform::fail_writes_after(100); }},
+        {"write", [] { memory_platform::fail_call(FileOp::write); }},
+        {"sync", [] { memory_platform::fail_call(FileOp::sync); }},
+        {"close", [] { memory_platform::fail_call(FileOp::close); }},
+        {"rename", [] { memory_platform::fail_call(FileOp::rename); }},
+        {"folder sync", [] { memory_platform::fail_call(FileOp::folder_sync); }},
+    };
+    for (const SaveFault& fault : faults) {
+        timed_lap();
+        harness::press('u');
+        const std::string saved = memory_platform::file_bytes("lapo.dat");
+        harness::advance(1000);
+        harness::press(key::tab);
+        fault.arm();
+        harness::press('u');
+        EXPECT_EQ(message(), "Mezivysledky nelze ulozit !") << fault.what;
+        EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), saved) << fault.what;
+        EXPECT_FALSE(memory_platform::has_file("lapo.dat.new")) << fault.what;
+        memory_platform::lose_power();
+        EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved) << fault.what;
+    }
+}
+
+TEST_F(SnapshotFile, InterruptSavesAndTheNextStartGoesOn) {
+    timed_lap();
+    harness::press(key::ctrl_f10);
+    harness::press('a');
+    EXPECT_TRUE(race.program_ended);
+    EXPECT_EQ(race.exit_status, 0);
+    EXPECT_NE(
+        memory_platform::plain_output().find("Program prerusen, pro obnoveni ho pustte znovu !"),
+        std::string::npos);
+    const std::string saved = image_of(race);
+    EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), saved);
+    harness::restart();
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(race.finish_count, 2);
+}
+
+// A closed terminal or a signal ends the run from the main loop; the race
+// since the last U is saved first.
+TEST_F(SnapshotFile, LostTerminalSavesTheRace) {
+    for (bool disk_fails : {false, true}) {
+        timed_lap();
+        if (disk_fails) memory_platform::fail_create(true);
+        EXPECT_EQ(run_main_loop(), 1);  // no keys left: the keyboard is gone
+        const std::string& out = memory_platform::plain_output();
+        EXPECT_NE(out.find("Program prerusen zvenku (odpojeny terminal nebo signal) !\n"),
+                  std::string::npos);
+        if (disk_fails) {
+            EXPECT_NE(out.find("Mezivysledky se nepodarilo ulozit !"), std::string::npos);
+            EXPECT_FALSE(memory_platform::has_file("lapo.dat"));
+        } else {
+            EXPECT_NE(out.find("Program prerusen, pro obnoveni ho pustte znovu !"),
+                      std::string::npos);
+            EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race));
+            harness::restart();
+            EXPECT_EQ(race.finish_count, 2);
+            EXPECT_TRUE(race.measuring);
+        }
+    }
+}
+
+// Stops the timed lap: F9 asks, A stops it.
+void stop_lap() {
+    harness::press(key::f9);
+    harness::press('a');
+    ASSERT_FALSE(race.measuring);
+}
+
+TEST_F(SnapshotFile, EndWritesReportAndArchiveThenDropsTheWorkingFile) {
+    timed_lap();
+    stop_lap();
+    harness::press('u');
+    memory_platform::put_file("lapo001.dat", "archive of an earlier race");
+    memory_platform::put_file("lapo002.rep", "report of an earlier race");
+    harness::press(key::f10);
+    harness::press('A');
+    EXPECT_TRUE(race.program_ended);
+    EXPECT_NE(memory_platform::plain_output().find(
+                  "Program ukoncen !\n"
+                  "Vysledky jsou ulozeny v textovem souboru lapo001.rep\n"
+                  "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo002.dat\n"),
+              std::string::npos);
+    EXPECT_EQ(memory_platform::durable_bytes("lapo002.dat"), image_of(race));
+    EXPECT_TRUE(memory_platform::durable_has_file("lapo001.rep"));
+    EXPECT_EQ(memory_platform::file_bytes("lapo001.dat"), "archive of an earlier race");
+    EXPECT_EQ(memory_platform::file_bytes("lapo002.rep"), "report of an earlier race");
+    EXPECT_FALSE(memory_platform::durable_has_file("lapo.dat"));
+}
+
+// The report is written but the archive is not: the finished race stays in
+// lapo.dat, so it can be restored and ended again.
+TEST_F(SnapshotFile, EndKeepsTheRaceWhenTheArchiveFails) {
+    timed_lap();
+    stop_lap();
+    harness::press(key::f10);
+    memory_platform::fail_call(FileOp::create_exclusive, 1);  // the report's create succeeds
+    harness::press('A');
+    EXPECT_NE(memory_platform::plain_output().find(
+                  "Program ukoncen !\n"
+                  "Vysledky jsou ulozeny v textovem souboru lapo001.rep\n"
+                  "Soubor s daty pro pozdejsi zpracovani nemohl byt vytvoren !\n"),
+              std::string::npos);
+    EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race));
+    EXPECT_FALSE(memory_platform::has_file("lapo001.dat"));
+    harness::restart();
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(race.lap_count, 1);
+    EXPECT_FALSE(race.measuring);
+}
+
+TEST(SnapshotFileDeath, SecondCopyInTheFolderRefusesToStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            harness::reset();
+            memory_platform::lock_held_elsewhere(true);
+            harness::start();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(2), "^Program uz v teto slozce bezi !\n$");
+}
+
+}  // namespace
