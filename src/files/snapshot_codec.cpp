@@ -159,6 +159,8 @@ bool snapshot_values_valid(const RaceState& s) {
     if (!within(s.row_style, 0, 5)) return false;
     if (!within(s.view_mode, 1, 3)) return false;
     if (s.measuring != 0 && s.lap_count == 0) return false;
+    // The finish view exists only while a lap is measured.
+    if (s.view_mode == VIEW_FINISH && s.measuring == 0) return false;
     for (const FinishEntry& entry : s.finish_log) {
         // 100 + d: only the tens digit d typed so far.
         if (!within(entry.number, no_number, 109)) return false;

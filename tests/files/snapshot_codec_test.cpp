@@ -398,6 +398,9 @@ TEST(SnapshotCodec, ValidationRefusesOnlyWhatNoRunProduces) {
         {"measuring before any lap", [](RaceState& s) { s.lap_count = 0; }, false},
         {"measuring flag 1 before any lap", [](RaceState& s) { s.lap_count = 0, s.measuring = 1; },
          false},
+        {"finish view after the lap stopped", [](RaceState& s) { s.measuring = 0; }, false},
+        {"help view after the lap stopped", [](RaceState& s) { s.measuring = 0, s.view_mode = 3; },
+         true},
     };
     for (const Case& c : cases) {
         auto state = fresh_state();
