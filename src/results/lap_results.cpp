@@ -87,11 +87,22 @@ void compute_results() {
         own.category_place[lap] = placing.category;
     }
 
-    // One missed lap takes the entrant out of the totals for the rest of the race.
+    // One missed lap takes the entrant out of the totals for the rest of the
+    // race. A number that is not on the list this lap misses it too: a rider
+    // added or renumbered between laps must not lead on the later laps alone.
+    bool listed[participant_slots] = {};
     for (int k = 0; k < rows; ++k) {
         int number = race.view_order[k];
-        if (!valid_number(number)) continue;
+        if (valid_number(number)) listed[number] = true;
+    }
+    for (int number = 0; number < participant_slots; ++number) {
         Participant& p = race.participants[number];
+        if (!listed[number]) {
+            p.lap_time[0] = no_time;
+            p.place[0] = 0;
+            p.category_place[0] = 0;
+            continue;
+        }
         if (p.lap_time[0] < 0) continue;
         p.lap_time[0] = p.lap_time[lap] >= 0 ? wrap_add(p.lap_time[0], p.lap_time[lap]) : no_time;
     }

@@ -193,6 +193,35 @@ TEST_F(LapResults, MissedLapEndsTheTotalForGood) {
     EXPECT_EQ(of(1).lap_time[0], 300);
 }
 
+// Only riders on the list this lap keep a total: one put on the list after
+// lap 1 (or a number dropped from it) has none, even when fastest later.
+TEST_F(LapResults, RiderNotListedInALapHasNoTotal) {
+    enter(1, 0, "A", "X");
+    enter(2, 0, "B", "X");
+    race.participants[50].place[0] = 2;  // left over from an earlier list
+    begin_lap();
+    finish(1, 100);
+    finish(2, 120);
+    compute_results();
+    EXPECT_EQ(of(50).lap_time[0], -1);
+    EXPECT_EQ(of(50).place[0], 0);
+    EXPECT_EQ(of(3).lap_time[0], -1);
+
+    enter(3, 0, "C", "X");
+    begin_lap();
+    finish(3, 50);
+    finish(1, 100);
+    finish(2, 120);
+    compute_results();
+    EXPECT_EQ(of(3).place[2], 1);
+    EXPECT_EQ(of(3).lap_time[0], -1);
+    EXPECT_EQ(of(3).place[0], 0);
+    EXPECT_EQ(of(3).category_place[0], 0);
+    EXPECT_EQ(of(1).lap_time[0], 200);
+    EXPECT_EQ(of(1).place[0], 1);
+    EXPECT_EQ(of(2).place[0], 2);
+}
+
 TEST_F(LapResults, NoFinishesResetsEveryRecordAndEndsEveryTotal) {
     enter(1, 0, "A", "X");
     enter(2, 0, "B", "X");
