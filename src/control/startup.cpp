@@ -70,7 +70,11 @@ void start_program(int argc, char** argv) {
     if (argc <= 1) {
         InputError error;
         if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
-        if (!race.no_start_list && race.gmethod_on) apply_gmethod();
+        if (!race.no_start_list && race.gmethod_on) {
+            apply_gmethod();
+            race.list_cursor = 0;
+            race.list_top = 0;
+        }
     }
     load_help_file();
     race.last_tick_ms = 0;

@@ -4,6 +4,7 @@
 
 #include "core/race_state.hpp"
 #include "platform/key_codes.hpp"
+#include "results/gmethod.hpp"
 #include "results/sorting.hpp"
 #include "screen/frame.hpp"
 #include "screen/list_view.hpp"
@@ -66,4 +67,30 @@ bool sort_key(int code) {
     }
 }
 
-void gmethod_key(int) {}
+// Either way the list shows start times in the new start order, from the top.
+static void show_new_starts() {
+    race.show_finish_times = 0;
+    race.list_cursor = 0;
+    race.list_top = 0;
+    scroll_list_to_cursor();
+    draw_column_heads();
+    draw_list_page();
+}
+
+void gmethod_key(int code) {
+    if (code == key::ctrl_g) {
+        if (race.lap_count <= 0) {
+            show_message("Jeste nejsou zmereny zadne casy pro start G-metodou !");
+            return;
+        }
+        race.gmethod_on = flag_set;
+        apply_gmethod();
+        show_new_starts();
+        show_message("Casy startu upraveny G-metodou ! Pro navrat ke startlistu stisknete Ctrl-N");
+    } else if (code == key::ctrl_n) {
+        race.gmethod_on = 0;
+        restore_list_starts();
+        show_new_starts();
+        show_message("Obnoveny casy startu podle startlistu !");
+    }
+}
