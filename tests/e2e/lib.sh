@@ -32,9 +32,10 @@ fail() {
 
 pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
 
-# wait_for CONDITION [TRIES]: a shell condition, tried every 20 ms (3 s by default).
+# wait_for CONDITION [TRIES]: a shell condition, tried every 20 ms (10 s by
+# default: a loaded machine running the other tests at once can be slow).
 wait_for() {
-    local tries=${2:-150}
+    local tries=${2:-500}
     while ((tries-- > 0)); do
         eval "$1" && return 0
         sleep 0.02
@@ -42,9 +43,9 @@ wait_for() {
     return 1
 }
 
-# retry COMMAND...: the command, tried every 20 ms for up to 3 s.
+# retry COMMAND...: the command, tried every 20 ms for up to 10 s.
 retry() {
-    local tries=150
+    local tries=500
     while ((tries-- > 0)); do
         "$@" && return 0
         sleep 0.02
