@@ -6,6 +6,7 @@
 #include "core/race_state.hpp"
 #include "files/report.hpp"
 #include "files/snapshot.hpp"
+#include "measuring/corrections.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
@@ -59,6 +60,7 @@ void quick_exit() { farewell("Program ukoncen !\n"); }
 
 void keyboard_lost() {
     // Saved here, from the main loop, never from the signal handler.
+    drop_unconfirmed_time_edit();
     bool saved = save_snapshot(true) >= 0;
     farewell(saved ? "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
                      "Program prerusen, pro obnoveni ho pustte znovu !"

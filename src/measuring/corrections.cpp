@@ -255,3 +255,9 @@ void correction_answer(int code) {
     default: break;
     }
 }
+
+void drop_unconfirmed_time_edit() {
+    if (race.confirm_mode != CONFIRM_EDITING) return;
+    cursor_entry().time = race.edit_saved_time;
+    race.confirm_mode = CONFIRM_NONE;
+}

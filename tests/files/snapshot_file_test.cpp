@@ -288,6 +288,23 @@ TEST_F(SnapshotFile, LostTerminalSavesTheRace) {
     }
 }
 
+// The terminal goes while the operator shifts a time: only the confirmed
+// time is saved.
+TEST_F(SnapshotFile, LostTerminalInATimeEditSavesTheConfirmedTime) {
+    timed_lap();
+    harness::press(key::up);
+    ASSERT_EQ(race.finish_cursor, 1);
+    harness::press(key::ctrl_page_up);
+    harness::press('a');
+    ASSERT_EQ(race.confirm_mode, CONFIRM_EDITING);
+    harness::press({key::up, key::up, key::up});
+    ASSERT_EQ(race.finish_log[1].time, 318);
+    EXPECT_EQ(run_main_loop(), 1);
+    harness::restart();
+    EXPECT_EQ(race.finish_log[1].time, 315);
+    EXPECT_EQ(race.confirm_mode, CONFIRM_NONE);
+}
+
 // Stops the timed lap: F9 asks, A stops it.
 void stop_lap() {
     harness::press(key::f9);
