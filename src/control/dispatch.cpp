@@ -1,6 +1,7 @@
 // Key dispatch.
 #include "control/dispatch.hpp"
 
+#include "control/fatal_error.hpp"
 #include "control/race_control.hpp"
 #include "control/screen_redraw.hpp"
 #include "core/race_state.hpp"
@@ -57,6 +58,13 @@ static void list_view_command(int code) {
     }
 }
 
+// The view the help was opened from comes back whole, scrolled for the
+// screen height it has now: O may have been pressed in the help view.
+static void leave_help() {
+    if (race.view_mode != VIEW_LIST && race.view_mode != VIEW_FINISH) internal_error();
+    redraw_screen();
+}
+
 void dispatch(int code) {
     if (code == key::none) return;
     hide_cursor();
@@ -73,7 +81,7 @@ void dispatch(int code) {
     } else if (race.view_mode == VIEW_FINISH) {
         if (!correction_key(code)) finish_view_key(code);
     } else if (race.view_mode == VIEW_HELP) {
-        help_view_key(code);
+        if (help_view_key(code)) leave_help();
     }
     if (!race.program_ended) place_cursor();
 }

@@ -1,17 +1,196 @@
-// Help view: the help text is not read yet, so F1 reports it missing.
+// The help text and its view: loading lapo.txt as DOS text, paging through it,
+// and the warnings about what did not fit.
 #include "screen/help_view.hpp"
 
+#include <cstring>
+
 #include "core/race_state.hpp"
+#include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
 #include "screen/frame.hpp"
+
+static constexpr const char* help_file_name = "lapo.txt";
+static constexpr int ctrl_z = 26;  // DOS editors leave it behind the text
+static constexpr int16_t cut_lines = 1;
+static constexpr int16_t cut_text = 2;
+
+// Buffered bytes of the file being read.
+static platform::FileHandle help_file = -1;
+static unsigned char read_buffer[512];
+static size_t buffer_length = 0;
+static size_t buffer_position = 0;
+
+// The next byte of the file, or -1 at its end (or a read error).
+static int next_byte() {
+    if (buffer_position == buffer_length) {
+        buffer_length = platform::file_read(help_file, read_buffer, sizeof read_buffer);
+        buffer_position = 0;
+        if (buffer_length == 0) return -1;
+    }
+    return read_buffer[buffer_position++];
+}
+
+// A TAB or another control byte would move the terminal's cursor or show a
+// strange glyph; on the page it is a blank.
+static char shown_byte(int c) { return c < 32 || c == 127 ? ' ' : static_cast<char>(c); }
+
+// Reads one line into help_lines[index]. False when the end of the file was
+// met, so this was the last line.
+static bool read_help_line(int index) {
+    char* line = race.help_lines[index];
+    int column = 0;
+    bool more = true;
+    for (;;) {
+        int c = next_byte();
+        if (c < 0 || c == ctrl_z) {
+            more = false;
+            break;
+        }
+        if (c == '\n') break;
+        if (c == '\r') continue;  // CR LF files count their lines without it
+        if (column < help_line_width) {
+            line[column++] = shown_byte(c);
+        } else {
+            race.help_truncated |= cut_lines;
+        }
+    }
+    line[column] = 0;
+    if (column >= 3 && std::memcmp(line, "###", 3) == 0) {
+        race.help_top = static_cast<int16_t>(index);
+        std::memmove(line, line + 3, static_cast<size_t>(column - 3 + 1));
+    }
+    return more;
+}
 
 void load_help_file() {
     race.help_top = 0;
     race.help_truncated = 0;
-    race.help_line_count = -1;
+    help_file = platform::file_open_read(help_file_name);
+    if (help_file < 0) {
+        race.help_line_count = -1;
+        return;
+    }
+    buffer_length = 0;
+    buffer_position = 0;
+    race.help_line_count = 0;
+    bool more = true;
+    while (more) {
+        more = read_help_line(race.help_line_count);
+        ++race.help_line_count;
+        if (race.help_line_count >= help_line_limit) {
+            race.help_truncated |= cut_text;
+            break;
+        }
+    }
+    platform::file_close(help_file);
+    help_file = -1;
 }
-void clamp_help_top() {}
-void draw_help_page() {}
+
+// Lines of text on one page.
+static int page_lines() { return race.screen_rows - 4; }
+
+void clamp_help_top() {
+    if (race.help_line_count - race.help_top + 4 < race.screen_rows) {
+        int top = race.help_line_count - race.screen_rows + 4;
+        race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    }
+}
+
+static void go_to_text_row(int i) {
+    platform::console_set_attribute(plain_attribute);
+    platform::console_goto(1, i - race.help_top + 3);
+}
+
+void draw_help_line(int16_t i) {
+    if (i < race.help_top || i > race.help_top + page_lines() - 1) return;
+    go_to_text_row(i);
+    const char* line = race.help_lines[i];
+    size_t length = std::strlen(line);
+    platform::console_write(line, length);
+    // A full line leaves the cursor past the last column: nothing to clear.
+    if (length < static_cast<size_t>(help_line_width)) platform::console_clear_to_eol();
+}
+
+void draw_help_page() {
+    for (int i = race.help_top; i < race.help_top + page_lines(); ++i) {
+        if (i < race.help_line_count) {
+            draw_help_line(static_cast<int16_t>(i));
+        } else {
+            go_to_text_row(i);
+            platform::console_clear_to_eol();
+        }
+    }
+}
+
+static void show_cut_warning() {
+    switch (race.help_truncated) {
+    case cut_lines: show_message("Pozor, zobrazeno pouze prvnich 80 znaku na radku !"); break;
+    case cut_text: show_message("Pozor, zobrazeno pouze prvnich 400 radku !"); break;
+    case cut_lines | cut_text:
+        show_message("Pozor, zobrazeno pouze prvnich 400 radku a prvnich 80 znaku na radku !");
+        break;
+    default: break;
+    }
+}
+
 void open_help() {
-    if (race.help_line_count < 0) show_message("Soubor lapo.txt s napovedou nebyl nalezen !");
+    if (race.help_line_count < 0) {
+        show_message("Soubor lapo.txt s napovedou nebyl nalezen !");
+        return;
+    }
+    race.view_before_help = race.view_mode;
+    race.view_mode = VIEW_HELP;
+    // The page opens where the last visit left it, as it was.
+    draw_frame();
+    draw_column_heads();
+    draw_key_line();
+    draw_help_page();
+    show_cut_warning();
 }
-void help_view_key(int) {}
+
+static void redraw_help() {
+    draw_column_heads();
+    draw_help_page();
+}
+
+// True while the last line of the text is below the page.
+static bool more_below(int step) { return race.help_top + step < race.help_line_count - 1; }
+
+bool help_view_key(int code) {
+    // A step is one line shorter than the page, so one line stays in view.
+    const int step = race.screen_rows - 5;
+    switch (code) {
+    case key::up:
+        if (race.help_top > 0) {
+            --race.help_top;
+            redraw_help();
+        }
+        return false;
+    case key::down:
+        if (more_below(step)) {
+            ++race.help_top;
+            redraw_help();
+        }
+        return false;
+    case key::page_up:
+        for (int k = 0; k < step && race.help_top > 0; ++k) --race.help_top;
+        redraw_help();
+        return false;
+    case key::page_down:
+        for (int k = 0; k < step && more_below(step); ++k) ++race.help_top;
+        redraw_help();
+        return false;
+    case key::home:
+        race.help_top = 0;
+        redraw_help();
+        return false;
+    case key::end: {
+        int top = race.help_line_count - 1 - step;
+        race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
+        redraw_help();
+        return false;
+    }
+    case key::esc: race.view_mode = race.view_before_help; return true;
+    default: return false;
+    }
+}

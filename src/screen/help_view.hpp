@@ -1,12 +1,26 @@
-// The help text lapo.txt and the help view.
+// The help text lapo.txt, read once at start-up, and the help view that shows
+// it page by page while the race goes on.
 #pragma once
 
+#include <cstdint>
+
+// Reads lapo.txt into help_lines; help_line_count is -1 when there is none.
+// Lines are cut at 80 characters and the text at 400 lines (help_truncated
+// bits 1 and 2); a line beginning "###" loses the marker and becomes the
+// line the view opens at.
 void load_help_file();
+
+// Pulls help_top up so that the page does not run below the end of the text.
 void clamp_help_top();
+
+// Line i of the text, when it lies on the current page.
+void draw_help_line(int16_t i);
 void draw_help_page();
 
-// F1 in the start list and finish views.
+// F1 in the start list and finish views: the help view, or a message when
+// there is no help text.
 void open_help();
 
-// Keys of the help view.
-void help_view_key(int key);
+// Keys of the help view. Returns true when Esc left it: view_mode is then the
+// view to go back to, and the caller draws that view.
+bool help_view_key(int key);
