@@ -31,26 +31,51 @@ struct Weighted {
     int weight;
 };
 const Weighted key_mix[] = {
-    {key::tab, 12},    {'0', 4},
-    {'1', 6},          {'2', 4},
-    {'3', 3},          {'5', 2},
-    {'9', 2},          {key::enter, 4},
-    {key::space, 2},   {key::backspace, 3},
-    {key::del, 2},     {key::ctrl_v, 2},
-    {key::up, 4},      {key::down, 5},
-    {key::left, 2},    {key::right, 2},
-    {key::page_up, 2}, {key::page_down, 2},
-    {key::home, 1},    {key::end, 1},
-    {key::ins, 3},     {key::f2, 4},
-    {key::f3, 1},      {key::f4, 1},
-    {key::f5, 1},      {key::f6, 1},
-    {key::f7, 1},      {key::f8, 1},
-    {key::f9, 3},      {'A', 3},
-    {'N', 1},          {key::esc, 1},
-    {'P', 1},          {'I', 1},
-    {'O', 1},          {'U', 1},
-    {key::f1, 1},      {key::ctrl_f10, 1},
-    {key::f10, 1},     {key::ctrl_del, 1},
+    {key::tab, 12},
+    {'0', 4},
+    {'1', 6},
+    {'2', 4},
+    {'3', 3},
+    {'5', 2},
+    {'9', 2},
+    {key::enter, 4},
+    {key::space, 2},
+    {key::backspace, 3},
+    {key::del, 2},
+    {key::ctrl_v, 2},
+    {key::up, 4},
+    {key::down, 5},
+    {key::left, 2},
+    {key::right, 2},
+    {key::page_up, 2},
+    {key::page_down, 2},
+    {key::home, 1},
+    {key::end, 1},
+    {key::ins, 3},
+    {key::f2, 4},
+    {key::f3, 1},
+    {key::f4, 1},
+    {key::f5, 1},
+    {key::f6, 1},
+    {key::f7, 1},
+    {key::f8, 1},
+    {key::f9, 3},
+    {'A', 3},
+    {'N', 1},
+    {key::esc, 1},
+    {'P', 1},
+    {'I', 1},
+    {'O', 1},
+    {'U', 1},
+    {key::f1, 1},
+    {key::ctrl_f10, 1},
+    {key::f10, 1},
+    {key::ctrl_del, 1},
+    {key::ctrl_ins, 1},
+    {key::ctrl_page_up, 1},
+    {key::ctrl_page_down, 1},
+    {key::ctrl_g, 1},
+    {key::ctrl_n, 1},
     {key::unknown, 1},
 };
 
@@ -85,6 +110,8 @@ std::string broken_invariant() {
             return "a time beyond the recorded finishes";
     }
     if (race.finish_count < 0 || race.finish_count > finish_log_capacity) return "finish count";
+    for (int16_t at : {race.list_cursor, race.list_top, race.finish_cursor, race.finish_top})
+        if (at < 0 || at >= participant_slots) return "a cursor or top outside the tables";
     std::set<int> listed;
     for (int n = 0; n < participant_slots; ++n)
         if (race.participants[n].start_time >= 0) listed.insert(n);
@@ -175,13 +202,23 @@ bool tidy_up_and_stop() {
     return true;
 }
 
+std::string help_text() {
+    std::string text = "Napoveda\r\n###\r\n";
+    for (int i = 1; i <= 70; ++i) text += "Radek napovedy " + std::to_string(i) + "\r\n";
+    return text;
+}
+
 TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
     int stops = 0;
     int restarts = 0;
+    int time_edits = 0;    // keys pressed in a time edit
+    int gmethod_laps = 0;  // passes measuring a lap started by the G-method
+    int help_pages = 0;    // keys pressed in the help view
     for (unsigned seed = 1; seed <= 16; ++seed) {
         std::mt19937 random(seed);
         harness::reset();
         memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo.txt", help_text());
         harness::start();
         std::string keys;
         for (int step = 1; step <= 600 && !race.program_ended; ++step) {
@@ -195,6 +232,9 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
                 continue;
             keys += std::to_string(code) + " ";
             harness::press(code);
+            time_edits += race.confirm_mode == CONFIRM_EDITING ? 1 : 0;
+            gmethod_laps += race.gmethod_on && race.measuring ? 1 : 0;
+            help_pages += race.view_mode == VIEW_HELP ? 1 : 0;
             if (step % 150 == 0) {
                 keys += "[tidy] ";
                 stops += tidy_up_and_stop() ? 1 : 0;
@@ -216,6 +256,9 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
     }
     EXPECT_GT(stops, 16);  // the streams do reach results and later laps
     EXPECT_GT(restarts, 0);
+    EXPECT_GT(time_edits, 0);
+    EXPECT_GT(gmethod_laps, 0);
+    EXPECT_GT(help_pages, 0);
 }
 
 }  // namespace
