@@ -12,7 +12,11 @@ work=$(mktemp -d)
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server >/dev/null 2>&1
-    rm -rf "$work"
+    # A lapo that loses its terminal saves the race on the way out, which
+    # may still be writing into the folder; a test may have left a folder
+    # read-only.
+    chmod -R u+w "$work" 2>/dev/null
+    retry rm -rf "$work" 2>/dev/null || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -70,3 +74,50 @@ wait_line_has() { retry line_has "$@"; }
 wait_line_is() { retry line_is "$@"; }
 # wait_pane_has PANE TEXT: the pane shows TEXT somewhere.
 wait_pane_has() { retry pane_has "$@"; }
+
+# lapo_pid PANE: the lapo process of the pane, whether the pane runs it with
+# `exec` or under a shell that waits for it.
+lapo_pid() {
+    local pid
+    pid=$(tm display -p -t "$1" '#{pane_pid}')
+    if [[ "$(ps -o comm= -p "$pid")" == lapo ]]; then
+        echo "$pid"
+    else
+        pgrep -P "$pid" -x lapo
+    fi
+}
+
+# lap_clock PANE: the lap clock of the header (columns 58..67) in tenths of
+# a second, empty when it does not read m:ss.t.
+lap_clock() {
+    local text
+    text=$(pane_line "$1" 1)
+    text=${text:57:10}
+    [[ "$text" =~ ^\ *([0-9]+):([0-5][0-9])\.([0-9])$ ]] || return 1
+    echo $(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
+}
+
+# wait_clock_past PANE TENTHS: the lap clock reads more than TENTHS (10 s at most).
+wait_clock_past() {
+    local tries=500 now
+    while ((tries-- > 0)); do
+        now=$(lap_clock "$1") && ((now > $2)) && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# race_list FOLDER: a start list of five riders a second apart, so a lap
+# takes a few seconds of the race clock.
+race_list() {
+    mkdir -p "$1"
+    cat >"$1/lapo.sls" <<'LIST'
+<Kratka casovka>
+1..5 +1 'Muzi'
+1 "Novak Jan"
+2 "Svoboda Petr"
+3 "Dvorak Tomas"
+4 "Cerny Martin"
+5 "Prochazka Jiri"
+LIST
+}
