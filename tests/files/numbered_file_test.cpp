@@ -28,7 +28,7 @@ Created create(const char* name_template) {
 }
 
 std::string report_name(int n) {
-    char name[numbered_name_size];
+    char name[32];
     std::snprintf(name, sizeof name, "lapo%03d.rep", n);
     return name;
 }

@@ -327,7 +327,8 @@ TEST_F(StartListDeath, StartUpWithFaultyListEndsBeforeTheScreen) {
 TEST_F(StartList, OddFilesAndReadFailures) {
     std::string long_list;
     for (int n = 0; n < 60; ++n) {
-        std::string line = (n < 10 ? " " : "") + std::to_string(n) + " +30 ; ";
+        std::string line(n < 10 ? 1 : 0, ' ');
+        line.append(std::to_string(n)).append(" +30 ; ");
         long_list += line + std::string(99 - line.size(), 'x') + "\n";
     }
     // More than one block of the reader: the first block ends within line 41.
