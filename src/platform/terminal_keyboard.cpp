@@ -160,6 +160,13 @@ void take_character(wint_t c) {
             keyboard.sequence_length = 0;
             return;
         }
+        // Alt with a key arrives as ESC and the key in one burst. Taken apart
+        // it would be Esc (a quick exit, or No to a question) and a letter
+        // (A answers Yes): it is one key no command takes.
+        if (c != 27) {
+            push(key::unknown);
+            return;
+        }
         push(key::esc);
     }
     if (c == 27) {

@@ -85,6 +85,8 @@ xterm_keys=(
     "raw:\eOS 318" "raw:\e[12~ 316" "raw:\e[13~ 317" "raw:\e[14~ 318"
     "raw:\e[21;5~ 359" "N 78" "raw:\e[5;5~ 388" "raw:\e[6;5~ 374" "raw:\e[2;5~ 402"
     "raw:\e[3;5~ 403" "raw:\e[1;5A 511" "raw:\x7f 8" "raw:\e[[A 511" "z 122"
+    # Alt with a letter is no Esc: Alt-A must not answer a question.
+    "M-x 511" "z 122" "M-A 511" "z 122" "raw:\ea 511" "z 122"
     # The keypad in application mode.
     "raw:\eOp 48" "raw:\eOq 49" "raw:\eOr 50" "raw:\eOs 51" "raw:\eOt 52" "raw:\eOu 53"
     "raw:\eOv 54" "raw:\eOw 55" "raw:\eOx 56" "raw:\eOy 57" "raw:\eOM 13" "raw:\eOj 42"
