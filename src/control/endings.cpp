@@ -28,8 +28,10 @@ void end_program() {
     int report = write_report();
     int archive = save_snapshot(false);
     if (report >= 0 && archive >= 0) {
-        // Both records are on the disk: the working file has done its job.
-        if (platform::file_remove(working_snapshot_name)) platform::folder_sync();
+        // Both records are on the disk: the working file has done its job,
+        // unless it holds another race than the one just ended.
+        if (working_snapshot_is_ours() && platform::file_remove(working_snapshot_name))
+            platform::folder_sync();
     } else {
         // Keep the finished race restorable, so that it can be ended again.
         save_snapshot(true);
@@ -61,7 +63,9 @@ void quick_exit() { farewell("Program ukoncen !\n"); }
 void keyboard_lost() {
     // Saved here, from the main loop, never from the signal handler.
     drop_unconfirmed_time_edit();
-    bool saved = save_snapshot(true) >= 0;
+    // A lapo.dat of another race stays where the next start finds it.
+    bool saved = (working_snapshot_is_ours() || !platform::name_exists(working_snapshot_name)) &&
+                 save_snapshot(true) >= 0;
     farewell(saved ? "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
                      "Program prerusen, pro obnoveni ho pustte znovu !"
                    : "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"

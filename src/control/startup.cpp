@@ -61,7 +61,9 @@ static void show_startup_message() {
 
 void start_program(int argc, char** argv) {
     // Two copies in one folder would overwrite each other's lapo.dat.
-    if (!platform::folder_lock(lock_file_name)) {
+    // Where no lock can be had at all (a read-only folder) no copy can save
+    // either, and a look at an archive must still be possible.
+    if (platform::folder_lock(lock_file_name) == platform::lock_held_elsewhere) {
         platform::plain_write("Program uz v teto slozce bezi !\n");
         platform::process_exit(2);
     }
@@ -76,6 +78,9 @@ void start_program(int argc, char** argv) {
             race.list_top = 0;
         }
     }
+    // Only now: a faulty start list ends the run before the operator could
+    // read why the saved race was not restored, and the next start retries.
+    keep_unrestored_working_file();
     load_help_file();
     race.last_tick_ms = 0;
     race.tick_forced = flag_set;

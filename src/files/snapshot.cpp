@@ -20,6 +20,13 @@ uint8_t image[snapshot_size];
 // the race state is too large for the stack and nothing here allocates.
 RaceState scratch;
 char bad_name[numbered_name_size] = {};
+// lapo.dat holds this run's race: restored from it, written by it, or there
+// was none. A lapo.dat of another race (this run restored an archive, or a
+// mistyped name) is never replaced unseen.
+bool working_file_ours = false;
+// lapo.dat could not be restored; it is kept aside once start-up got
+// through the start list.
+bool unrestored_pending = false;
 
 // Reads at most snapshot_size + 1 bytes. False on a read failure.
 bool read_whole(platform::FileHandle file, size_t& length) {
@@ -35,20 +42,22 @@ bool read_whole(platform::FileHandle file, size_t& length) {
 // A lapo.dat that could not be restored still may hold a race: it goes to
 // the first free lapoNNN.bad, reserved by an exclusive create so that no
 // earlier .bad file is ever replaced.
-void keep_bad_working_file() {
+bool keep_bad_working_file() {
     int16_t number = 0;
     platform::FileHandle reserved = create_numbered_file("lapo000.bad", &number, bad_name);
     if (reserved < 0) {
         bad_name[0] = 0;
-        return;
+        return false;
     }
     platform::file_close(reserved);
     if (!platform::file_rename(working_snapshot_name, bad_name)) {
         platform::file_remove(bad_name);
         bad_name[0] = 0;
-        return;
+        return false;
     }
     platform::folder_sync();
+    working_file_ours = true;  // there is no lapo.dat now
+    return true;
 }
 
 int16_t restore_from(const char* name) {
@@ -79,6 +88,9 @@ bool write_image(platform::FileHandle file) {
 }
 
 int16_t save_working() {
+    if (!working_file_ours && platform::name_exists(working_snapshot_name) &&
+        !keep_bad_working_file())
+        return save_cannot_create;
     platform::FileHandle file = platform::file_create(temporary_snapshot_name);
     if (file < 0) return save_cannot_create;
     if (!write_image(file) ||
@@ -86,6 +98,7 @@ int16_t save_working() {
         platform::file_remove(temporary_snapshot_name);
         return save_write_failed;
     }
+    working_file_ours = true;
     // The rename is on the disk only once the folder is.
     if (!platform::folder_sync()) return save_write_failed;
     return 0;
@@ -109,13 +122,33 @@ int16_t save_archive() {
 
 int16_t load_snapshot(const char* named_file) {
     bad_name[0] = 0;
-    if (named_file != nullptr) return restore_from(named_file);
-    if (!platform::file_exists(working_snapshot_name)) return RESTORE_NOTHING;
+    unrestored_pending = false;
+    bool working = named_file == nullptr || std::strcmp(named_file, working_snapshot_name) == 0;
+    if (!working) {
+        working_file_ours = !platform::name_exists(working_snapshot_name);
+        return restore_from(named_file);
+    }
+    working_file_ours = false;
+    if (named_file == nullptr && !platform::name_exists(working_snapshot_name)) {
+        working_file_ours = true;
+        return RESTORE_NOTHING;
+    }
     int16_t result = restore_from(working_snapshot_name);
-    if (result == RESTORE_CANNOT_OPEN) return RESTORE_NOTHING;
-    if (result != RESTORE_OK) keep_bad_working_file();
+    if (result == RESTORE_OK) {
+        working_file_ours = true;
+    } else if (platform::name_exists(working_snapshot_name)) {
+        // Even one that cannot be opened may hold the race.
+        unrestored_pending = true;
+    }
     return result;
 }
+
+void keep_unrestored_working_file() {
+    if (unrestored_pending) keep_bad_working_file();
+    unrestored_pending = false;
+}
+
+bool working_snapshot_is_ours() { return working_file_ours; }
 
 int16_t save_snapshot(bool working) {
     encode_snapshot(race, image);

@@ -11,18 +11,29 @@ inline constexpr const char* working_snapshot_name = "lapo.dat";
 
 // Restores the race from named_file, or from lapo.dat when named_file is
 // null. Returns a RESTORE_ code: RESTORE_OK, RESTORE_NOTHING (no lapo.dat),
-// or the reason nothing was restored. The race is replaced only by a file
-// that decodes whole and passes the check of its values. A lapo.dat that
-// cannot be restored is first kept under the next free lapo001.bad ..
-// lapo999.bad, so that the new race's first save loses nothing.
+// or the reason nothing was restored; a lapo.dat that exists but cannot be
+// opened is RESTORE_CANNOT_OPEN. The race is replaced only by a file that
+// decodes whole and passes the check of its values.
 int16_t load_snapshot(const char* named_file);
 
+// A lapo.dat that could not be restored still may hold a race: start-up
+// calls this once the start list was read, and the file goes to the first
+// free lapo001.bad .. lapo999.bad, never over an existing one, so that the
+// new race's first save loses nothing.
+void keep_unrestored_working_file();
+
+// True when lapo.dat holds this run's race: restored from it, written by
+// it, or absent. Otherwise it belongs to another race (this run restored an
+// archive named on the command line): a working save first keeps it as the
+// next lapoNNN.bad, and the end of the program leaves it alone.
+bool working_snapshot_is_ours();
+
 // working: lapo.dat, returns 0. Otherwise a new archive, returns its number.
-// Negative on failure: -1 cannot create, -2 a write failed and nothing was
-// replaced, -10 no free name. A working save writes a temporary file, pushes
-// it to the disk and renames it over lapo.dat: until the new data is safe the
-// previous lapo.dat stays as it was.
+// Negative on failure: -1 cannot create, -2 a write failed (the previous
+// lapo.dat is what a power cut would leave), -10 no free name. A working save writes a temporary
+// file, pushes it to the disk and renames it over lapo.dat: until the new data is safe the previous
+// lapo.dat stays as it was.
 int16_t save_snapshot(bool working);
 
-// The name under which the last failed restore kept lapo.dat, or "" if none.
+// The name under which lapo.dat was last kept aside, or "" if none.
 const char* kept_bad_snapshot_name();

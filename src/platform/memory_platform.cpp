@@ -443,15 +443,18 @@ bool folder_sync() {
     return true;
 }
 
-bool folder_lock(const char* lock_file_name) {
-    if (machine.lock_held_elsewhere || call_fails(memory_platform::FileOp::lock)) return false;
-    if (machine.disk.locks.count(lock_file_name)) return true;
+int folder_lock(const char* lock_file_name) {
+    if (machine.lock_held_elsewhere) return lock_held_elsewhere;
+    if (machine.disk.locks.count(lock_file_name)) return lock_taken;
+    if (call_fails(memory_platform::FileOp::lock)) return lock_unavailable;
     Node* node = node_named(lock_file_name);
-    if (node != nullptr && node->special) return false;
+    if (node != nullptr && node->special) return lock_unavailable;
     if (node == nullptr) machine.disk.entries[lock_file_name] = new_node(std::string(), false);
     machine.disk.locks.insert(lock_file_name);
-    return true;
+    return lock_taken;
 }
+
+bool name_exists(const char* name) { return node_named(name) != nullptr; }
 
 void leave_full_screen() {
     machine.full_screen = false;

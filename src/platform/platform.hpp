@@ -125,9 +125,17 @@ bool file_rename(const char* from, const char* to);
 bool folder_sync();
 
 // Takes an advisory exclusive lock on the named file (created when missing)
-// for the rest of the run; taking it again in the same run succeeds. False
-// when another process holds it or the lock cannot be had.
-bool folder_lock(const char* lock_file_name);
+// for the rest of the run; taking it again in the same run succeeds.
+// lock_held_elsewhere when another process holds it; lock_unavailable when
+// no lock can be had here at all (a read-only folder, a foreign lock file).
+inline constexpr int lock_taken = 1;
+inline constexpr int lock_held_elsewhere = 0;
+inline constexpr int lock_unavailable = -1;
+int folder_lock(const char* lock_file_name);
+
+// True when the folder has an entry of that name of any kind, also one that
+// cannot be opened or is no regular file.
+bool name_exists(const char* name);
 
 // ---- Leaving the full screen ----------------------------------------------
 // The full screen is entered lazily by the first console call. Once left,

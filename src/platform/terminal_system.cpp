@@ -278,22 +278,31 @@ bool folder_sync() {
     return synced && closed;
 }
 
-bool folder_lock(const char* lock_file_name) {
+int folder_lock(const char* lock_file_name) {
     // A second lock of our own would conflict with the first.
     for (int i = 0; i < held_lock_count; ++i)
-        if (std::strcmp(held_locks[i].name, lock_file_name) == 0) return true;
+        if (std::strcmp(held_locks[i].name, lock_file_name) == 0) return lock_taken;
     if (held_lock_count == max_locks || std::strlen(lock_file_name) >= sizeof held_locks[0].name)
-        return false;
+        return lock_unavailable;
     int fd = open(lock_file_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    // A lock file left by another user, or a read-only folder: flock works on
+    // a descriptor open for reading as well.
+    if (fd < 0) fd = open(lock_file_name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lock_unavailable;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int why = errno;
         close(fd);
-        return false;
+        return why == EWOULDBLOCK ? lock_held_elsewhere : lock_unavailable;
     }
     HeldLock& held = held_locks[held_lock_count++];
     std::strcpy(held.name, lock_file_name);
     held.fd = fd;  // stays open: the lock lasts as long as the process
-    return true;
+    return lock_taken;
+}
+
+bool name_exists(const char* name) {
+    struct stat status {};
+    return lstat(name, &status) == 0 || errno != ENOENT;
 }
 
 void plain_write(const char* text) {

@@ -354,6 +354,48 @@ TEST_F(SnapshotFile, EndKeepsTheRaceWhenTheArchiveFails) {
     EXPECT_FALSE(race.measuring);
 }
 
+// An archive named on the command line while lapo.dat holds another race:
+// nothing this run does may lose that race.
+TEST_F(SnapshotFile, AnotherRacesWorkingFileIsNeverLost) {
+    const std::string other = lap_in_progress_image();
+    auto start_on_archive = [&] {
+        harness::reset();
+        memory_platform::put_file("lapo.dat", other);
+        memory_platform::put_file("lapo004.dat", lap_in_progress_image([](RaceState& s) {
+                                      s.measuring = 0;
+                                      s.view_mode = VIEW_LIST;
+                                  }));
+        harness::start({"lapo004.dat"});
+        ASSERT_EQ(message(), "Program uspesne obnoven !");
+    };
+
+    start_on_archive();
+    EXPECT_EQ(run_main_loop(), 1);  // the terminal goes: no save over the other race
+    EXPECT_NE(memory_platform::plain_output().find("Mezivysledky se nepodarilo ulozit !"),
+              std::string::npos);
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), other);
+
+    start_on_archive();
+    harness::press('u');  // the operator asks for it: the other race is kept aside first
+    EXPECT_EQ(message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    EXPECT_EQ(memory_platform::durable_bytes("lapo001.bad"), other);
+    EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race));
+
+    start_on_archive();
+    harness::press(key::f10);
+    harness::press('a');
+    EXPECT_TRUE(memory_platform::has_file("lapo001.rep"));
+    EXPECT_TRUE(memory_platform::has_file("lapo001.dat"));
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), other);  // not this run's to delete
+}
+
+TEST_F(SnapshotFile, FolderWithoutLocksStillOpens) {
+    memory_platform::put_file("lapo003.dat", lap_in_progress_image());
+    memory_platform::fail_call(FileOp::lock);  // a read-only folder
+    harness::start({"lapo003.dat"});
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+}
+
 TEST(SnapshotFileDeath, SecondCopyInTheFolderRefusesToStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

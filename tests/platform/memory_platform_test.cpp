@@ -206,7 +206,10 @@ TEST(MemoryDisk, EachOperationFailsOnceAtTheChosenCallAndChangesNothing) {
         {FileOp::remove, [&](int i) { return platform::file_remove(name("f", i).c_str()); }},
         {FileOp::folder_sync, [](int) { return platform::folder_sync(); }},
         {FileOp::close, [](int i) { return platform::file_close(writers[i]); }},
-        {FileOp::lock, [&](int i) { return platform::folder_lock(name("lock", i).c_str()); }},
+        {FileOp::lock,
+         [&](int i) {
+             return platform::folder_lock(name("lock", i).c_str()) == platform::lock_taken;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.op));
@@ -308,10 +311,10 @@ TEST(MemoryDisk, StandingSwitches) {
 TEST(MemoryDisk, FolderLock) {
     memory_platform::reset();
     memory_platform::lock_held_elsewhere(true);
-    EXPECT_FALSE(platform::folder_lock("lapo.lck"));
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_held_elsewhere);
     memory_platform::lock_held_elsewhere(false);
-    EXPECT_TRUE(platform::folder_lock("lapo.lck"));
-    EXPECT_TRUE(platform::folder_lock("lapo.lck"));  // already ours
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);  // already ours
     EXPECT_TRUE(memory_platform::has_file("lapo.lck"));
 }
 
