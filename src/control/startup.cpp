@@ -82,6 +82,9 @@ void start_program(int argc, char** argv) {
     // read why the saved race was not restored, and the next start retries.
     keep_unrestored_working_file();
     load_help_file();
+    // Saved in the help view, and the help text has gone since.
+    if (race.view_mode == VIEW_HELP && race.help_line_count < 0)
+        race.view_mode = race.view_before_help;
     race.last_tick_ms = 0;
     race.tick_forced = flag_set;
     race.measured_once = race.measuring;

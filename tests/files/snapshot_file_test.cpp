@@ -109,9 +109,20 @@ TEST_F(SnapshotFile, RestoreDuringALapContinuesTheLapClock) {
 TEST_F(SnapshotFile, RestoredHelpViewReturnsToTheViewItCameFrom) {
     memory_platform::put_file("lapo.dat",
                               lap_in_progress_image([](RaceState& s) { s.view_mode = VIEW_HELP; }));
+    memory_platform::put_file("lapo.txt", "###\nNapoveda\n");
     harness::start({"lapo.dat"});
     EXPECT_EQ(race.restore_result, RESTORE_OK);
-    EXPECT_EQ(race.view_before_help, VIEW_FINISH);
+    EXPECT_EQ(race.view_mode, VIEW_HELP);
+    harness::press(key::esc);
+    EXPECT_EQ(race.view_mode, VIEW_FINISH);
+
+    harness::reset();  // and once more without lapo.txt
+    memory_platform::put_file("lapo.dat", lap_in_progress_image([](RaceState& s) {
+                                  s.view_mode = VIEW_HELP;
+                              }));
+    harness::start({"lapo.dat"});
+    EXPECT_EQ(race.view_mode, VIEW_FINISH);
+    EXPECT_EQ(harness::line(2).substr(0, 16), "  c. Cas_v_cili ");
 }
 
 struct StartUpCase {
