@@ -23,9 +23,11 @@ done
 start_server xterm-256color
 for term in "${all_terms[@]}"; do
     mkdir -p "$work/$term"
+    # The shell stays after the program: tmux may drop the last output of a
+    # pane whose program has just ended.
     tm set -g default-terminal "$term" \; \
         new-session -d -s "$term" -x 80 -y 25 -c "$work/$term" \
-        "exec env LAPO_KEY_REPORT=1 '$lapo'"
+        "env LAPO_KEY_REPORT=1 '$lapo'; echo \$? > status; sleep 60"
 done
 
 # The keypad race: two entrants starting 1 s apart; its clock runs from F9
@@ -133,7 +135,8 @@ press_all linux_only linux_keys
 for term in "${all_terms[@]}"; do tm send-keys -t "$term" Escape; done
 for term in "${all_terms[@]}"; do
     wait_pane_has "$term" "Program ukoncen !" || fail "$term" "Esc did not end the program"
-    [[ "$(tm display -p -t "$term" '#{pane_dead}')" == 1 ]] || fail "$term" "program still running"
+    wait_for "[[ -s '$work/$term/status' ]]" || fail "$term" "program still running"
+    [[ "$(cat "$work/$term/status")" == 0 ]] || fail "$term" "exit status $(cat "$work/$term/status")"
 done
 
 # Both entrants have started by 2.1 s of race clock; then two finishes, a

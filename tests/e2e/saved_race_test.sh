@@ -88,7 +88,7 @@ wait_for "[[ -s $dir/status ]]" || fail run "F10 and A did not end the program"
 for line in "Program ukoncen !" \
     "Vysledky jsou ulozeny v textovem souboru lapo001.rep" \
     "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo002.dat"; do
-    pane_has run "$line" || fail run "no outcome line '$line'"
+    wait_pane_has run "$line" || fail run "no outcome line '$line'"
 done
 [[ "$(cat "$dir/lapo001.dat")" == "earlier race" ]] || fail run "earlier archive lapo001.dat overwritten"
 [[ $(stat -c %s "$dir/lapo002.dat") == 10684 ]] || fail run "archive lapo002.dat is not 10684 bytes"
@@ -120,7 +120,7 @@ for signal in "${signals[@]}"; do
     [[ $(cat "$dir/status") == 1 ]] || fail "$signal" "exit status $(cat "$dir/status") after SIG$signal"
     for line in "Program prerusen zvenku (odpojeny terminal nebo signal) !" \
         "Program prerusen, pro obnoveni ho pustte znovu !"; do
-        pane_has "$signal" "$line" || fail "$signal" "no farewell line '$line'"
+        wait_pane_has "$signal" "$line" || fail "$signal" "no farewell line '$line'"
     done
     [[ $(stat -c %s "$dir/lapo.dat" 2>/dev/null) == 10684 ]] || fail "$signal" "lapo.dat not saved"
     tm respawn-pane -k -t "$signal" -c "$dir" "exec '$lapo'"

@@ -36,13 +36,11 @@ for entry in "${cases[@]}"; do
 done
 
 # Smaller than 80x25: drawn clipped, and still ended by Esc.
-tm new-session -d -s small -x 60 -y 20 -c "$work" "exec '$lapo'"
+# The shell stays after the program: tmux may drop the last output of a pane
+# whose program has just ended.
+tm new-session -d -s small -x 60 -y 20 -c "$work" "'$lapo'; sleep 60"
 wait_line_starts small 2 "  c. Cas_startu" || fail small "no column heads in a 60x20 terminal"
 tm send-keys -t small Escape
-tries=150
-until tm capture-pane -p -t small | grep -qF "Program ukoncen !"; do
-    ((tries-- > 0)) || fail small "Esc did not end the program"
-    sleep 0.02
-done
+wait_pane_has small "Program ukoncen !" || fail small "Esc did not end the program"
 
 echo "PASS: text modes 50/43/25 and a small terminal"
