@@ -54,6 +54,8 @@ struct Machine {
     int dst = 0;
     std::vector<memory_platform::ToneEvent> tones;
     bool tone = false;
+    void (*route_on)(int) = nullptr;
+    void (*route_off)() = nullptr;
     Disk disk;
     std::set<std::string> unreadable;
     bool fail_create = false;
@@ -186,6 +188,10 @@ void set_zone(int minutes_west, int dst) {
 const std::vector<ToneEvent>& tone_log() { return machine.tones; }
 void clear_tone_log() { machine.tones.clear(); }
 bool tone_sounding() { return machine.tone; }
+void route_speaker(void (*on)(int), void (*off)()) {
+    machine.route_on = on;
+    machine.route_off = off;
+}
 
 void put_file(const std::string& name, const std::string& bytes) {
     int id = new_node(bytes, true);
@@ -332,10 +338,12 @@ LocalTime clock_local(int32_t calendar_seconds) {
 void speaker_tone_on(int frequency_hz) {
     machine.tone = true;
     machine.tones.push_back({true, frequency_hz, machine.clock_ms});
+    if (machine.route_on != nullptr) machine.route_on(frequency_hz);
 }
 void speaker_tone_off() {
     machine.tone = false;
     machine.tones.push_back({false, 0, machine.clock_ms});
+    if (machine.route_off != nullptr) machine.route_off();
 }
 
 FileHandle file_open_read(const char* name) {

@@ -57,6 +57,9 @@ void set_zone(int minutes_west, int dst);
 const std::vector<ToneEvent>& tone_log();
 void clear_tone_log();
 bool tone_sounding();
+// Passes every tone on and off also to these (nullptr for none), so that a
+// test can hear the race through a real tone generator. Cleared by reset().
+void route_speaker(void (*on)(int frequency_hz), void (*off)());
 
 // Files: a disk of one folder. Each file's bytes are visible in the store as
 // soon as they are written; a power cut keeps only what was made durable:

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/platform.hpp"
+#include "platform/sound_bell.hpp"
 #include "platform/terminal_shared.hpp"
 
 namespace {
@@ -377,11 +378,9 @@ void leave_full_screen() {
     std::fflush(stdout);
 }
 
-void speaker_tone_on(int) {
-    // Until a tone generator exists, the terminal bell marks the start of a beep.
+}  // namespace platform
+
+// The bell goes through curses, in order with what curses writes.
+void sound::ring_bell() {
     if (console.up) beep();
 }
-
-void speaker_tone_off() {}
-
-}  // namespace platform
