@@ -5,6 +5,7 @@
 #include "control/countdown.hpp"
 #include "control/dispatch.hpp"
 #include "control/endings.hpp"
+#include "control/screen_redraw.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
@@ -69,6 +70,7 @@ void run_pass(const TimeStamp& clock, int key) {
 }
 
 void main_loop_pass() {
+    follow_console();
     TimeStamp clock = take_time_stamp();
     int key = read_key();
     run_pass(clock, key);

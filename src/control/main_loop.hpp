@@ -23,7 +23,8 @@ void tick();
 // everything the program does follows from the pairs it is given.
 void run_pass(const TimeStamp& clock, int key);
 
-// One pass of the loop: reads the clock and at most one key, then runs them.
+// One pass of the loop: follows the terminal's size, reads the clock and at
+// most one key, then runs them.
 void main_loop_pass();
 
 // Passes until an ending or until the keyboard is gone; returns the exit status.

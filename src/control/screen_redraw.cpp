@@ -4,6 +4,7 @@
 #include "control/fatal_error.hpp"
 #include "core/race_state.hpp"
 #include "measuring/finish_view.hpp"
+#include "platform/platform.hpp"
 #include "screen/frame.hpp"
 #include "screen/help_view.hpp"
 #include "screen/list_view.hpp"
@@ -18,8 +19,16 @@ static void scroll_current_view() {
     }
 }
 
+static constexpr const char* too_small_notice =
+    "Okno terminalu je male, potrebuji aspon 80 x 25 znaku.";
+
 void redraw_screen() {
     hide_cursor();
+    // Measuring goes on meanwhile: the race is drawn once the window has grown.
+    if (platform::console_too_small()) {
+        platform::console_show_notice(too_small_notice);
+        return;
+    }
     draw_frame();
     // Before the heading: the help heading shows the first and last line.
     scroll_current_view();
@@ -33,9 +42,23 @@ void redraw_screen() {
     show_message(race.sticky_message);
 }
 
+static void finish_screen_height_switch() {
+    redraw_screen();
+    show_text_mode_message();
+}
+
 void switch_screen_height() {
     hide_cursor();
     switch_text_mode();
-    redraw_screen();
-    show_text_mode_message();
+    if (!platform::console_mode_pending()) finish_screen_height_switch();
+}
+
+void follow_console() {
+    switch (platform::console_poll()) {
+    case platform::console_resized: redraw_screen(); break;
+    case platform::console_mode_set: finish_screen_height_switch(); break;
+    default: return;
+    }
+    race.tick_forced = flag_set;  // the clock fields of the header too
+    place_cursor();
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "platform/console_height.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -44,8 +45,15 @@ struct Machine {
     int column = 1;
     int line = 1;
     bool cursor_visible = false;
-    int rows = 25;
-    bool refuse_tall = false;
+    platform::ConsoleHeight height;
+    int terminal_columns = 80;
+    int terminal_lines = 25;
+    int64_t answer_after_ms = 0;
+    bool growth_asked = false;
+    int64_t growth_asked_at = 0;
+    int growth_requests = 0;
+    bool covered = false;
+    bool entered_once = false;
     bool full_screen = false;
     bool left_full_screen = false;
     std::deque<int> keys;
@@ -73,6 +81,7 @@ struct Machine {
 };
 
 Machine machine;
+constexpr uint8_t plain_notice_attribute = 0x07;
 
 // True when this call of op is the one armed to fail.
 bool call_fails(memory_platform::FileOp op) {
@@ -133,6 +142,24 @@ void enter_full_screen() {
         machine.full_screen = true;
         machine.left_full_screen = false;
     }
+    if (!machine.entered_once) {
+        machine.entered_once = true;
+        platform::height_start(machine.height, machine.terminal_lines, machine.terminal_columns);
+    }
+}
+
+// The cells a write reaches: inside the screen and the terminal both.
+bool shown(int column, int line) {
+    return column >= 1 && column <= platform::screen_columns &&
+           column <= machine.terminal_columns && line >= 1 && line <= machine.height.rows &&
+           line <= machine.terminal_lines && line <= memory_platform::grid_lines;
+}
+
+void answer_growth() {
+    if (!machine.growth_asked || machine.answer_after_ms < 0) return;
+    if (machine.clock_ms - machine.growth_asked_at < machine.answer_after_ms) return;
+    machine.growth_asked = false;
+    memory_platform::set_terminal_size(80, 50);
 }
 
 }  // namespace
@@ -164,9 +191,23 @@ std::string text_at(int column, int line, int length) {
 int cursor_column() { return machine.column; }
 int cursor_line() { return machine.line; }
 bool cursor_visible() { return machine.cursor_visible; }
-int screen_rows() { return machine.rows; }
-void refuse_tall_mode(bool refuse) { machine.refuse_tall = refuse; }
+int screen_rows() { return machine.height.rows; }
 bool full_screen_active() { return machine.full_screen; }
+
+void set_terminal_size(int columns, int lines) {
+    machine.terminal_columns = columns;
+    machine.terminal_lines = lines;
+    for (int l = 1; l <= grid_lines; ++l)
+        for (int c = 1; c <= grid_columns; ++c)
+            if (c > columns || l > lines) machine.grid[l - 1][c - 1] = Cell{};
+}
+
+int terminal_columns() { return machine.terminal_columns; }
+int terminal_lines() { return machine.terminal_lines; }
+void answer_growth_after(int64_t ms) { machine.answer_after_ms = ms; }
+void refuse_tall_mode(bool refuse) { machine.answer_after_ms = refuse ? -1 : 0; }
+int growth_requests() { return machine.growth_requests; }
+bool notice_shown() { return machine.covered; }
 
 void push_key(int code) { machine.keys.push_back(code); }
 void push_keys(const std::vector<int>& codes) {
@@ -265,6 +306,7 @@ void console_set_attribute(uint8_t attribute) { machine.attribute = attribute; }
 
 void console_clear_screen() {
     enter_full_screen();
+    machine.covered = false;
     for (auto& line : machine.grid)
         for (auto& c : line) c = memory_platform::Cell{' ', machine.attribute};
     machine.column = 1;
@@ -280,8 +322,7 @@ void console_goto(int column, int line) {
 void console_write(const char* bytes, size_t length) {
     enter_full_screen();
     for (size_t i = 0; i < length; ++i) {
-        if (machine.column >= 1 && machine.column <= screen_columns && machine.line >= 1 &&
-            machine.line <= machine.rows) {
+        if (!machine.covered && shown(machine.column, machine.line)) {
             machine.grid[machine.line - 1][machine.column - 1] =
                 memory_platform::Cell{static_cast<unsigned char>(bytes[i]), machine.attribute};
         }
@@ -291,15 +332,58 @@ void console_write(const char* bytes, size_t length) {
 
 void console_clear_to_eol() {
     enter_full_screen();
-    if (machine.line < 1 || machine.line > machine.rows) return;
+    if (machine.covered) return;
     for (int c = machine.column < 1 ? 1 : machine.column; c <= screen_columns; ++c)
-        machine.grid[machine.line - 1][c - 1] = memory_platform::Cell{' ', machine.attribute};
+        if (shown(c, machine.line))
+            machine.grid[machine.line - 1][c - 1] = memory_platform::Cell{' ', machine.attribute};
 }
 
-int console_screen_rows() { return machine.rows; }
+int console_screen_rows() {
+    enter_full_screen();
+    return machine.height.rows;
+}
 
 void console_set_text_mode(int mode) {
-    machine.rows = (mode == text_mode_tall && !machine.refuse_tall) ? 50 : 25;
+    enter_full_screen();
+    height_set_mode(machine.height, mode, machine.terminal_lines, machine.terminal_columns,
+                    machine.clock_ms);
+    if (!machine.height.waiting) return;
+    ++machine.growth_requests;
+    machine.growth_asked = true;
+    machine.growth_asked_at = machine.clock_ms;
+    answer_growth();
+    height_follow(machine.height, machine.terminal_lines, machine.terminal_columns,
+                  machine.clock_ms);
+}
+
+bool console_mode_pending() { return machine.height.waiting; }
+
+int console_poll() {
+    if (!machine.full_screen) return console_steady;
+    answer_growth();
+    return height_follow(machine.height, machine.terminal_lines, machine.terminal_columns,
+                         machine.clock_ms);
+}
+
+bool console_too_small() {
+    enter_full_screen();
+    return too_small(machine.height);
+}
+
+void console_show_notice(const char* text) {
+    enter_full_screen();
+    for (auto& line : machine.grid)
+        for (auto& c : line) c = memory_platform::Cell{};
+    machine.covered = true;
+    int lines = machine.terminal_lines < memory_platform::grid_lines ? machine.terminal_lines
+                                                                     : memory_platform::grid_lines;
+    int columns = machine.terminal_columns < memory_platform::grid_columns
+                      ? machine.terminal_columns
+                      : memory_platform::grid_columns;
+    place_notice(text, columns, lines, [](int column, int line, char c) {
+        machine.grid[line - 1][column - 1] =
+            memory_platform::Cell{static_cast<unsigned char>(c), plain_notice_attribute};
+    });
 }
 
 void console_show_cursor(bool visible) { machine.cursor_visible = visible; }

@@ -24,7 +24,7 @@ struct ToneEvent {
     int64_t at_ms;     // clock time of the event, ms since the epoch
 };
 
-// Back to a fresh 25-line machine with an empty store, no keys and the clock
+// Back to a fresh 80 x 25 machine with an empty store, no keys and the clock
 // at 2026-12-20 10:00:00.000 UTC (a Sunday), zone 0.
 void reset();
 
@@ -38,8 +38,20 @@ int cursor_column();
 int cursor_line();
 bool cursor_visible();
 int screen_rows();
-void refuse_tall_mode(bool refuse);
 bool full_screen_active();  // entered and not left
+
+// The terminal window, 80 x 25 at first. A new size is noticed on the next
+// pass, as a resize signal would be; cells outside it are lost. The grid
+// keeps at most 80 x 50 of a larger one.
+void set_terminal_size(int columns, int lines);
+int terminal_columns();
+int terminal_lines();
+// A terminal asked to grow for the tall mode becomes 80 x 50 once this much
+// clock time has passed: 0 (the default) in the same pass, negative never.
+void answer_growth_after(int64_t ms);
+void refuse_tall_mode(bool refuse);  // never answers, or answers at once
+int growth_requests();
+bool notice_shown();  // the too small notice covers the screen
 
 // Keyboard.
 void push_key(int code);

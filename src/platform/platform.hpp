@@ -25,10 +25,27 @@ void console_clear_to_eol();                           // current attribute, cur
 int console_screen_rows();                             // 25, 43 or 50
 
 // Text modes: 3 is 80x25 colour, 64 is 80 columns with 43 or 50 lines.
-// A console that cannot show the tall mode stays at 25 lines.
+// A console that cannot show the tall mode stays at 25 lines. A terminal
+// with fewer lines is asked to grow; its answer may take a few passes, and
+// console_mode_pending() is true until console_poll() reports it.
 inline constexpr int text_mode_25 = 3;
 inline constexpr int text_mode_tall = 64;
 void console_set_text_mode(int mode);
+bool console_mode_pending();
+
+// What happened to the console since the last call; never waits. Resized:
+// the terminal changed size, screen_rows may differ and all must be drawn
+// anew. Mode set: a pending tall switch is over, at the height it got.
+inline constexpr int console_steady = 0;
+inline constexpr int console_resized = 1;
+inline constexpr int console_mode_set = 2;
+int console_poll();
+
+// Fewer than 80 columns or 25 lines: the screen cannot be shown. Until the
+// next console_clear_screen() the notice is all there is to see, and the
+// rest of what is drawn goes nowhere.
+bool console_too_small();
+void console_show_notice(const char* text);
 
 // Hidden, or shown as a solid block at the current position.
 void console_show_cursor(bool visible);

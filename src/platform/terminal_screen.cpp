@@ -1,9 +1,11 @@
 // The text console on ncursesw: an 80 x screen_rows area at the top left of
-// the terminal, the sixteen text colours, the cursor, and entering and
-// leaving the full screen (also on signals and crashes).
+// the terminal, the sixteen text colours, the cursor, following the
+// terminal's size, and entering and leaving the full screen (also on signals
+// and crashes).
 #include <curses.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_height.hpp"
 #include "platform/platform.hpp"
 #include "platform/sound_bell.hpp"
 #include "platform/terminal_shared.hpp"
@@ -35,7 +38,8 @@ struct Screen {
     bool utf8 = false;
     bool colours = false;
     bool colours16 = false;
-    int rows = 25;
+    platform::ConsoleHeight height;
+    bool covered = false;  // by the notice of a too small terminal
     uint8_t attribute = 0x07;
     int column = 1;
     int line = 1;
@@ -65,6 +69,7 @@ struct EmergencyReset {
 EmergencyReset emergency;
 volatile sig_atomic_t termination_signal = 0;
 volatile sig_atomic_t terminal_dirty = 0;
+volatile sig_atomic_t size_signalled = 0;
 
 bool capability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
 
@@ -103,6 +108,36 @@ void on_termination_signal(int signal_number) {
     }
     emergency_restore();
     _exit(128 + signal_number);
+}
+
+void on_resize_signal(int) { size_signalled = 1; }
+
+// Ours rather than the one curses would install: that one resizes only when
+// a key is read, and the program must follow the size in every pass.
+void install_resize_handler() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // wakes the wait for keys at once
+    action.sa_handler = on_resize_signal;
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+// Curses told of the terminal's real size. Never more lines than it has:
+// a screen larger than the terminal would draw lines nobody sees.
+void read_terminal_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
+        return;
+    if (size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row == LINES && size.ws_col == COLS) return;
+    resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);  // what the terminal shows after a resize is anyone's guess
+}
+
+// xterm and its kin resize their window on this; the others ignore it.
+void ask_terminal_to_grow() {
+    putp("\033[8;50;80t");
+    std::fflush(stdout);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -159,6 +194,7 @@ bool enter_full_screen() {
     std::setlocale(LC_CTYPE, "");
     console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     emergency.have_modes = tcgetattr(STDIN_FILENO, &emergency.modes) == 0;
+    install_resize_handler();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "lapo: terminal \"%s\" neumim ovladat.\n", term ? term : "");
@@ -208,6 +244,8 @@ bool enter_full_screen() {
     }
     prepare_glyphs();
     terminal::keyboard_start();
+    read_terminal_size();
+    platform::height_start(console.height, LINES, COLS);
     werase(stdscr);
     return true;
 }
@@ -248,7 +286,7 @@ Look look_of(uint8_t attribute) {
 
 bool inside(int column, int line) {
     return column >= 1 && column <= platform::screen_columns && column <= COLS && line >= 1 &&
-           line <= console.rows && line <= LINES;
+           line <= console.height.rows && line <= LINES;
 }
 
 void put_cell(int column, int line, wchar_t glyph, const Look& look) {
@@ -261,13 +299,6 @@ void put_cell(int column, int line, wchar_t glyph, const Look& look) {
     } else {
         mvwadd_wch(stdscr, line - 1, column - 1, &cell);
     }
-}
-
-void blank_below(int from_line) {
-    Look plain{A_NORMAL, 0};
-    for (int line = from_line; line <= LINES; ++line)
-        for (int column = 1; column <= COLS && column <= platform::screen_columns; ++column)
-            if (line >= 1) put_cell(column, line, L' ', plain);
 }
 
 }  // namespace
@@ -293,8 +324,9 @@ void console_set_attribute(uint8_t attribute) { console.attribute = attribute; }
 void console_clear_screen() {
     if (!terminal::ensure_full_screen()) return;
     werase(stdscr);
+    console.covered = false;
     Look look = look_of(console.attribute);
-    for (int line = 1; line <= console.rows; ++line)
+    for (int line = 1; line <= console.height.rows; ++line)
         for (int column = 1; column <= screen_columns; ++column)
             if (inside(column, line)) put_cell(column, line, L' ', look);
     console.column = 1;
@@ -308,7 +340,7 @@ void console_goto(int column, int line) {
 }
 
 void console_write(const char* bytes, size_t length) {
-    if (!terminal::ensure_full_screen()) return;
+    if (!terminal::ensure_full_screen() || console.covered) return;
     Look look = look_of(console.attribute);
     for (size_t i = 0; i < length; ++i) {
         if (inside(console.column, console.line))
@@ -319,7 +351,7 @@ void console_write(const char* bytes, size_t length) {
 }
 
 void console_clear_to_eol() {
-    if (!terminal::ensure_full_screen()) return;
+    if (!terminal::ensure_full_screen() || console.covered) return;
     Look look = look_of(console.attribute);
     for (int column = console.column < 1 ? 1 : console.column; column <= screen_columns; ++column)
         if (inside(column, console.line)) put_cell(column, console.line, L' ', look);
@@ -327,28 +359,47 @@ void console_clear_to_eol() {
 
 int console_screen_rows() {
     terminal::ensure_full_screen();
-    return console.rows;
+    return console.height.rows;
 }
 
 void console_set_text_mode(int mode) {
     if (!terminal::ensure_full_screen()) return;
-    int rows = 25;
-    if (mode == text_mode_tall) {
-        if (LINES >= 50) {
-            rows = 50;
-        } else if (LINES >= 43) {
-            rows = 43;
-        }
-    }
-    if (rows < console.rows) blank_below(rows + 1);
-    console.rows = rows;
+    read_terminal_size();
+    height_set_mode(console.height, mode, LINES, COLS, terminal::monotonic_ms());
+    // The answer comes as a resize signal, if at all.
+    if (console.height.waiting) ask_terminal_to_grow();
+}
+
+bool console_mode_pending() { return console.height.waiting; }
+
+int console_poll() {
+    if (!console.up) return console_steady;
+    if (!size_signalled && !console.height.waiting) return console_steady;
+    size_signalled = 0;
+    read_terminal_size();
+    return height_follow(console.height, LINES, COLS, terminal::monotonic_ms());
+}
+
+bool console_too_small() {
+    terminal::ensure_full_screen();
+    return too_small(console.height);
+}
+
+void console_show_notice(const char* text) {
+    if (!terminal::ensure_full_screen()) return;
+    werase(stdscr);
+    console.covered = true;
+    Look plain{A_NORMAL, 0};
+    place_notice(text, COLS, LINES, [&](int column, int line, char c) {
+        put_cell(column, line, console.glyphs[static_cast<unsigned char>(c)], plain);
+    });
 }
 
 void console_show_cursor(bool visible) { console.cursor_wanted = visible; }
 
 void console_flush() {
     if (!console.up) return;
-    bool show = console.cursor_wanted && inside(console.column, console.line);
+    bool show = console.cursor_wanted && !console.covered && inside(console.column, console.line);
     if (show) {
         leaveok(stdscr, FALSE);
         wmove(stdscr, console.line - 1, console.column - 1);

@@ -171,6 +171,7 @@ TEST_F(ListView, TallScreenAndBackKeepTheCursorInView) {
 TEST_F(ListView, ConsoleWithoutTallModeStaysAt25Lines) {
     memory_platform::refuse_tall_mode(true);
     harness::press('o');
+    harness::advance(250);  // the terminal had its time to answer
     EXPECT_EQ(race.screen_rows, 25);
     EXPECT_EQ(message().substr(0, 32), "Obrazovka nastavena na 25 radku.");
 }
