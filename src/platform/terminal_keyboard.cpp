@@ -27,7 +27,9 @@ constexpr int bound_ctrl_del = 0x7004;
 // a letter: M for Enter, j..o for * + , - . / and p..y for 0..9. Each stands
 // for the character 64 below its letter. The terminfo entries give some of
 // them the codes of the cursor keys (xterm's ka1 is the keypad 7), so a
-// number typed on the keypad would move the cursor instead.
+// number typed on the keypad would move the cursor instead. mlterm's entry
+// even puts its corners on other keys (its ka1 is the keypad 1, which
+// mlterm also sends for End): the letter is what counts.
 constexpr int bound_keypad_base = 0x7100;  // plus the character
 constexpr char keypad_letters[] = "Mjklmnopqrstuvwxy";
 
@@ -42,6 +44,20 @@ constexpr Binding bindings[] = {
     {"\033[6;5~", bound_ctrl_page_down},
     {"\033[2;5~", bound_ctrl_ins},
     {"\033[3;5~", bound_ctrl_del},
+    // rxvt marks Ctrl with a closing ^ instead of the ;5 parameter.
+    {"\033[21^", bound_ctrl_f10},
+    {"\033[5^", bound_ctrl_page_up},
+    {"\033[6^", bound_ctrl_page_down},
+    {"\033[2^", bound_ctrl_ins},
+    {"\033[3^", bound_ctrl_del},
+    // Alt with these keys stands in for Ctrl where a terminal keeps the Ctrl
+    // form for itself (VTE terminals: tabs, menu, copy). This is the xterm
+    // form (modifier 3); the ESC-prefixed form is taken by take_key().
+    {"\033[21;3~", bound_ctrl_f10},
+    {"\033[5;3~", bound_ctrl_page_up},
+    {"\033[6;3~", bound_ctrl_page_down},
+    {"\033[2;3~", bound_ctrl_ins},
+    {"\033[3;3~", bound_ctrl_del},
     // The spellings of Home, End and F1..F4 that terminals and multiplexers
     // send besides the one their terminfo entry names.
     {"\033[1~", KEY_HOME},
@@ -70,8 +86,9 @@ struct Keyboard {
     int head = 0;
     int count = 0;
     bool closed = false;
+    // ESC bytes not yet taken (0..2); the last may be the prefix of an Alt key.
+    int escapes = 0;
     // An unknown escape sequence is being swallowed.
-    bool after_esc = false;
     bool in_sequence = false;
     char sequence_lead = 0;  // '[' or 'O', or 'L' for the Linux ESC [ [ x
     int sequence_length = 0;
@@ -121,8 +138,21 @@ int function_key_code(wint_t code) {
     }
 }
 
+// Alt with a key: the Ctrl key it stands in for, or a key no command takes.
+int alt_variant(int code) {
+    switch (code) {
+    case key::f10: return key::ctrl_f10;
+    case key::page_up: return key::ctrl_page_up;
+    case key::page_down: return key::ctrl_page_down;
+    case key::ins: return key::ctrl_ins;
+    case key::del: return key::ctrl_del;
+    default: return key::unknown;
+    }
+}
+
 int character_code(wint_t c) {
     if (c == 127) return key::backspace;  // what most terminals send for Backspace
+    if (c == 10) return key::enter;       // alacritty's keypad Enter
     if (c == 0) return key::unknown;      // Ctrl-Space; 0 would read as "no key"
     if (c < 128) return static_cast<int>(c);
     for (int i = 0; i < 128; ++i)
@@ -135,6 +165,10 @@ int character_code(wint_t c) {
 // yes to a question). Esc followed at once by '[' or 'O' therefore starts a
 // sequence that is swallowed whole and arrives as one unknown key: parameter
 // bytes up to a final byte, and ESC [ [ x, the Linux console's F1..F5 form.
+//
+// Alt with a key arrives as ESC and the key in one burst. Taken apart it
+// would be Esc (a quick exit, or No to a question) and the key: a letter
+// (A answers Yes) or, after ESC ESC, a key's own sequence.
 void take_character(wint_t c) {
     if (keyboard.in_sequence) {
         if (keyboard.sequence_length == 0 && keyboard.sequence_lead == '[' && c == '[') {
@@ -152,25 +186,27 @@ void take_character(wint_t c) {
         }
         return;
     }
-    if (keyboard.after_esc) {
-        keyboard.after_esc = false;
+    if (keyboard.escapes > 0) {
+        bool alt_escape = keyboard.escapes == 2;
+        if (c == 27) {
+            if (alt_escape) push(key::esc);  // three in a row: the first was Esc
+            keyboard.escapes = 2;
+            return;
+        }
+        keyboard.escapes = 0;
         if (c == '[' || c == 'O') {
+            // After ESC ESC this is Alt with a key curses does not know: still one key.
             keyboard.in_sequence = true;
             keyboard.sequence_lead = static_cast<char>(c);
             keyboard.sequence_length = 0;
             return;
         }
-        // Alt with a key arrives as ESC and the key in one burst. Taken apart
-        // it would be Esc (a quick exit, or No to a question) and a letter
-        // (A answers Yes): it is one key no command takes.
-        if (c != 27) {
-            push(key::unknown);
-            return;
-        }
-        push(key::esc);
+        if (alt_escape) push(key::esc);
+        push(key::unknown);  // Alt with a character: no command takes it
+        return;
     }
     if (c == 27) {
-        keyboard.after_esc = true;
+        keyboard.escapes = 1;
         return;
     }
     push(character_code(c));
@@ -178,9 +214,17 @@ void take_character(wint_t c) {
 
 // Whatever is left of an escape sequence when no more bytes have come.
 void end_of_burst() {
-    if (keyboard.after_esc) push(key::esc);
+    for (; keyboard.escapes > 0; --keyboard.escapes) push(key::esc);
     if (keyboard.in_sequence) push(key::unknown);
-    keyboard.after_esc = keyboard.in_sequence = false;
+    keyboard.in_sequence = false;
+}
+
+// A key curses decoded; an ESC just before it in the same burst is Alt.
+void take_key(int code) {
+    bool alt = keyboard.escapes > 0;
+    if (alt) --keyboard.escapes;
+    end_of_burst();
+    push(alt ? alt_variant(code) : code);
 }
 
 // Curses reads the bytes of a sequence into its own buffer, so once woken
@@ -190,9 +234,12 @@ void drain() {
     int status;
     while ((status = wget_wch(keyboard.input, &c)) != ERR) {
         if (status == KEY_CODE_YES) {
-            end_of_burst();
             int code = function_key_code(c);
-            if (code != key::none) push(code);
+            if (code != key::none) {
+                take_key(code);
+            } else {
+                end_of_burst();
+            }
         } else {
             take_character(c);
         }

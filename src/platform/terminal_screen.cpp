@@ -190,6 +190,46 @@ void prepare_glyphs() {
 
 void at_exit_restore() { platform::leave_full_screen(); }
 
+// Terminals that take the cursor shape sequence (DECSCUSR) although their
+// terminfo entry has no Ss for it. The Linux console is not one: it would
+// print the sequence's last letter.
+bool takes_cursor_shape(const char* term) {
+    if (term == nullptr) return false;
+    constexpr const char* families[] = {"xterm", "rxvt",   "kitty",  "alacritty", "st-",
+                                        "tmux",  "screen", "mlterm", "foot",      "wezterm",
+                                        "vte",   "gnome",  "konsole"};
+    for (const char* family : families)
+        if (std::strncmp(term, family, std::strlen(family)) == 0) return true;
+    return std::strcmp(term, "st") == 0 || std::strcmp(term, "stterm") == 0;
+}
+
+// The cursor of a number being typed is a steady block: a blinking one is
+// hard to find in a glance between two riders. curs_set(2) would give the
+// block in many terminals, but blinking (ESC [ ? 12 ; 25 h), so terminals
+// that know the shape sequence get it and keep the normal visibility.
+void choose_cursor_shape() {
+    const char* style = tigetstr(const_cast<char*>("Ss"));
+    const char* style_reset = tigetstr(const_cast<char*>("Se"));
+    const char* steady_block = nullptr;
+    if (capability(style)) {
+        steady_block = tiparm(style, 2);
+        // Without Se, 0 is the terminal's own default shape.
+        console.cursor_style_reset = capability(style_reset) ? style_reset : "\033[0 q";
+    } else if (takes_cursor_shape(termname())) {
+        steady_block = "\033[2 q";
+        console.cursor_style_reset = "\033[0 q";
+    }
+    if (steady_block == nullptr) {
+        console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
+        return;
+    }
+    // putp() goes through stdio while curses writes to the descriptor:
+    // flush at once to keep the order of the two.
+    putp(steady_block);
+    std::fflush(stdout);
+    console.block_visibility = 1;
+}
+
 bool enter_full_screen() {
     std::setlocale(LC_CTYPE, "");
     console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -215,17 +255,7 @@ bool enter_full_screen() {
         console.colours = true;
         console.colours16 = COLORS >= 16;
     }
-    char* style = tigetstr(const_cast<char*>("Ss"));
-    char* style_reset = tigetstr(const_cast<char*>("Se"));
-    if (capability(style) && capability(style_reset)) {
-        // putp() goes through stdio while curses writes to the descriptor:
-        // flush at once to keep the order of the two.
-        putp(tiparm(style, 2));  // steady block
-        std::fflush(stdout);
-        console.cursor_style_reset = style_reset;
-    } else {
-        console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
-    }
+    choose_cursor_shape();
     curs_set(0);
     console.cursor_shown = false;
 
