@@ -25,7 +25,11 @@ void record_finish() {
         return;
     }
     int16_t i = race.finish_count;
-    race.finish_log[i].time = lap_tenths();
+    // With the wall clock set back past the lap start the lap clock reads
+    // negative, and -1 is "no time": such a finish is kept at 0:00.0, before
+    // every start, so the checks flag it and a time edit can move it.
+    int32_t time = lap_tenths();
+    race.finish_log[i].time = time < 0 ? 0 : time;
     if (race.view_mode == VIEW_FINISH) draw_finish_row(i);
     // A number typed ahead for someone who has not started yet is a warning
     // the operator must hear at once.

@@ -1,7 +1,6 @@
 // Long random key streams through the whole program, checked after every key
-// against what must always hold: the duplicate flags, the open number edit,
-// the entry statuses, the order lists, the finish log, the cursors, and a
-// screen that matches a fresh redraw.
+// against what must always hold (the shared invariants), a cursor on its
+// page, and a screen that matches a fresh redraw.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,6 +13,7 @@
 #include "platform/key_codes.hpp"
 #include "screen/list_view.hpp"
 #include "support/harness.hpp"
+#include "support/invariants.hpp"
 
 namespace {
 
@@ -90,37 +90,8 @@ int pick_key(std::mt19937& random) {
     return key::tab;
 }
 
-const std::set<uint16_t> statuses = {0x600, 0x620, 0x610, 0x200, 0x2A0, 0x2D4, 0x3D4,
-                                     0x058, 0x3D8, 0x2D9, 0x3D9, 0x05A, 0x3DA};
-
-// Empty when everything that must hold does; otherwise what broke.
-std::string broken_invariant() {
-    if (race.editing_entry != -1 && race.editing_entry != race.finish_cursor)
-        return "the open edit is not on the cursor entry";
-    for (int16_t i = 0; i < finish_log_capacity; ++i) {
-        if (!statuses.count(entry_status(i))) return "entry status " + std::to_string(i);
-        bool committed = entry_status(i) & ST_COMMITTED;
-        bool twice = false;
-        for (int16_t j = 0; committed && j < finish_log_capacity; ++j)
-            twice |= j != i && race.finish_log[j].number == race.finish_log[i].number &&
-                     (entry_status(j) & ST_COMMITTED);
-        if ((race.finish_log[i].duplicate == flag_set) != twice)
-            return "duplicate flag of entry " + std::to_string(i);
-        if (i >= race.finish_count && race.finish_log[i].time != no_time)
-            return "a time beyond the recorded finishes";
-    }
-    if (race.finish_count < 0 || race.finish_count > finish_log_capacity) return "finish count";
-    for (int16_t at : {race.list_cursor, race.list_top, race.finish_cursor, race.finish_top})
-        if (at < 0 || at >= participant_slots) return "a cursor or top outside the tables";
-    std::set<int> listed;
-    for (int n = 0; n < participant_slots; ++n)
-        if (race.participants[n].start_time >= 0) listed.insert(n);
-    for (const int16_t* order : {race.view_order, race.list_order, race.start_order}) {
-        std::set<int> seen(order, order + race.participant_count);
-        if (seen != listed || static_cast<int>(seen.size()) != race.participant_count)
-            return "an order list does not hold every entrant once";
-    }
-    if (!race.measuring && race.view_mode == 2) return "finish view without a measurement";
+// The cursor row of the view on screen lies on the page shown.
+std::string cursor_off_page() {
     if (race.view_mode == 1 && (race.list_cursor < race.list_top ||
                                 race.list_cursor > race.list_top + race.screen_rows - 5))
         return "list cursor off the page";
@@ -250,6 +221,8 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
             if (race.program_ended) break;
             std::string broken = broken_invariant();
             ASSERT_EQ(broken, "") << "seed " << seed << ", keys: " << keys;
+            std::string off_page = cursor_off_page();
+            ASSERT_EQ(off_page, "") << "seed " << seed << ", keys: " << keys;
             std::string stale = stale_body();
             ASSERT_EQ(stale, "") << "stale screen, seed " << seed << ", keys: " << keys;
         }

@@ -51,6 +51,25 @@ TEST(FinishRecording, TabStoresTheRaceClockOfThePassAndBeeps) {
     EXPECT_EQ(tones_at(300), 0);
 }
 
+TEST(FinishRecording, TabWithTheClockSetBackBeforeTheLapStartKeepsATime) {
+    // 100 ms back gave the lap clock -1, the mark of no time at all.
+    for (int64_t back_ms : {100, 150, 5000}) {
+        start();
+        harness::advance(30000);
+        harness::press(key::tab);
+        memory_platform::set_clock_ms(memory_platform::clock_ms() - 30000 - back_ms);
+        harness::press(key::tab);
+        EXPECT_EQ(race.finish_count, 2) << back_ms;
+        EXPECT_EQ(race.finish_log[1].time, 0) << back_ms;
+        EXPECT_EQ(harness::text(1, 4, 15), "  2.     0:00.0") << back_ms;
+        // The corrections take it as a recorded finish.
+        harness::press(key::down);
+        ASSERT_EQ(race.finish_cursor, 1);
+        harness::press(key::ctrl_ins);
+        EXPECT_EQ(race.confirm_mode, CONFIRM_INSERT) << back_ms << " " << message();
+    }
+}
+
 TEST(FinishRecording, TabAfterANumberTypedAheadForARiderNotStarted) {
     start();
     harness::type("05");  // #5 starts after an hour; row 0 has no time yet
