@@ -34,17 +34,7 @@ tm send-keys -t demo Home
 wait_line_starts demo 24 " Na prvniho startujiciho ucastnika." || fail demo "Home message"
 
 # The lap, in a folder of its own: five riders started at 1 s steps.
-mkdir "$work/lap"
-cat >"$work/lap/lapo.sls" <<'LIST'
-; kratka casovka pro zkousku mereni
-<Kratka casovka>
-1..5 +1 'Muzi'
-1 "Novak Jan"
-2 "Svoboda Petr"
-3 "Dvorak Tomas"
-4 "Cerny Martin"
-5 "Prochazka Jiri"
-LIST
+race_list "$work/lap"
 tm new-session -d -s lap -x 80 -y 25 -c "$work/lap" "exec '$lapo'"
 wait_line_starts lap 24 " Novy zavod ! Celkovy pocet ucastniku: 5" || fail lap "no new-race message"
 wait_line_starts lap 3 "  1.     0:01.0  [ 1]  Novak Jan             Muzi" || fail lap "first rider"

@@ -22,17 +22,9 @@ constexpr const char* start_list =
     "2 +10 \"Beta Bohdan\" 'Muzi'\n"
     "3 +10 \"Gama Gita\" 'Zeny'\n";
 
-std::string message() {
-    std::string text = harness::line(race.screen_rows - 1);
-    size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? "" : text.substr(1, last);
-}
+using harness::message;
 
-std::string image_of(const RaceState& state) {
-    static uint8_t bytes[snapshot_size];
-    encode_snapshot(state, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
-}
+std::string image_of(const RaceState& state) { return harness::snapshot_image(state); }
 
 bool printed(const std::string& text) {
     return memory_platform::plain_output().find(text) != std::string::npos;

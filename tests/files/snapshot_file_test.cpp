@@ -24,17 +24,9 @@ constexpr const char* start_list =
     "2 +10 \"Beta Bohdan\" 'Muzi'\n"
     "3 +10 \"Gama Gita\" 'Zeny'\n";
 
-std::string message() {
-    std::string text = harness::line(race.screen_rows - 1);
-    size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? "" : text.substr(1, last);
-}
+using harness::message;
 
-std::string image_of(const RaceState& state) {
-    static uint8_t bytes[snapshot_size];
-    encode_snapshot(state, bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
-}
+std::string image_of(const RaceState& state) { return harness::snapshot_image(state); }
 
 // A race in its second lap with two finishes, as a snapshot file's bytes.
 std::string lap_in_progress_image(const std::function<void(RaceState&)>& change = {}) {
@@ -117,9 +109,8 @@ TEST_F(SnapshotFile, RestoredHelpViewReturnsToTheViewItCameFrom) {
     EXPECT_EQ(race.view_mode, VIEW_FINISH);
 
     harness::reset();  // and once more without lapo.txt
-    memory_platform::put_file("lapo.dat", lap_in_progress_image([](RaceState& s) {
-                                  s.view_mode = VIEW_HELP;
-                              }));
+    memory_platform::put_file("lapo.dat",
+                              lap_in_progress_image([](RaceState& s) { s.view_mode = VIEW_HELP; }));
     harness::start({"lapo.dat"});
     EXPECT_EQ(race.view_mode, VIEW_FINISH);
     EXPECT_EQ(harness::line(2).substr(0, 16), "  c. Cas_v_cili ");

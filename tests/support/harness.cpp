@@ -3,6 +3,7 @@
 
 #include "control/main_loop.hpp"
 #include "control/startup.hpp"
+#include "files/snapshot_codec.hpp"
 
 namespace harness {
 
@@ -75,6 +76,18 @@ void add_finish(int number, int32_t time) {
     race.finish_log[race.finish_count].time = time;
     race.finish_log[race.finish_count].number = static_cast<int16_t>(number);
     ++race.finish_count;
+}
+
+std::string message() {
+    std::string text = line(race.screen_rows - 1);
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? "" : text.substr(1, last);
+}
+
+std::string snapshot_image(const RaceState& state) {
+    static uint8_t bytes[snapshot_size];
+    encode_snapshot(state, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
 }
 
 std::string line(int number) { return memory_platform::line_text(number); }

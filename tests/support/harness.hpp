@@ -39,6 +39,12 @@ void pass();
 void add_entrant(int number, int32_t start_time, const char* name, const char* category);
 void add_finish(int number, int32_t time);
 
+// The message line's text, without its leading blank and trailing blanks.
+std::string message();
+
+// The snapshot file's bytes for a race state.
+std::string snapshot_image(const RaceState& state);
+
 // Screen read-back.
 std::string line(int line);  // 80 characters
 std::string text(int column, int line, int length);
