@@ -75,7 +75,7 @@ static Replay replay_journal() {
 static void show_replay_message(const Replay& replay) {
     if (replay.torn) {
         show_message_num("Program uspesne obnoven ! Prehrano klaves: ",
-                         static_cast<int16_t>(replay.keys), ", poskozeny konec zaznamu vynechan.");
+                         static_cast<int16_t>(replay.keys), " (poskozeny konec zaznamu)");
     } else {
         show_message_num(
             "Program uspesne obnoven ! Prehrano klaves: ", static_cast<int16_t>(replay.keys), "");
