@@ -136,8 +136,9 @@ bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
         // The records come from the old journal: read again from its start.
         platform::FileHandle old = platform::file_open_read(journal_name);
         ok = old >= 0;
+        uint8_t skipped[journal_header_size];
         uint8_t raw[journal_record_size];
-        ok = ok && platform::file_read(old, raw, journal_header_size) == journal_header_size;
+        ok = ok && platform::file_read(old, skipped, sizeof skipped) == sizeof skipped;
         uint32_t old_check = journal_header_check(examined_bytes);
         for (uint32_t i = 0; ok && i < end; ++i) {
             size_t got = 0;
