@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/race_state.hpp"
+#include "files/journal.hpp"
 #include "files/report.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/corrections.hpp"
@@ -30,8 +31,11 @@ void end_program() {
     if (report >= 0 && archive >= 0) {
         // Both records are on the disk: the working file has done its job,
         // unless it holds another race than the one just ended.
-        if (working_snapshot_is_ours() && platform::file_remove(working_snapshot_name))
-            platform::folder_sync();
+        if (working_snapshot_is_ours()) {
+            // The journal's keys are in both records too.
+            journal_remove();
+            if (platform::file_remove(working_snapshot_name)) platform::folder_sync();
+        }
     } else {
         // Keep the finished race restorable, so that it can be ended again.
         save_snapshot(true);

@@ -1,6 +1,8 @@
 // The main loop.
 #include "control/main_loop.hpp"
 
+#include <cstring>
+
 #include "control/beeper.hpp"
 #include "control/countdown.hpp"
 #include "control/dispatch.hpp"
@@ -10,12 +12,21 @@
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
 #include "core/wrap.hpp"
+#include "files/journal.hpp"
+#include "files/snapshot.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
 static constexpr int32_t tick_ms = 50;
 
 bool report_keys = false;
+
+// Keys of the journal are being replayed: nothing sounds and nothing is
+// pushed to the terminal until the screen is drawn once at the end.
+static bool replaying = false;
+
+static constexpr const char* journal_off_warning =
+    "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !";
 
 bool tick_due() {
     if (race.tick_forced) return true;
@@ -44,7 +55,7 @@ void tick() {
     if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
-    beeper_step();
+    if (!replaying) beeper_step();
 }
 
 // The key code, or 0 when none is waiting. Never waits.
@@ -66,13 +77,35 @@ void run_pass(const TimeStamp& clock, int key) {
         show_message_num("Kod klavesy: ", race.last_key, "");
         place_cursor();
     }
-    platform::console_flush();
+    if (!replaying) platform::console_flush();
+}
+
+void set_replaying(bool on) {
+    replaying = on;
+    journal_set_replaying(on);
+}
+
+// The key goes to the disk before its pass runs. A journal that failed is
+// tried again with a working save, which starts a new one after it: keys
+// that went unjournaled meanwhile are then in lapo.dat.
+static void journal_key(const TimeStamp& clock, int key) {
+    if (!journal_running()) return;
+    if (journal_off()) save_snapshot(true);
+    if (!journal_off()) journal_append(clock, key);
+    bool warned = std::strcmp(race.sticky_message, journal_off_warning) == 0;
+    if (journal_off() && !warned && race.confirm_mode == CONFIRM_NONE &&
+        race.sticky_message[0] == 0) {
+        show_sticky_message(journal_off_warning);
+    } else if (!journal_off() && warned) {
+        show_sticky_message("");
+    }
 }
 
 void main_loop_pass() {
     follow_console();
     TimeStamp clock = take_time_stamp();
     int key = read_key();
+    if (key != 0) journal_key(clock, key);
     run_pass(clock, key);
 }
 

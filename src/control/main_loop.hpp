@@ -23,8 +23,12 @@ void tick();
 // everything the program does follows from the pairs it is given.
 void run_pass(const TimeStamp& clock, int key);
 
+// While on, passes neither sound the speaker nor push the screen to the
+// terminal: the journal's keys are replayed at start-up.
+void set_replaying(bool on);
+
 // One pass of the loop: follows the terminal's size, reads the clock and at
-// most one key, then runs them.
+// most one key, journals the key, then runs them.
 void main_loop_pass();
 
 // Passes until an ending or until the keyboard is gone; returns the exit status.

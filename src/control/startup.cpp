@@ -7,8 +7,10 @@
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
+#include "files/journal.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "results/gmethod.hpp"
 #include "screen/frame.hpp"
@@ -29,6 +31,55 @@ static void create_new_race() {
     race.lap_count = 0;
     race.shown_lap = 0;
     race.view_mode = VIEW_LIST;
+}
+
+// The replay stops before a key that ended the program when it was
+// pressed: the operator is asked again rather than the race ended unseen.
+static bool key_ends_program(int key) {
+    if (key == key::tab) return false;
+    if (race.confirm_mode == CONFIRM_END || race.confirm_mode == CONFIRM_INTERRUPT)
+        return key == 'A' || key == 'a';
+    return key == key::esc && race.confirm_mode == CONFIRM_NONE && race.view_mode == VIEW_LIST &&
+           !race.measuring && !race.measured_once;
+}
+
+struct Replay {
+    int32_t keys = 0;
+    bool torn = false;
+    bool stopped = false;
+};
+
+// Every journaled key runs through the pass it ran through before, at its
+// own clock reading.
+static Replay replay_journal() {
+    Replay replay;
+    if (journal_replay_open()) {
+        set_replaying(true);
+        JournalRecord record;
+        while (!race.program_ended && journal_replay_next(record)) {
+            if (key_ends_program(record.key)) {
+                replay.stopped = true;
+                break;
+            }
+            run_pass(record.clock, record.key);
+            ++replay.keys;
+        }
+        set_replaying(false);
+    }
+    replay.torn = journal_tail_torn();
+    journal_replay_finish(replay.keys, replay.stopped);
+    beeper_reset();
+    return replay;
+}
+
+static void show_replay_message(const Replay& replay) {
+    if (replay.torn) {
+        show_message_num("Program uspesne obnoven ! Prehrano klaves: ",
+                         static_cast<int16_t>(replay.keys), " (poskozeny konec zaznamu)");
+    } else {
+        show_message_num(
+            "Program uspesne obnoven ! Prehrano klaves: ", static_cast<int16_t>(replay.keys), "");
+    }
 }
 
 static void show_startup_message() {
@@ -68,7 +119,18 @@ void start_program(int argc, char** argv) {
         platform::process_exit(2);
     }
     race.restore_result = load_snapshot(argc > 1 ? argv[1] : nullptr);
+    // lapo.jrn continues lapo.dat: a run from an archive leaves it alone.
+    int32_t journal_created_at = 0;
+    TimeStamp journal_time_base;
+    int16_t journal =
+        argc > 1 ? JOURNAL_NONE
+                 : journal_examine(race.restore_result, journal_created_at, journal_time_base);
     if (race.restore_result < RESTORE_OK) create_new_race();
+    if (journal == JOURNAL_NEW_RACE) {
+        // The race the journal's keys were pressed in, to the millisecond.
+        race.created_at = journal_created_at;
+        race.time_base = journal_time_base;
+    }
     if (argc <= 1) {
         InputError error;
         if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
@@ -91,8 +153,25 @@ void start_program(int argc, char** argv) {
     beeper_reset();
     race.confirm_mode = CONFIRM_NONE;
     race.sticky_message[0] = 0;
+    Replay replay;
+    if (argc > 1) {
+        journal_after_first_save();
+    } else if (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE) {
+        replay = replay_journal();
+    } else {
+        if (journal == JOURNAL_FOREIGN) journal_keep_foreign();
+        journal_begin_fresh();
+    }
+    if (replay.keys > 0 || replay.torn) {
+        race.last_tick_ms = 0;
+        race.tick_forced = flag_set;
+    }
     redraw_screen();
-    show_startup_message();
+    if (replay.keys > 0 || replay.torn) {
+        show_replay_message(replay);
+    } else {
+        show_startup_message();
+    }
     place_cursor();
     platform::console_flush();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/race_state.hpp"
+#include "files/journal.hpp"
 #include "files/numbered_file.hpp"
 #include "platform/platform.hpp"
 
@@ -100,7 +101,14 @@ int16_t save_working() {
     }
     working_file_ours = true;
     // The rename is on the disk only once the folder is.
-    if (!platform::folder_sync()) return save_write_failed;
+    if (!platform::folder_sync()) {
+        // Which lapo.dat a power cut leaves is open now: the journal stops
+        // until a save gets through, and still fits the previous one.
+        journal_stop();
+        return save_write_failed;
+    }
+    // The keys journaled so far are in lapo.dat now.
+    journal_after_working_save(image, sizeof image);
     return 0;
 }
 

@@ -72,7 +72,8 @@ for ((k = 1; k <= kills; k++)); do
     seen[$image]=1
 
     tm respawn-pane -k -t kill -c "$dir" "exec '$lapo'"
-    wait_line_is kill 24 " Program uspesne obnoven !" || fail kill "no restore after kill $k"
+    # Keys after the last save come back from the key journal.
+    wait_line_starts kill 24 " Program uspesne obnoven !" || fail kill "no restore after kill $k"
 done
 
 # The stream must have kept the program saving: the kills found different images.

@@ -112,19 +112,29 @@ void expect_told_of_failed_save(Path path, const std::string& what) {
     }
 }
 
-// After a power cut the next start restores the race that `image` holds.
+// After a power cut the next start restores the race that `image` holds,
+// and the key journal brings back what the operator did since: the race as
+// it was before the cut.
 void expect_restores(const std::string& image, const std::string& what) {
     ASSERT_EQ(image.size(), snapshot_size) << what;
     auto held = std::make_unique<RaceState>();
     ASSERT_EQ(decode_snapshot(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *held),
               RESTORE_OK)
         << what;
+    auto live = std::make_unique<RaceState>(race);
     memory_platform::lose_power();
     harness::restart();
-    EXPECT_EQ(message(), "Program uspesne obnoven !") << what;
-    EXPECT_EQ(race.finish_count, held->finish_count) << what;
-    EXPECT_EQ(race.lap_count, held->lap_count) << what;
-    EXPECT_EQ(race.measuring, held->measuring) << what;
+    EXPECT_EQ(message().rfind("Program uspesne obnoven !", 0), 0u) << what << ": " << message();
+    EXPECT_EQ(race.finish_count, live->finish_count) << what;
+    EXPECT_EQ(race.lap_count, live->lap_count) << what;
+    EXPECT_EQ(race.measuring, live->measuring) << what;
+}
+
+// A key is journaled with one write and one sync before its pass runs; a
+// fault meant for the save's own step skips those.
+int journal_calls(Path path, FileOp op) {
+    if (path == Path::lost_terminal) return 0;
+    return op == FileOp::write || op == FileOp::sync ? 1 : 0;
 }
 
 struct StepFault {
@@ -155,7 +165,7 @@ TEST(SaveFaults, FailedStepOfAWorkingSaveKeepsThePreviousRace) {
             const std::string what = std::string(p.what) + ", " + step.what + " fails";
             const std::string previous = race_saved_before(p.path);
             ASSERT_EQ(previous.size(), snapshot_size) << what;
-            memory_platform::fail_call(step.op);
+            memory_platform::fail_call(step.op, journal_calls(p.path, step.op));
             save(p.path);
             expect_told_of_failed_save(p.path, what);
             EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), previous) << what;
@@ -188,7 +198,8 @@ TEST(SaveFaults, FailedStepAtTheEndKeepsTheFinishedRace) {
         for (const StepFault& step : numbered_steps) {
             const std::string what = std::string(p.what) + ", " + step.what + " fails";
             race_saved_before(p.path);
-            memory_platform::fail_call(step.op, report_fails ? 0 : 1);
+            memory_platform::fail_call(step.op,
+                                       (report_fails ? 0 : 1) + journal_calls(p.path, step.op));
             save(p.path);
             EXPECT_TRUE(race.program_ended) << what;
             EXPECT_TRUE(printed(report_fails

@@ -75,26 +75,28 @@ TEST_F(SnapshotFile, SaveIsTheRaceImageOnTheDisk) {
 }
 
 // The operator saves, the power goes, and the race comes back with its lap
-// clock running on from the saved lap start and the finishes saved with it.
+// clock running on from the saved lap start, the finishes saved with it and
+// the one pressed after the save, from the key journal.
 TEST_F(SnapshotFile, RestoreDuringALapContinuesTheLapClock) {
     timed_lap();
     harness::press('u');
     harness::advance(5000);
-    harness::press(key::tab);  // after the save: lost with the power
+    harness::press(key::tab);  // after the save: in the journal
     memory_platform::lose_power();
     memory_platform::advance_ms(10 * 60 * 1000);
     harness::restart();
-    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 1");
     EXPECT_TRUE(race.measuring);
     EXPECT_TRUE(race.measured_once);
     EXPECT_EQ(race.view_mode, VIEW_FINISH);
-    EXPECT_EQ(race.finish_count, 2);
+    EXPECT_EQ(race.finish_count, 3);
     EXPECT_EQ(harness::line(3).substr(0, 40), "  1.     0:20.0  [ 1]  Alfa Adam        ");
     EXPECT_EQ(harness::line(4).substr(0, 40), "  2.     0:31.5  [ 2]  Beta Bohdan      ");
+    EXPECT_EQ(race.finish_log[2].time, 365);
     harness::pass();
     EXPECT_EQ(harness::text(58, 1, 10), "   10:36.5");  // 31.5 + 5 s + 10 min off
     harness::press(key::tab);
-    EXPECT_EQ(race.finish_log[2].time, 6365);
+    EXPECT_EQ(race.finish_log[3].time, 6365);
     EXPECT_EQ(harness::text(1, 1, 12), " Snih 2026  ");
 }
 
@@ -228,8 +230,9 @@ TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
     const SaveFault faults[] = {
         {"read-only folder", [] { memory_platform::fail_create(true); }},
         {"full disk", [] { memory_platform::fail_writes_after(100); }},
-        {"write", [] { memory_platform::fail_call(FileOp::write); }},
-        {"sync", [] { memory_platform::fail_call(FileOp::sync); }},
+        // The key's journal record is written and synced first.
+        {"write", [] { memory_platform::fail_call(FileOp::write, 1); }},
+        {"sync", [] { memory_platform::fail_call(FileOp::sync, 1); }},
         {"close", [] { memory_platform::fail_call(FileOp::close); }},
         {"rename", [] { memory_platform::fail_call(FileOp::rename); }},
         {"folder sync", [] { memory_platform::fail_call(FileOp::folder_sync); }},

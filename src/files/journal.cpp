@@ -1,0 +1,480 @@
+// The key journal.
+#include "files/journal.hpp"
+
+#include <cstring>
+
+#include "files/numbered_file.hpp"
+#include "files/snapshot.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+constexpr const char* temporary_journal_name = "lapo.jrn.new";
+constexpr size_t read_block_records = 256;
+
+// The journal belongs to the race it was begun for: a race state replaced
+// since (a test's fresh machine) is not journaled into it.
+bool running = false;
+// A run from an archive: journals once it has saved lapo.dat.
+bool after_first_save = false;
+int32_t race_created_at = 0;
+TimeStamp race_time_base;
+bool off = false;
+bool replaying = false;
+platform::FileHandle append_handle = -1;
+uint32_t record_index = 0;
+uint8_t header_bytes[journal_header_size];
+uint32_t header_check = 0;
+
+// Start-up: the header examined and the replay's reading.
+JournalHeader examined;
+uint8_t examined_bytes[journal_header_size];
+platform::FileHandle replay_handle = -1;
+uint8_t block[read_block_records * journal_record_size];
+size_t block_length = 0;
+size_t block_at = 0;
+uint32_t replay_index = 0;
+bool torn = false;
+// A save during the replay: the records consumed before it are in lapo.dat,
+// and the header of the journal after it.
+bool saved_in_replay = false;
+uint32_t saved_after = 0;
+uint8_t saved_header[journal_header_size];
+
+uint8_t snapshot_bytes[snapshot_size + 1];
+char bad_name[16] = {};
+
+void put32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+void put16(uint8_t* at, int16_t value) {
+    uint16_t u = static_cast<uint16_t>(value);
+    at[0] = static_cast<uint8_t>(u);
+    at[1] = static_cast<uint8_t>(u >> 8);
+}
+uint32_t get32(const uint8_t* at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return value;
+}
+int16_t get16(const uint8_t* at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
+}
+
+uint32_t check32(uint32_t seed, const uint8_t* bytes, size_t length) {
+    uint32_t hash = 2166136261u ^ seed;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= bytes[i];
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+void put_stamp(uint8_t* at, const TimeStamp& stamp) {
+    put32(at, static_cast<uint32_t>(stamp.seconds));
+    put16(at + 4, stamp.millis);
+    put16(at + 6, stamp.zone);
+    put16(at + 8, stamp.dst);
+}
+TimeStamp get_stamp(const uint8_t* at) {
+    TimeStamp stamp;
+    stamp.seconds = static_cast<int32_t>(get32(at));
+    stamp.millis = get16(at + 4);
+    stamp.zone = get16(at + 6);
+    stamp.dst = get16(at + 8);
+    return stamp;
+}
+
+void close_append() {
+    if (append_handle >= 0) platform::file_close(append_handle);
+    append_handle = -1;
+}
+
+void use_header(const uint8_t* bytes) {
+    std::memcpy(header_bytes, bytes, journal_header_size);
+    header_check = journal_header_check(header_bytes);
+}
+
+void claim_race() {
+    race_created_at = race.created_at;
+    race_time_base = race.time_base;
+}
+
+bool race_claimed() {
+    return race.created_at == race_created_at &&
+           std::memcmp(&race.time_base, &race_time_base, sizeof race_time_base) == 0;
+}
+
+// Hash of lapo.dat as it is on the disk; false when it cannot be read whole.
+bool working_file_hash(uint64_t& hash) {
+    platform::FileHandle file = platform::file_open_read(working_snapshot_name);
+    if (file < 0) return false;
+    size_t length = 0;
+    while (length < sizeof snapshot_bytes) {
+        size_t got =
+            platform::file_read(file, snapshot_bytes + length, sizeof snapshot_bytes - length);
+        if (got == 0) break;
+        length += got;
+    }
+    bool failed = platform::file_failed(file);
+    platform::file_close(file);
+    if (failed) return false;
+    hash = journal_hash(snapshot_bytes, length);
+    return true;
+}
+
+// Replaces lapo.jrn in one step by header and the records of the journal
+// being replayed from first up to end, renumbered under the new header. The
+// handle then appends to it.
+bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
+    close_append();
+    platform::FileHandle file = platform::file_create(temporary_journal_name);
+    if (file < 0) return false;
+    bool ok = platform::file_write(file, header, journal_header_size) == journal_header_size;
+    uint32_t check = journal_header_check(header);
+    if (ok && end > first) {
+        // The records come from the old journal: read again from its start.
+        platform::FileHandle old = platform::file_open_read(journal_name);
+        ok = old >= 0;
+        uint8_t skipped[journal_header_size];
+        uint8_t raw[journal_record_size];
+        ok = ok && platform::file_read(old, skipped, sizeof skipped) == sizeof skipped;
+        uint32_t old_check = journal_header_check(examined_bytes);
+        for (uint32_t i = 0; ok && i < end; ++i) {
+            size_t got = 0;
+            while (got < journal_record_size) {
+                size_t n = platform::file_read(old, raw + got, journal_record_size - got);
+                if (n == 0) break;
+                got += n;
+            }
+            JournalRecord record;
+            ok = got == journal_record_size && decode_journal_record(raw, old_check, i, record);
+            if (!ok || i < first) continue;
+            uint8_t out[journal_record_size];
+            encode_journal_record(record, check, i - first, out);
+            ok = platform::file_write(file, out, sizeof out) == sizeof out;
+        }
+        if (old >= 0) platform::file_close(old);
+    }
+    ok = ok && platform::file_sync(file);
+    ok = platform::file_close(file) && ok;
+    if (!ok || !platform::file_rename(temporary_journal_name, journal_name)) {
+        platform::file_remove(temporary_journal_name);
+        return false;
+    }
+    if (!platform::folder_sync()) return false;
+    append_handle = platform::file_open_append(journal_name);
+    if (append_handle < 0) return false;
+    use_header(header);
+    record_index = end - first;
+    return true;
+}
+
+bool start_after(const uint8_t* header) {
+    off = !write_journal(header, 0, 0);
+    return !off;
+}
+
+bool read_block() {
+    block_length = 0;
+    block_at = 0;
+    while (block_length < sizeof block) {
+        size_t got =
+            platform::file_read(replay_handle, block + block_length, sizeof block - block_length);
+        if (got == 0) break;
+        block_length += got;
+    }
+    return block_length > 0;
+}
+
+}  // namespace
+
+uint64_t journal_hash(const uint8_t* bytes, size_t length) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]) {
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, journal_magic, 8);
+    put16(out + 8, header.kind);
+    if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
+        put32(out + 12, static_cast<uint32_t>(header.snapshot_hash));
+        put32(out + 16, static_cast<uint32_t>(header.snapshot_hash >> 32));
+    } else {
+        put32(out + 12, static_cast<uint32_t>(header.created_at));
+        put_stamp(out + 16, header.time_base);
+    }
+    put32(out + 28, check32(0, out, 28));
+}
+
+bool decode_journal_header(const uint8_t* bytes, JournalHeader& header) {
+    if (std::memcmp(bytes, journal_magic, 8) != 0) return false;
+    if (get32(bytes + 28) != check32(0, bytes, 28)) return false;
+    header = JournalHeader{};
+    header.kind = get16(bytes + 8);
+    if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
+        header.snapshot_hash = get32(bytes + 12) | static_cast<uint64_t>(get32(bytes + 16)) << 32;
+    } else if (header.kind == JOURNAL_AFTER_NEW_RACE) {
+        header.created_at = static_cast<int32_t>(get32(bytes + 12));
+        header.time_base = get_stamp(bytes + 16);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+uint32_t journal_header_check(const uint8_t* header) { return get32(header + 28); }
+
+void encode_journal_record(const JournalRecord& record, uint32_t check, uint32_t index,
+                           uint8_t (&out)[journal_record_size]) {
+    put_stamp(out, record.clock);
+    put16(out + 10, record.key);
+    uint8_t seed[4];
+    put32(seed, index);
+    put32(out + 12, check32(check, seed, 4) ^ check32(0, out, 12));
+}
+
+bool decode_journal_record(const uint8_t* bytes, uint32_t check, uint32_t index,
+                           JournalRecord& record) {
+    uint8_t seed[4];
+    put32(seed, index);
+    if (get32(bytes + 12) != (check32(check, seed, 4) ^ check32(0, bytes, 12))) return false;
+    record.clock = get_stamp(bytes);
+    record.key = get16(bytes + 10);
+    return true;
+}
+
+namespace {
+
+// A new run: nothing of an earlier one in this process is carried over.
+void forget_run() {
+    running = false;
+    after_first_save = false;
+    off = false;
+    replaying = false;
+    append_handle = -1;  // handles of an earlier run are not ours to close
+    replay_handle = -1;
+    saved_in_replay = false;
+    torn = false;
+    bad_name[0] = 0;
+}
+
+}  // namespace
+
+int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& time_base) {
+    forget_run();
+    if (!platform::name_exists(journal_name)) return JOURNAL_NONE;
+    platform::FileHandle file = platform::file_open_read(journal_name);
+    if (file < 0) return JOURNAL_FOREIGN;
+    size_t got = 0;
+    while (got < journal_header_size) {
+        size_t n = platform::file_read(file, examined_bytes + got, journal_header_size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    platform::file_close(file);
+    if (got < journal_header_size || !decode_journal_header(examined_bytes, examined))
+        return JOURNAL_FOREIGN;
+    if (examined.kind == JOURNAL_AFTER_NEW_RACE) {
+        if (restore_result != RESTORE_NOTHING) return JOURNAL_FOREIGN;
+        created_at = examined.created_at;
+        time_base = examined.time_base;
+        return JOURNAL_NEW_RACE;
+    }
+    uint64_t hash = 0;
+    if (restore_result != RESTORE_OK || !working_file_hash(hash) || hash != examined.snapshot_hash)
+        return JOURNAL_FOREIGN;
+    return JOURNAL_REPLAY;
+}
+
+bool journal_keep_foreign() {
+    bad_name[0] = 0;
+    for (int n = 1; n <= numbered_file_limit; ++n) {
+        char name[sizeof bad_name] = "lapo000.jrn.bad";
+        name[4] = static_cast<char>('0' + n / 100);
+        name[5] = static_cast<char>('0' + n / 10 % 10);
+        name[6] = static_cast<char>('0' + n % 10);
+        platform::FileHandle reserved = platform::file_create_exclusive(name);
+        if (reserved == platform::file_taken) continue;
+        if (reserved < 0) return false;
+        platform::file_close(reserved);
+        if (!platform::file_rename(journal_name, name)) {
+            platform::file_remove(name);
+            return false;
+        }
+        platform::folder_sync();
+        std::memcpy(bad_name, name, sizeof name);
+        return true;
+    }
+    return false;
+}
+
+const char* kept_bad_journal_name() { return bad_name; }
+
+bool journal_replay_open() {
+    replay_handle = platform::file_open_read(journal_name);
+    replay_index = 0;
+    torn = false;
+    saved_in_replay = false;
+    block_length = block_at = 0;
+    if (replay_handle < 0) return false;
+    uint8_t skip[journal_header_size];
+    size_t got = 0;
+    while (got < journal_header_size) {
+        size_t n = platform::file_read(replay_handle, skip + got, journal_header_size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    return got == journal_header_size;
+}
+
+bool journal_replay_next(JournalRecord& record) {
+    if (replay_handle < 0 || torn) return false;
+    if (block_at == block_length && !read_block()) {
+        torn = platform::file_failed(replay_handle);
+        return false;
+    }
+    if (block_length - block_at < journal_record_size) {
+        // A partial record is only the end if nothing follows it.
+        size_t have = block_length - block_at;
+        std::memmove(block, block + block_at, have);
+        size_t more = 0;
+        while (have + more < journal_record_size) {
+            size_t got =
+                platform::file_read(replay_handle, block + have + more, sizeof block - have - more);
+            if (got == 0) break;
+            more += got;
+        }
+        block_at = 0;
+        block_length = have + more;
+        if (block_length < journal_record_size) {
+            torn = true;
+            return false;
+        }
+    }
+    if (!decode_journal_record(block + block_at, journal_header_check(examined_bytes), replay_index,
+                               record)) {
+        torn = true;
+        return false;
+    }
+    block_at += journal_record_size;
+    ++replay_index;
+    return true;
+}
+
+bool journal_tail_torn() { return torn; }
+
+bool journal_replay_finish(int32_t replayed, bool stopped_early) {
+    if (replay_handle >= 0) platform::file_close(replay_handle);
+    replay_handle = -1;
+    claim_race();
+    running = true;
+    uint32_t end = static_cast<uint32_t>(replayed);
+    if (saved_in_replay) {
+        off = !write_journal(saved_header, saved_after, end);
+    } else if (torn || stopped_early) {
+        off = !write_journal(examined_bytes, 0, end);
+    } else {
+        use_header(examined_bytes);
+        record_index = end;
+        append_handle = platform::file_open_append(journal_name);
+        off = append_handle < 0;
+    }
+    return !off;
+}
+
+bool journal_begin_fresh() {
+    claim_race();
+    running = true;
+    JournalHeader header;
+    uint64_t hash = 0;
+    if (platform::name_exists(working_snapshot_name) && working_snapshot_is_ours() &&
+        working_file_hash(hash)) {
+        header.kind = JOURNAL_AFTER_SNAPSHOT;
+        header.snapshot_hash = hash;
+    } else {
+        header.kind = JOURNAL_AFTER_NEW_RACE;
+        header.created_at = race.created_at;
+        header.time_base = race.time_base;
+    }
+    uint8_t bytes[journal_header_size];
+    encode_journal_header(header, bytes);
+    return start_after(bytes);
+}
+
+bool journal_running() { return running && race_claimed(); }
+
+void journal_after_first_save() {
+    forget_run();
+    claim_race();
+    after_first_save = true;
+}
+
+bool journal_off() { return off; }
+
+bool journal_append(const TimeStamp& clock, int key) {
+    if (!journal_running() || off || replaying) return false;
+    JournalRecord record;
+    record.clock = clock;
+    record.key = static_cast<int16_t>(key);
+    uint8_t out[journal_record_size];
+    encode_journal_record(record, header_check, record_index, out);
+    bool ok = append_handle >= 0 &&
+              platform::file_write(append_handle, out, sizeof out) == sizeof out &&
+              platform::file_sync(append_handle);
+    if (!ok) {
+        // A cut record may sit at the end now: only a new journal after a
+        // save is safe to append to.
+        close_append();
+        off = true;
+        return false;
+    }
+    ++record_index;
+    return true;
+}
+
+void journal_after_working_save(const uint8_t* image, size_t length) {
+    JournalHeader header;
+    header.kind = JOURNAL_AFTER_SNAPSHOT;
+    header.snapshot_hash = journal_hash(image, length);
+    if (replaying) {
+        encode_journal_header(header, saved_header);
+        saved_in_replay = true;
+        saved_after = replay_index;
+        return;
+    }
+    if (!race_claimed()) return;
+    if (!running) {
+        if (!after_first_save) return;
+        // An archive's run journals from its first save of lapo.dat on; a
+        // journal left by the lapo.dat it replaced is kept aside.
+        if (platform::name_exists(journal_name)) journal_keep_foreign();
+        after_first_save = false;
+        running = true;
+    }
+    uint8_t bytes[journal_header_size];
+    encode_journal_header(header, bytes);
+    // The old journal's keys are in lapo.dat now; replayed over it they
+    // would count twice, so it must not stay when no new one can be written.
+    if (!start_after(bytes)) platform::file_remove(journal_name);
+}
+
+void journal_stop() {
+    if (!journal_running()) return;
+    close_append();
+    off = true;
+}
+
+void journal_remove() {
+    if (!journal_running()) return;
+    close_append();
+    running = false;
+    if (platform::file_remove(journal_name)) platform::folder_sync();
+}
+
+void journal_set_replaying(bool on) { replaying = on; }

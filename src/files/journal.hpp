@@ -1,0 +1,102 @@
+// The key journal lapo.jrn: every key the operator pressed since the last
+// working save, with the clock reading of its pass, each record pushed to
+// the disk before the pass runs. A start after a crash, a kill or a power
+// cut replays it over lapo.dat, so no finish is lost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/race_state.hpp"
+
+inline constexpr const char* journal_name = "lapo.jrn";
+inline constexpr size_t journal_header_size = 32;
+inline constexpr size_t journal_record_size = 16;
+inline constexpr char journal_magic[] = "LapoJRN1";
+
+// What a header says the journal continues.
+inline constexpr int16_t JOURNAL_AFTER_SNAPSHOT = 1;  // the lapo.dat of a hash
+inline constexpr int16_t JOURNAL_AFTER_NEW_RACE = 2;  // a race created at a time base
+
+// Results of looking at lapo.jrn at start-up.
+inline constexpr int16_t JOURNAL_NONE = 0;      // no journal
+inline constexpr int16_t JOURNAL_REPLAY = 1;    // continues the race as restored
+inline constexpr int16_t JOURNAL_NEW_RACE = 2;  // continues a race that never saved
+inline constexpr int16_t JOURNAL_FOREIGN = 3;   // of another lapo.dat, or unreadable
+
+struct JournalHeader {
+    int16_t kind = 0;
+    uint64_t snapshot_hash = 0;  // after a snapshot
+    int32_t created_at = 0;      // after a new race
+    TimeStamp time_base;
+};
+
+struct JournalRecord {
+    TimeStamp clock;
+    int16_t key = 0;
+};
+
+// The codec. Records carry their position and the header's checksum in their
+// own checksum, so a record of another journal or another place fails.
+uint64_t journal_hash(const uint8_t* bytes, size_t length);
+void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]);
+bool decode_journal_header(const uint8_t* bytes, JournalHeader& header);  // false: not whole
+uint32_t journal_header_check(const uint8_t* header_bytes);
+void encode_journal_record(const JournalRecord& record, uint32_t header_check, uint32_t index,
+                           uint8_t (&out)[journal_record_size]);
+bool decode_journal_record(const uint8_t* bytes, uint32_t header_check, uint32_t index,
+                           JournalRecord& record);
+
+// Start-up, before the race is created: looks at lapo.jrn against the
+// result of restoring lapo.dat. JOURNAL_NEW_RACE gives the created_at and
+// time base the new race must take.
+int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& time_base);
+
+// A journal of JOURNAL_FOREIGN goes to the first free lapo001.jrn.bad ..
+// lapo999.jrn.bad, never over an existing one. False if it had to stay.
+bool journal_keep_foreign();
+const char* kept_bad_journal_name();
+
+// Replay: opens the journal examined; next gives the records in order until
+// the end or the first record that is cut off or fails its checksum.
+bool journal_replay_open();
+bool journal_replay_next(JournalRecord& record);
+bool journal_tail_torn();  // the replay ended at a bad or partial record
+
+// After the replay of replayed records (stopped_early: the next one was not
+// replayed): the journal is rewritten to hold exactly the replayed keys
+// since the last save, if it holds anything else, and this run journals from
+// here on. False when it could not be written (the journal is off then).
+bool journal_replay_finish(int32_t replayed, bool stopped_early);
+
+// This run journals the race as it is now: a new journal after lapo.dat,
+// or after the new race when there is no lapo.dat. Replaces lapo.jrn.
+bool journal_begin_fresh();
+
+// A run restored from an archive journals only from its first working save
+// on, when lapo.dat holds its race.
+void journal_after_first_save();
+
+// True when this run journals the race in memory.
+bool journal_running();
+// True when the last write of the journal failed; keys are not journaled
+// until a working save starts a new one.
+bool journal_off();
+
+// Appends one key and pushes it to the disk. False on any failure, which
+// turns the journal off.
+bool journal_append(const TimeStamp& clock, int key);
+
+// Called by a working save once the image is lapo.dat: the journal starts
+// anew after it. During a replay only noted, applied when the replay ends.
+void journal_after_working_save(const uint8_t* image, size_t length);
+
+// A working save renamed lapo.dat but could not push the folder: the
+// journal is turned off, as after a failed write.
+void journal_stop();
+
+// The race ended and lapo.dat was removed: the journal goes too.
+void journal_remove();
+
+// Replays are running: the journal is read, never written.
+void journal_set_replaying(bool replaying);

@@ -1,0 +1,329 @@
+// The key journal: a race cut off at any moment, by a kill or a power cut,
+// comes back at the next start as it was at its last journaled key; a
+// journal that belongs to another lapo.dat is kept aside, and a journal
+// that cannot be written never stops the race.
+#include "files/journal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/main_loop.hpp"
+#include "core/race_state.hpp"
+#include "files/snapshot.hpp"
+#include "platform/key_codes.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using memory_platform::FileOp;
+
+constexpr const char* start_list =
+    "<Snih 2026>\n"
+    "1 +0 \"Alfa Adam\" 'Muzi'\n"
+    "2 +10 \"Beta Bohdan\" 'Muzi'\n"
+    "3 +20 \"Gama Gita\" 'Zeny'\n"
+    "4 +30 \"Delta Dan\" 'Zeny'\n";
+
+std::string message() {
+    std::string text = harness::line(race.screen_rows - 1);
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? "" : text.substr(1, last);
+}
+
+// The race as a save would write it, without what only the speaker and the
+// message line hold.
+std::string race_image() {
+    auto state = std::make_unique<RaceState>(race);
+    state->beeps_short_high = state->beeps_long_high = 0;
+    state->beeps_short_low = state->beeps_long_low = 0;
+    state->tone_on = 0;
+    state->tone_ticks = 0;
+    state->beep_hold = 0;
+    state->sticky_message[0] = 0;
+    state->last_key = 0;
+    static uint8_t bytes[snapshot_size];
+    encode_snapshot(*state, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
+}
+
+// The page under the header and above the message line.
+std::string page() {
+    std::string text;
+    for (int line = 2; line < race.screen_rows - 1; ++line) text += harness::line(line) + "\n";
+    return text;
+}
+
+struct Moment {
+    std::string image;
+    std::string page;
+    int64_t clock_ms;
+};
+
+// A race of two laps: finishes with typed numbers, a finish deleted, the lap
+// stopped, the G-method turned on for the second lap and more finishes.
+// Returns the race after every key, the first entry before any.
+std::vector<Moment> race_with_a_journal() {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    std::vector<Moment> moments;
+    auto note = [&] { moments.push_back({race_image(), page(), memory_platform::clock_ms()}); };
+    auto key = [&](int code) {
+        harness::press(code);
+        note();
+    };
+    auto text = [&](const std::string& digits) {
+        for (char c : digits) key(c);
+    };
+    note();
+    key(key::f9);
+    harness::advance(20000);
+    key(key::tab);
+    text("01");
+    harness::advance(1500);
+    key(key::tab);
+    harness::advance(700);
+    key(key::tab);  // a false start of the photocell: deleted below
+    text("02");
+    harness::advance(9000);
+    key(key::tab);
+    text("03");
+    key(key::up);
+    key(key::ctrl_del);
+    key('a');
+    harness::advance(12000);
+    key(key::tab);
+    text("04");
+    key(key::f9);
+    key('a');
+    key(key::ctrl_g);
+    key(key::f9);
+    harness::advance(33000);
+    key(key::tab);
+    text("1");
+    key(key::tab);
+    key('2');
+    return moments;
+}
+
+// Start-up in a folder with the start list and the journal's first bytes.
+void start_with_journal(const std::string& journal, int64_t clock_ms) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_file(journal_name, journal);
+    memory_platform::set_clock_ms(clock_ms);
+    harness::start();
+}
+
+TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
+    const std::vector<Moment> moments = race_with_a_journal();
+    const std::string journal = memory_platform::file_bytes(journal_name);
+    const size_t keys = moments.size() - 1;
+    ASSERT_EQ(journal.size(), journal_header_size + keys * journal_record_size);
+    const int64_t later = moments.back().clock_ms + 60000;
+    for (size_t k = 0; k <= keys; ++k) {
+        for (size_t extra : {size_t{0}, size_t{7}}) {
+            if (k == keys && extra > 0) continue;
+            const size_t length = journal_header_size + k * journal_record_size + extra;
+            const std::string what =
+                "cut after " + std::to_string(k) + " keys + " + std::to_string(extra) + " bytes";
+            start_with_journal(journal.substr(0, length), later);
+            EXPECT_EQ(race_image(), moments[k].image) << what;
+            EXPECT_EQ(page(), moments[k].page) << what;
+            if (extra > 0) {
+                EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: " +
+                                         std::to_string(k) + " (poskozeny konec zaznamu)")
+                    << what;
+            } else if (k > 0) {
+                EXPECT_EQ(message(),
+                          "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(k))
+                    << what;
+            }
+            // The torn tail is gone: the keys from here on replay too.
+            harness::press('p');
+            EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
+                      journal_header_size + (k + 1) * journal_record_size)
+                << what;
+        }
+    }
+}
+
+TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
+    const std::vector<Moment> moments = race_with_a_journal();
+    std::string journal = memory_platform::file_bytes(journal_name);
+    journal[journal_header_size + 5 * journal_record_size + 3] ^= 0x10;
+    start_with_journal(journal, moments.back().clock_ms);
+    EXPECT_EQ(race_image(), moments[5].image);
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
+}
+
+// Only what was synced survives the power; everything the operator saw on
+// the screen before the cut had been synced.
+TEST(Journal, PowerCutLosesNothingThatWasOnTheScreen) {
+    const std::vector<Moment> moments = race_with_a_journal();
+    const std::string before = race_image();
+    const std::string seen = page();
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race_image(), before);
+    EXPECT_EQ(page(), seen);
+    EXPECT_EQ(message(),
+              "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(moments.size() - 1));
+}
+
+// Keys after a save replay over lapo.dat; a save that is replayed starts the
+// journal anew after it, as it did in the run.
+TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(20000);
+    harness::press(key::tab);
+    harness::type("01");
+    harness::press('u');
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size);
+    harness::advance(3000);
+    harness::press(key::tab);
+    harness::press('0');
+    // A save that failed leaves its U in the journal; the replay saves.
+    memory_platform::fail_call(FileOp::create);
+    harness::press('u');
+    EXPECT_EQ(message(), "Mezivysledky nelze ulozit !");
+    harness::press('2');
+    const std::string before = race_image();
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race_image(), before);
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 4");
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
+              journal_header_size + journal_record_size);  // the 2 after the replayed save
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race_image(), before);
+}
+
+TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {
+    race_with_a_journal();
+    const std::string other = memory_platform::file_bytes(journal_name);
+    harness::press('u');
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
+    const int16_t saved_finishes = race.finish_count;
+    struct Case {
+        const char* what;
+        std::string lapo_dat;  // empty: none
+    };
+    const Case cases[] = {
+        {"a new race's journal beside a lapo.dat", saved},
+        {"a journal of an earlier lapo.dat", saved},
+        {"a journal after a lapo.dat that is gone", ""},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo001.jrn.bad", "earlier");
+        if (!c.lapo_dat.empty()) memory_platform::put_file("lapo.dat", c.lapo_dat);
+        std::string journal = other;
+        if (&c != &cases[0]) {
+            // A header after some other lapo.dat.
+            JournalHeader header;
+            header.kind = JOURNAL_AFTER_SNAPSHOT;
+            header.snapshot_hash = 12345;
+            uint8_t bytes[journal_header_size];
+            encode_journal_header(header, bytes);
+            journal.replace(0, journal_header_size,
+                            std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+        }
+        memory_platform::put_file(journal_name, journal);
+        harness::start();
+        EXPECT_EQ(memory_platform::file_bytes("lapo002.jrn.bad"), journal) << c.what;
+        EXPECT_EQ(memory_platform::file_bytes("lapo001.jrn.bad"), "earlier") << c.what;
+        EXPECT_EQ(race.finish_count, c.lapo_dat.empty() ? 0 : saved_finishes) << c.what;
+        EXPECT_EQ(message().find("Prehrano"), std::string::npos) << c.what;
+        // The run journals its own race from the start.
+        EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size) << c.what;
+    }
+}
+
+// A folder that takes no write: the race goes on, Tab records, the operator
+// is warned on every key until the journal can be written again.
+TEST(Journal, UnwritableJournalWarnsAndIsRetried) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(20000);
+    memory_platform::fail_call(FileOp::write);
+    harness::press(key::tab);
+    EXPECT_EQ(race.finish_count, 1);
+    EXPECT_EQ(message(),
+              "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
+    memory_platform::fail_writes_after(0);  // the disk is full
+    harness::advance(1000);
+    harness::press(key::tab);
+    harness::press('0');
+    EXPECT_EQ(race.finish_count, 2);
+    EXPECT_EQ(race.finish_log[0].number, 100);
+    EXPECT_EQ(message(),
+              "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
+    memory_platform::fail_writes_after(-1);
+    harness::press('1');  // a save puts the race so far on the disk, then the key is journaled
+    EXPECT_TRUE(race.sticky_message[0] == 0);
+    harness::press(key::tab);
+    const std::string before = race_image();
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race_image(), before);
+    EXPECT_EQ(race.finish_count, 3);
+}
+
+// F10 with A: the race is in the report and the archive, and neither
+// lapo.dat nor the journal is left. Esc before any lap keeps the journal,
+// and the replay stops before the key that ended the program.
+TEST(Journal, EndingsOfTheProgram) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::press('p');
+    harness::press(key::esc);
+    EXPECT_TRUE(race.program_ended);
+    harness::restart();
+    EXPECT_FALSE(race.program_ended);
+    EXPECT_EQ(race.beep_level, 0);
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 1");
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
+              journal_header_size + journal_record_size);
+
+    harness::press(key::f9);
+    harness::press(key::f9);
+    harness::press('a');
+    harness::press(key::f10);
+    harness::press('a');
+    EXPECT_TRUE(race.program_ended);
+    EXPECT_TRUE(memory_platform::has_file("lapo001.rep"));
+    EXPECT_FALSE(memory_platform::has_file("lapo.dat"));
+    EXPECT_FALSE(memory_platform::has_file(journal_name));
+}
+
+TEST(Journal, RunFromAnArchiveJournalsOnlyAfterItsFirstSave) {
+    race_with_a_journal();
+    harness::press('u');
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
+    harness::reset();
+    memory_platform::put_file("lapo007.dat", saved);
+    harness::start({"lapo007.dat"});
+    harness::press(key::tab);
+    EXPECT_FALSE(memory_platform::has_file(journal_name));
+    harness::press('u');
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size);
+    harness::press(key::tab);
+    const std::string before = race_image();
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race_image(), before);
+}
+
+}  // namespace
