@@ -101,8 +101,10 @@ void claim_race() {
 }
 
 bool race_claimed() {
-    return race.created_at == race_created_at &&
-           std::memcmp(&race.time_base, &race_time_base, sizeof race_time_base) == 0;
+    const TimeStamp& base = race.time_base;
+    return race.created_at == race_created_at && base.seconds == race_time_base.seconds &&
+           base.millis == race_time_base.millis && base.zone == race_time_base.zone &&
+           base.dst == race_time_base.dst;
 }
 
 // Hash of lapo.dat as it is on the disk; false when it cannot be read whole.
