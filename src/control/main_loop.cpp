@@ -83,6 +83,8 @@ void run_pass(const TimeStamp& clock, int key) {
 void set_replaying(bool on) {
     replaying = on;
     journal_set_replaying(on);
+    // Thousands of passes would each draw: the screen is drawn once after.
+    platform::console_hold_output(on);
 }
 
 // The key goes to the disk before its pass runs. A journal that failed is

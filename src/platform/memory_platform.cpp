@@ -53,6 +53,7 @@ struct Machine {
     int64_t growth_asked_at = 0;
     int growth_requests = 0;
     bool covered = false;
+    bool held = false;
     bool entered_once = false;
     bool full_screen = false;
     bool left_full_screen = false;
@@ -304,8 +305,11 @@ namespace platform {
 
 void console_set_attribute(uint8_t attribute) { machine.attribute = attribute; }
 
+void console_hold_output(bool hold) { machine.held = hold; }
+
 void console_clear_screen() {
     enter_full_screen();
+    if (machine.held) return;
     machine.covered = false;
     for (auto& line : machine.grid)
         for (auto& c : line) c = memory_platform::Cell{' ', machine.attribute};
@@ -321,6 +325,7 @@ void console_goto(int column, int line) {
 
 void console_write(const char* bytes, size_t length) {
     enter_full_screen();
+    if (machine.held) return;
     for (size_t i = 0; i < length; ++i) {
         if (!machine.covered && shown(machine.column, machine.line)) {
             machine.grid[machine.line - 1][machine.column - 1] =
@@ -332,7 +337,7 @@ void console_write(const char* bytes, size_t length) {
 
 void console_clear_to_eol() {
     enter_full_screen();
-    if (machine.covered) return;
+    if (machine.covered || machine.held) return;
     for (int c = machine.column < 1 ? 1 : machine.column; c <= screen_columns; ++c)
         if (shown(c, machine.line))
             machine.grid[machine.line - 1][c - 1] = memory_platform::Cell{' ', machine.attribute};

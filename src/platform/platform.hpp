@@ -50,6 +50,10 @@ void console_show_notice(const char* text);
 // Hidden, or shown as a solid block at the current position.
 void console_show_cursor(bool visible);
 
+// While held, clearing and writing change nothing on the screen: a replay of
+// thousands of passes is drawn once, at its end.
+void console_hold_output(bool hold);
+
 // Pushes everything drawn since the last call to the display. The main loop
 // calls it once per pass.
 void console_flush();

@@ -40,6 +40,7 @@ struct Screen {
     bool colours16 = false;
     platform::ConsoleHeight height;
     bool covered = false;  // by the notice of a too small terminal
+    bool held = false;     // drawing changes nothing: a replay runs
     uint8_t attribute = 0x07;
     int column = 1;
     int line = 1;
@@ -351,8 +352,10 @@ namespace platform {
 
 void console_set_attribute(uint8_t attribute) { console.attribute = attribute; }
 
+void console_hold_output(bool hold) { console.held = hold; }
+
 void console_clear_screen() {
-    if (!terminal::ensure_full_screen()) return;
+    if (!terminal::ensure_full_screen() || console.held) return;
     werase(stdscr);
     console.covered = false;
     Look look = look_of(console.attribute);
@@ -370,7 +373,7 @@ void console_goto(int column, int line) {
 }
 
 void console_write(const char* bytes, size_t length) {
-    if (!terminal::ensure_full_screen() || console.covered) return;
+    if (!terminal::ensure_full_screen() || console.covered || console.held) return;
     Look look = look_of(console.attribute);
     for (size_t i = 0; i < length; ++i) {
         if (inside(console.column, console.line))
@@ -381,7 +384,7 @@ void console_write(const char* bytes, size_t length) {
 }
 
 void console_clear_to_eol() {
-    if (!terminal::ensure_full_screen() || console.covered) return;
+    if (!terminal::ensure_full_screen() || console.covered || console.held) return;
     Look look = look_of(console.attribute);
     for (int column = console.column < 1 ? 1 : console.column; column <= screen_columns; ++column)
         if (inside(column, console.line)) put_cell(column, console.line, L' ', look);
