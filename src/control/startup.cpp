@@ -72,6 +72,10 @@ static Replay replay_journal() {
     return replay;
 }
 
+static StartupJournal journal_at_start;
+
+const StartupJournal& startup_journal() { return journal_at_start; }
+
 static void show_replay_message(const Replay& replay) {
     if (replay.torn) {
         show_message_num("Program uspesne obnoven ! Prehrano klaves: ",
@@ -162,6 +166,7 @@ void start_program(int argc, char** argv) {
         if (journal == JOURNAL_FOREIGN) journal_keep_foreign();
         journal_begin_fresh();
     }
+    journal_at_start = StartupJournal{journal, replay.keys, replay.torn};
     if (replay.keys > 0 || replay.torn) {
         race.last_tick_ms = 0;
         race.tick_forced = flag_set;

@@ -2,10 +2,21 @@
 // and the help text, draw the first screen and tell the operator what happened.
 #pragma once
 
+#include <cstdint>
+
 // Everything up to the first screen; the caller then runs the main loop. A
 // first argument names a snapshot to restore instead of lapo.dat, and no
 // start list is read then.
 void start_program(int argc, char** argv);
+
+// What start_program did with lapo.jrn: JOURNAL_NONE, _REPLAY, _NEW_RACE or
+// _FOREIGN, and for a replay the keys replayed and whether its end was torn.
+struct StartupJournal {
+    int16_t journal = 0;
+    int32_t replayed_keys = 0;
+    bool torn = false;
+};
+const StartupJournal& startup_journal();
 
 // start_program and the main loop; returns the exit status.
 int lapo_main(int argc, char** argv);

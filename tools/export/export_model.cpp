@@ -1,0 +1,156 @@
+// Building the export from the race state.
+#include "export_model.hpp"
+
+#include <algorithm>
+
+#include "core/wrap.hpp"
+#include "results/lap_results.hpp"
+#include "text_convert.hpp"
+
+namespace {
+
+bool valid_number(int number) { return number >= 0 && number < participant_slots; }
+
+Placing placing_of(int16_t stored) {
+    if (stored > tied_placing) return Placing{stored - tied_placing, true};
+    return Placing{stored > 0 ? stored : 0, false};
+}
+
+RideResult ride_of(const Participant& p, int lap) {
+    RideResult r;
+    r.time = p.lap_time[lap] < 0 ? no_time : p.lap_time[lap];
+    if (r.time != no_time) {
+        r.overall = placing_of(p.place[lap]);
+        r.category = placing_of(p.category_place[lap]);
+    }
+    return r;
+}
+
+// The race as it would stand if the lap being measured were stopped now,
+// with only the finishes that carry a whole, listed and unrepeated number:
+// the lap results over a copy of the race, which is then put back.
+RaceState saved_race;
+
+void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[participant_slots],
+                         RideResult (&current)[participant_slots]) {
+    saved_race = race;
+    FinishEntry kept[finish_log_capacity];
+    int kept_count = 0;
+    bool seen[participant_slots] = {};
+    int entries = std::clamp<int>(race.finish_count, 0, finish_log_capacity);
+    for (int i = 0; i < entries; ++i) {
+        const FinishEntry& entry = race.finish_log[i];
+        if (entry.time == no_time || !valid_number(entry.number)) continue;
+        if (race.participants[entry.number].start_time == no_time || seen[entry.number]) continue;
+        seen[entry.number] = true;
+        kept[kept_count++] = entry;
+    }
+    for (int i = 0; i < finish_log_capacity; ++i)
+        race.finish_log[i] = i < kept_count ? kept[i] : FinishEntry{};
+    race.finish_count = static_cast<int16_t>(kept_count);
+    compute_results();
+    int lap = race.lap_count;
+    for (int n = 0; n < participant_slots; ++n) {
+        finished[n] = seen[n];
+        finish[n] = seen[n] ? race.participants[n].finish_time : no_time;
+        current[n] = seen[n] ? ride_of(race.participants[n], lap) : RideResult{};
+    }
+    race = saved_race;
+}
+
+}  // namespace
+
+const char* status_code(EntrantStatus status) {
+    switch (status) {
+    case EntrantStatus::finished: return "finished";
+    case EntrantStatus::missed_lap: return "missed_lap";
+    case EntrantStatus::not_started: return "not_started";
+    case EntrantStatus::on_course: return "on_course";
+    }
+    return "not_started";
+}
+
+const char* status_text(EntrantStatus status) {
+    switch (status) {
+    case EntrantStatus::finished: return "dojel";
+    case EntrantStatus::missed_lap: return "vynechal kolo";
+    case EntrantStatus::not_started: return "nestartoval";
+    case EntrantStatus::on_course: return "na trati";
+    }
+    return "nestartoval";
+}
+
+ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
+    ExportRace out;
+    out.source = source;
+    out.exported_at_ms = now_ms;
+    out.name = cp852_field_to_utf8(race.race_name, race_name_width);
+    out.created_at = race.created_at;
+    out.ended_at = race.ended_at;
+    out.laps_started = std::clamp<int>(race.lap_count, 0, lap_limit);
+    out.measuring = race.measuring != 0 && out.laps_started > 0;
+    out.laps_completed = out.measuring ? out.laps_started - 1 : out.laps_started;
+    out.gmethod = race.gmethod_on != 0;
+
+    bool finished[participant_slots] = {};
+    int32_t finish[participant_slots];
+    RideResult current[participant_slots];
+    if (out.measuring) {
+        int64_t base_ms = static_cast<int64_t>(race.time_base.seconds) * 1000 + race.time_base.millis;
+        out.lap_started_at_ms = base_ms + race.race_start_ms;
+        int32_t now_since_base = static_cast<int32_t>(static_cast<uint32_t>(now_ms - base_ms));
+        out.lap_elapsed = wrap_sub(now_since_base, race.race_start_ms) / 100;
+        int entries = std::clamp<int>(race.finish_count, 0, finish_log_capacity);
+        for (int i = 0; i < entries; ++i) {
+            const FinishEntry& entry = race.finish_log[i];
+            if (entry.time == no_time) continue;
+            ++out.finishes_recorded;
+            if (!valid_number(entry.number)) ++out.finishes_without_number;
+        }
+        provisional_results(finished, finish, current);
+    }
+
+    for (int n = 0; n < participant_slots; ++n) {
+        const Participant& p = race.participants[n];
+        if (p.start_time == no_time) continue;
+        Entrant e;
+        e.number = n;
+        e.name = cp852_field_to_utf8(p.name, name_width);
+        e.category = cp852_field_to_utf8(p.category, category_width);
+        auto known = std::find(out.categories.begin(), out.categories.end(), e.category);
+        e.category_index = static_cast<int>(known - out.categories.begin());
+        if (known == out.categories.end()) out.categories.push_back(e.category);
+        e.start_time = p.start_time;
+        e.list_start_time = p.list_start_time;
+        bool missed = false;
+        bool any_time = false;
+        for (int lap = 1; lap <= out.laps_completed; ++lap) {
+            e.laps.push_back(ride_of(p, lap));
+            if (e.laps.back().time == no_time) {
+                missed = true;
+            } else {
+                any_time = true;
+            }
+        }
+        if (out.laps_completed > 0) e.total = ride_of(p, 0);
+        bool riding = false;
+        if (out.measuring) {
+            e.has_current = finished[n];
+            e.current_finish = finish[n];
+            e.current = current[n];
+            if (e.has_current) any_time = true;
+            riding = !e.has_current && wrap_sub(out.lap_elapsed, p.start_time) >= 0;
+        }
+        if (missed && (any_time || riding)) {
+            e.status = EntrantStatus::missed_lap;
+        } else if (riding) {
+            e.status = EntrantStatus::on_course;
+        } else if (!any_time) {
+            e.status = EntrantStatus::not_started;
+        } else {
+            e.status = EntrantStatus::finished;
+        }
+        out.entrants.push_back(std::move(e));
+    }
+    return out;
+}

@@ -1,0 +1,80 @@
+// The race as the exports show it: the results of the stopped laps, the
+// totals, and the lap being measured with the ride times it would give if
+// it were stopped now. Built from the race state once; the writers only
+// read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/race_state.hpp"
+
+// A placing as lapo computed it: 0 for none, tied when another competitor
+// has the same time.
+struct Placing {
+    int place = 0;
+    bool tied = false;
+};
+
+struct RideResult {
+    int32_t time = no_time;  // tenths; no_time for none
+    Placing overall;
+    Placing category;
+};
+
+enum class EntrantStatus {
+    finished,     // every stopped lap timed, and not riding now
+    missed_lap,   // a stopped lap without a time: out of the totals
+    not_started,  // no time in any lap, and not riding now
+    on_course,    // started in the lap being measured, not finished yet
+};
+
+struct Entrant {
+    int number = 0;
+    std::string name;      // UTF-8
+    std::string category;  // UTF-8, as typed
+    int category_index = 0;
+    int32_t start_time = no_time;       // of the last or current lap, tenths after its start
+    int32_t list_start_time = no_time;  // as the start list gives it
+    std::vector<RideResult> laps;       // the stopped laps, 1 first
+    RideResult total;                   // over the stopped laps
+    bool has_current = false;           // finished in the lap being measured
+    int32_t current_finish = no_time;   // tenths after that lap's start
+    RideResult current;                 // provisional
+    EntrantStatus status = EntrantStatus::not_started;
+};
+
+struct SourceInfo {
+    std::string file;          // the snapshot as named, or lapo.jrn for a race never saved
+    bool working = false;      // the folder's lapo.dat rather than an archive
+    bool journal_used = false;  // lapo.jrn belonged to it and was replayed
+    int32_t journal_keys = 0;
+    bool journal_torn = false;
+    std::string warning;  // why the journal was not replayed, when it should have been
+};
+
+struct ExportRace {
+    std::string name;  // UTF-8
+    int32_t created_at = 0;
+    int32_t ended_at = 0;  // 0 while the race is not ended
+    int laps_started = 0;
+    int laps_completed = 0;
+    bool measuring = false;
+    bool gmethod = false;
+    int64_t lap_started_at_ms = 0;  // calendar ms, while measuring
+    int32_t lap_elapsed = 0;        // tenths, at the export
+    int finishes_recorded = 0;      // Tab presses in the lap being measured
+    int finishes_without_number = 0;
+    std::vector<std::string> categories;  // in order of the lowest start number
+    std::vector<Entrant> entrants;        // by start number
+    int64_t exported_at_ms = 0;
+    SourceInfo source;
+};
+
+// From the race state in race; now_ms is the calendar time of the export.
+// Leaves race as it found it.
+ExportRace build_export(int64_t now_ms, const SourceInfo& source);
+
+const char* status_code(EntrantStatus status);   // finished, missed_lap, ...
+const char* status_text(EntrantStatus status);   // dojel, vynechal kolo, ...

@@ -1,0 +1,59 @@
+// Text forms of times and dates.
+#include "export_text.hpp"
+
+#include <cstdio>
+
+#include "platform/host_clock.hpp"
+
+namespace {
+
+const char* const weekdays[7] = {"Nedele", "Pondeli", "Utery", "Streda",
+                                 "Ctvrtek", "Patek",   "Sobota"};
+
+}  // namespace
+
+std::string time_text(int32_t tenths) {
+    if (tenths == no_time) return "";
+    // In 64 bits: the most negative time has no positive 32-bit value.
+    int64_t t = tenths;
+    const char* sign = t < 0 ? "-" : "";
+    if (t < 0) t = -t;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%lld", sign,
+                  static_cast<long long>(t / 36000), static_cast<long long>(t / 600 % 60),
+                  static_cast<long long>(t / 10 % 60), static_cast<long long>(t % 10));
+    return text;
+}
+
+std::string iso_time(int64_t calendar_seconds) {
+    host::LocalStamp local = host::local_time(calendar_seconds);
+    int offset = local.utc_offset_minutes;
+    char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.time.year,
+                  local.time.month, local.time.day, local.time.hour, local.time.minute,
+                  local.time.second, sign, offset / 60, offset % 60);
+    return text;
+}
+
+std::string local_date_time(int64_t calendar_seconds) {
+    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02d.%02d.%04d %02d:%02d",
+                  weekdays[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month,
+                  t.year, t.hour, t.minute);
+    return text;
+}
+
+std::string local_clock(int64_t calendar_seconds) {
+    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return text;
+}
+
+std::string placing_text(const Placing& placing) {
+    if (placing.place <= 0) return "";
+    return std::to_string(placing.place) + (placing.tied ? "=" : "");
+}

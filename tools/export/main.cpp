@@ -1,0 +1,213 @@
+// lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
+// again at every change while the race goes on.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "csv_output.hpp"
+#include "export_model.hpp"
+#include "html_output.hpp"
+#include "json_output.hpp"
+#include "output_file.hpp"
+#include "platform/folder_watch.hpp"
+#include "platform/host_clock.hpp"
+#include "race_source.hpp"
+#include "text_convert.hpp"
+
+namespace {
+
+constexpr int exit_usage = 1;
+constexpr int exit_snapshot = 2;
+constexpr int exit_output = 3;
+
+// Changes closer together than this are one change: a save renames
+// lapo.dat and then starts a new journal.
+constexpr int settle_ms = 100;
+constexpr int settle_limit_ms = 400;
+// While a lap is measured the page still changes with the clock: who is on
+// the course, how long the lap has run.
+constexpr int measuring_refresh_ms = 10000;
+
+const char* const usage_text =
+    "Pouziti: lapo-export [volby] [SNIMEK]\n"
+    "Vysledky zavodu ze snimku lapo.dat (vychozi, v aktualni slozce) nebo z archivu\n"
+    "lapoNNN.dat jako CSV, HTML a JSON. Bez voleb vystupu zapise lapo.csv, lapo.html\n"
+    "a lapo.json vedle snimku.\n"
+    "  --csv SOUBOR    vysledky jako CSV (- je standardni vystup)\n"
+    "  --html SOUBOR   vysledky jako stranka HTML\n"
+    "  --json SOUBOR   vysledky jako JSON\n"
+    "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
+    "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
+    "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
+    "  --help          tento text\n"
+    "  --version       verze programu\n"
+    "Navratove hodnoty: 0 v poradku, 1 chybne volby, 2 snimek nejde precist nebo je\n"
+    "poskozeny, 3 vystup nejde zapsat.\n";
+
+struct Options {
+    std::string snapshot = "lapo.dat";
+    std::string csv, html, json;
+    bool watch = false;
+    bool fixed_time = false;
+    int64_t at_seconds = 0;
+};
+
+[[noreturn]] void usage_error(const std::string& why) {
+    std::fprintf(stderr, "lapo-export: %s\n(lapo-export --help vypise pouziti)\n", why.c_str());
+    std::exit(exit_usage);
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    bool snapshot_named = false;
+    bool outputs_only = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* option) {
+            if (i + 1 >= argc) usage_error(std::string(option) + " potrebuje jmeno souboru");
+            std::string v = argv[++i];
+            if (v.empty()) usage_error(std::string(option) + " potrebuje jmeno souboru");
+            return v;
+        };
+        if (!outputs_only && a == "--csv") {
+            options.csv = value("--csv");
+        } else if (!outputs_only && a == "--html") {
+            options.html = value("--html");
+        } else if (!outputs_only && a == "--json") {
+            options.json = value("--json");
+        } else if (!outputs_only && a == "--watch") {
+            options.watch = true;
+        } else if (!outputs_only && a == "--at") {
+            std::string v = value("--at");
+            char* end = nullptr;
+            long long seconds = std::strtoll(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != 0 || seconds < 0 || seconds > INT32_MAX)
+                usage_error("--at potrebuje pocet sekund od 1970, ne \"" + v + "\"");
+            options.fixed_time = true;
+            options.at_seconds = seconds;
+        } else if (!outputs_only && (a == "--help" || a == "-h")) {
+            std::fputs(usage_text, stdout);
+            std::exit(0);
+        } else if (!outputs_only && a == "--version") {
+            std::puts("lapo-export (Lapo v1.06)");
+            std::exit(0);
+        } else if (!outputs_only && a == "--") {
+            outputs_only = true;
+        } else if (!outputs_only && a.size() > 1 && a[0] == '-') {
+            usage_error("neznama volba " + a);
+        } else if (snapshot_named) {
+            usage_error("jen jeden snimek, navic je \"" + a + "\"");
+        } else {
+            options.snapshot = a;
+            snapshot_named = true;
+        }
+    }
+    if (options.csv.empty() && options.html.empty() && options.json.empty()) {
+        std::string folder = folder_of(options.snapshot) + "/";
+        options.csv = folder + "lapo.csv";
+        options.html = folder + "lapo.html";
+        options.json = folder + "lapo.json";
+    }
+    int to_stdout = (options.csv == "-") + (options.html == "-") + (options.json == "-");
+    if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
+    if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
+    for (const std::string* out : {&options.csv, &options.html, &options.json}) {
+        if (*out != "-" && !out->empty() && last_part(*out) == last_part(options.snapshot) &&
+            folder_of(*out) == folder_of(options.snapshot)) {
+            usage_error("vystup " + *out + " by prepsal snimek");
+        }
+        std::string name = last_part(*out);
+        if (folder_of(*out) == folder_of(options.snapshot) &&
+            (name == "lapo.dat" || name == "lapo.jrn" || name == "lapo.sls")) {
+            usage_error("vystup " + *out + " by prepsal soubor zavodu");
+        }
+    }
+    return options;
+}
+
+int64_t export_time_ms(const Options& options) {
+    return options.fixed_time ? options.at_seconds * 1000 : host::now_ms();
+}
+
+enum class Outcome { written, snapshot_failed, output_failed };
+
+bool measuring_now = false;
+
+Outcome export_once(const Options& options) {
+    LoadedRace loaded = load_race(options.snapshot);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
+        return Outcome::snapshot_failed;
+    }
+    if (!loaded.source.warning.empty())
+        std::fprintf(stderr, "lapo-export: pozor: %s\n", loaded.source.warning.c_str());
+    ExportRace results = build_export(export_time_ms(options), loaded.source);
+    measuring_now = results.measuring;
+    bool ok = true;
+    std::string why;
+    auto put = [&](const std::string& path, const std::string& text) {
+        if (path.empty()) return;
+        if (!write_output(path, text, why)) {
+            std::fprintf(stderr, "lapo-export: %s\n", why.c_str());
+            ok = false;
+        }
+    };
+    put(options.csv, csv_text(results));
+    put(options.html, html_text(results, options.watch));
+    put(options.json, json_text(results));
+    return ok ? Outcome::written : Outcome::output_failed;
+}
+
+int watch(const Options& options) {
+    const std::string folder = folder_of(options.snapshot);
+    const std::string own = last_part(options.snapshot);
+    std::vector<const char*> names = {own.c_str()};
+    if (own == "lapo.dat") {
+        names.push_back("lapo.jrn");
+        names.push_back("lapo.sls");
+    }
+    if (!host::watch_start(folder.c_str())) {
+        std::fprintf(stderr, "lapo-export: slozku %s nejde sledovat: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return exit_snapshot;
+    }
+    std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());
+    const int count = static_cast<int>(names.size());
+    for (;;) {
+        int event = host::watch_wait(measuring_now ? measuring_refresh_ms : -1, names.data(), count);
+        if (event == host::watch_stop) break;
+        if (event == host::watch_failed) {
+            std::fprintf(stderr, "lapo-export: slozka %s uz nejde sledovat\n", folder.c_str());
+            return exit_snapshot;
+        }
+        if (event == host::watch_changed) {
+            int waited = 0;
+            while (waited < settle_limit_ms) {
+                int next = host::watch_wait(settle_ms, names.data(), count);
+                if (next == host::watch_stop) return 0;
+                if (next != host::watch_changed) break;
+                waited += settle_ms;
+            }
+        }
+        // A failed export keeps the last good files, and the next change tries again.
+        export_once(options);
+    }
+    std::fprintf(stderr, "lapo-export: sledovani ukonceno\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parse(argc, argv);
+    if (!cp852_converter_ready()) {
+        std::fprintf(stderr, "lapo-export: knihovna iconv neumi prevod z CP852 do UTF-8\n");
+        return exit_snapshot;
+    }
+    Outcome first = export_once(options);
+    if (first == Outcome::snapshot_failed) return exit_snapshot;
+    if (!options.watch) return first == Outcome::written ? 0 : exit_output;
+    return watch(options);
+}

@@ -1,0 +1,200 @@
+// Loading the snapshot, and replaying the journal headlessly.
+#include "race_source.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "control/startup.hpp"
+#include "files/journal.hpp"
+#include "files/snapshot.hpp"
+#include "files/snapshot_codec.hpp"
+#include "platform/host_clock.hpp"
+#include "platform/memory_platform.hpp"
+#include "startlist/input_errors.hpp"
+#include "startlist/start_list.hpp"
+
+namespace {
+
+constexpr const char* start_list_name = "lapo.sls";
+// A journal holds 16 bytes a key: this is some four million keys.
+constexpr size_t journal_read_limit = 64u << 20;
+
+struct FileRead {
+    bool present = false;  // a regular file that opened
+    int error = 0;         // errno when it did not, or when reading failed
+    bool cut = false;      // longer than the limit: only the limit was read
+    std::string bytes;
+};
+
+// Opens only regular files and never blocks (a FIFO named by mistake).
+FileRead read_file(const std::string& path, size_t limit) {
+    FileRead file;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        return file;
+    }
+    file.present = true;
+    char buffer[65536];
+    while (file.bytes.size() < limit) {
+        size_t want = std::min(sizeof buffer, limit - file.bytes.size());
+        ssize_t got = read(fd, buffer, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            file.error = errno;
+            break;
+        }
+        if (got == 0) break;
+        file.bytes.append(buffer, static_cast<size_t>(got));
+    }
+    if (file.bytes.size() >= limit) {
+        char extra;
+        file.cut = read(fd, &extra, 1) == 1;
+    }
+    close(fd);
+    return file;
+}
+
+std::string restore_fault(int16_t result, size_t length) {
+    switch (result) {
+    case RESTORE_TOO_SHORT:
+        return "je ulozeno malo dat (" + std::to_string(length) + " bajtu, snimek ma " +
+               std::to_string(snapshot_size) + ")";
+    case RESTORE_TOO_LONG:
+        return "je ulozeno vice dat (vic nez " + std::to_string(snapshot_size) + " bajtu)";
+    case RESTORE_BAD_HEADER: return "nesouhlasi hlavicka ulozenych dat, neni to snimek zavodu";
+    default: return "ulozena data jsou poskozena (hodnoty, ktere zadny beh programu nezapise)";
+    }
+}
+
+RaceState checked;
+
+// The codec's verdict on the bytes; race takes them only when they pass.
+bool decode_checked(const std::string& bytes, std::string& why) {
+    checked = RaceState{};
+    auto data = reinterpret_cast<const uint8_t*>(bytes.data());
+    int16_t result = decode_snapshot(data, bytes.size(), checked);
+    if (result == RESTORE_OK && !snapshot_values_valid(checked)) result = RESTORE_DAMAGED;
+    if (result != RESTORE_OK) {
+        why = restore_fault(result, bytes.size());
+        return false;
+    }
+    race = RaceState{};
+    decode_snapshot(data, bytes.size(), race);
+    return true;
+}
+
+// The start list as lapo would read it at its next start; the fault when it
+// could not.
+bool start_list_readable(const std::string& bytes, std::string& fault) {
+    memory_platform::reset();
+    memory_platform::put_file(start_list_name, bytes);
+    race = RaceState{};
+    InputError error;
+    int16_t result = load_start_list(error);
+    if (result == START_LIST_FAULTY) {
+        char message[160];
+        format_input_error(error, message, sizeof message);
+        fault = message;
+    }
+    race = RaceState{};
+    return result == START_LIST_READ;
+}
+
+// lapo's start-up on the in-memory machine, at the real time.
+void headless_start(const FileRead& snapshot, const FileRead& journal, const FileRead& start_list) {
+    memory_platform::reset();
+    if (snapshot.present) memory_platform::put_file(working_snapshot_name, snapshot.bytes);
+    memory_platform::put_file(journal_name, journal.bytes);
+    memory_platform::put_file(start_list_name, start_list.bytes);
+    memory_platform::set_clock_ms(host::now_ms());
+    race = RaceState{};
+    static char program_name[] = "lapo";
+    static char* arguments[] = {program_name, nullptr};
+    start_program(1, arguments);
+}
+
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string last_part(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+LoadedRace load_race(const std::string& snapshot_path) {
+    LoadedRace loaded;
+    loaded.source.file = snapshot_path;
+    loaded.source.working = last_part(snapshot_path) == working_snapshot_name;
+    const std::string folder = folder_of(snapshot_path) + "/";
+
+    FileRead snapshot = read_file(snapshot_path, snapshot_size + 1);
+    FileRead journal;
+    if (loaded.source.working) journal = read_file(folder + journal_name, journal_read_limit);
+    // A race that was never saved lives only in its journal.
+    bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
+    if (!snapshot.present && !journal_only) {
+        loaded.error = snapshot_path + ": snimek nejde otevrit: " + std::strerror(snapshot.error);
+        return loaded;
+    }
+    if (snapshot.present && snapshot.error != 0) {
+        loaded.error = snapshot_path + ": snimek nejde docist: " + std::strerror(snapshot.error);
+        return loaded;
+    }
+    std::string why;
+    if (snapshot.present && !decode_checked(snapshot.bytes, why)) {
+        loaded.error = snapshot_path + ": " + why;
+        return loaded;
+    }
+    if (!loaded.source.working || !journal.present) {
+        loaded.ok = true;
+        return loaded;
+    }
+
+    FileRead start_list = read_file(folder + start_list_name, 1u << 20);
+    std::string fault;
+    if (!start_list.present || start_list.cut || start_list.error != 0 ||
+        !start_list_readable(start_list.bytes, fault)) {
+        std::string reason = !start_list.present ? "chybi startlist lapo.sls"
+                             : fault.empty()     ? "startlist lapo.sls nejde precist"
+                                                 : "chyba startlistu: " + fault;
+        if (journal_only) {
+            loaded.error = folder + journal_name + ": zavod jeste nebyl ulozen a " + reason;
+            return loaded;
+        }
+        loaded.source.warning = "zaznam klaves lapo.jrn nebyl prehran, " + reason;
+        if (!decode_checked(snapshot.bytes, why)) loaded.error = why;
+        loaded.ok = loaded.error.empty();
+        return loaded;
+    }
+
+    headless_start(snapshot, journal, start_list);
+    const StartupJournal& replay = startup_journal();
+    if (replay.journal == JOURNAL_REPLAY || replay.journal == JOURNAL_NEW_RACE) {
+        loaded.source.journal_used = true;
+        loaded.source.journal_keys = replay.replayed_keys;
+        loaded.source.journal_torn = replay.torn;
+        if (journal_only) loaded.source.file = folder + journal_name;
+    } else if (journal_only) {
+        loaded.error = folder + journal_name + ": zaznam klaves nepatri k zadnemu zavodu";
+        return loaded;
+    }
+    loaded.ok = true;
+    return loaded;
+}

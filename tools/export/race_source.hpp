@@ -1,0 +1,25 @@
+// Where the exported race comes from. An archive, or a lapo.dat without a
+// journal of its own, is decoded and checked by the snapshot codec alone.
+// The folder's lapo.dat with its journal is restored the way lapo restores
+// it after a crash: the program's own start-up runs on the in-memory
+// machine, with copies of lapo.dat, lapo.jrn and lapo.sls, and replays
+// every journaled key. Nothing in the real folder is written.
+#pragma once
+
+#include <string>
+
+#include "export_model.hpp"
+
+struct LoadedRace {
+    bool ok = false;
+    std::string error;  // why nothing can be exported, when not ok
+    SourceInfo source;
+};
+
+// Loads the race of snapshot_path into race. A path whose last part is
+// lapo.dat is the working snapshot of its folder.
+LoadedRace load_race(const std::string& snapshot_path);
+
+// The folder part of a path ("." when there is none).
+std::string folder_of(const std::string& path);
+std::string last_part(const std::string& path);
