@@ -1,5 +1,8 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +57,14 @@ struct Options {
     int64_t at_seconds = 0;
 };
 
+// Two paths in one folder, however they are spelled.
+bool same_folder(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    if (stat(folder_of(a).c_str(), &first) != 0 || stat(folder_of(b).c_str(), &second) != 0)
+        return folder_of(a) == folder_of(b);
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 [[noreturn]] void usage_error(const std::string& why) {
     std::fprintf(stderr, "lapo-export: %s\n(lapo-export --help vypise pouziti)\n", why.c_str());
     std::exit(exit_usage);
@@ -105,24 +116,21 @@ Options parse(int argc, char** argv) {
         }
     }
     if (options.csv.empty() && options.html.empty() && options.json.empty()) {
-        std::string folder = folder_of(options.snapshot) + "/";
-        options.csv = folder + "lapo.csv";
-        options.html = folder + "lapo.html";
-        options.json = folder + "lapo.json";
+        options.csv = beside(options.snapshot, "lapo.csv");
+        options.html = beside(options.snapshot, "lapo.html");
+        options.json = beside(options.snapshot, "lapo.json");
     }
     int to_stdout = (options.csv == "-") + (options.html == "-") + (options.json == "-");
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
     for (const std::string* out : {&options.csv, &options.html, &options.json}) {
-        if (*out != "-" && !out->empty() && last_part(*out) == last_part(options.snapshot) &&
-            folder_of(*out) == folder_of(options.snapshot)) {
-            usage_error("vystup " + *out + " by prepsal snimek");
-        }
+        if (*out == "-" || out->empty()) continue;
         std::string name = last_part(*out);
-        if (folder_of(*out) == folder_of(options.snapshot) &&
-            (name == "lapo.dat" || name == "lapo.jrn" || name == "lapo.sls")) {
+        bool race_file = name == last_part(options.snapshot) || name == "lapo.dat" ||
+                         name == "lapo.jrn" || name == "lapo.sls" || name == "lapo.dat.new" ||
+                         name == "lapo.jrn.new" || name == "lapo.lck";
+        if (race_file && same_folder(*out, options.snapshot))
             usage_error("vystup " + *out + " by prepsal soubor zavodu");
-        }
     }
     return options;
 }
@@ -170,7 +178,7 @@ int watch(const Options& options) {
     }
     if (!host::watch_start(folder.c_str())) {
         std::fprintf(stderr, "lapo-export: slozku %s nejde sledovat: %s\n", folder.c_str(),
-                     std::strerror(errno));
+                     failure_text(errno).c_str());
         return exit_snapshot;
     }
     std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());

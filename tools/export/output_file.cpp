@@ -31,7 +31,7 @@ bool write_all(int fd, const std::string& text) {
 bool write_output(const std::string& path, const std::string& text, std::string& why) {
     if (path == "-") {
         if (!write_all(STDOUT_FILENO, text)) {
-            why = std::string("standardni vystup: ") + std::strerror(errno);
+            why = std::string("standardni vystup: ") + failure_text(errno);
             return false;
         }
         return true;
@@ -43,7 +43,7 @@ bool write_output(const std::string& path, const std::string& text, std::string&
                             std::to_string(static_cast<long>(getpid()));
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666 & ~mask);
     if (fd < 0) {
-        why = path + ": nejde vytvorit docasny soubor " + temporary + ": " + std::strerror(errno);
+        why = path + ": nejde vytvorit docasny soubor " + temporary + ": " + failure_text(errno);
         return false;
     }
     bool ok = write_all(fd, text) && fsync(fd) == 0;
@@ -59,6 +59,6 @@ bool write_output(const std::string& path, const std::string& text, std::string&
     }
     if (ok) saved = errno;
     unlink(temporary.c_str());
-    why = path + ": nejde zapsat: " + std::strerror(saved);
+    why = path + ": nejde zapsat: " + failure_text(saved);
     return false;
 }

@@ -126,6 +126,29 @@ void headless_start(const FileRead& snapshot, const FileRead& journal, const Fil
 
 }  // namespace
 
+std::string beside(const std::string& path, const char* name) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return name;
+    return path.substr(0, slash + 1) + name;
+}
+
+std::string failure_text(int error) {
+    switch (error) {
+    case ENOENT: return "soubor neexistuje";
+    case EACCES:
+    case EPERM: return "pristup odepren";
+    case EISDIR: return "je to slozka, ne soubor";
+    case EINVAL: return "neni to obycejny soubor";
+    case ENOSPC: return "disk je plny";
+    case EDQUOT: return "prekrocena kvota disku";
+    case EROFS: return "disk je jen pro cteni";
+    case ENOTDIR: return "cast cesty neni slozka";
+    case EIO: return "chyba cteni nebo zapisu disku";
+    case ENAMETOOLONG: return "prilis dlouhe jmeno";
+    default: return std::strerror(error);
+    }
+}
+
 std::string folder_of(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -142,19 +165,18 @@ LoadedRace load_race(const std::string& snapshot_path) {
     LoadedRace loaded;
     loaded.source.file = snapshot_path;
     loaded.source.working = last_part(snapshot_path) == working_snapshot_name;
-    const std::string folder = folder_of(snapshot_path) + "/";
 
     FileRead snapshot = read_file(snapshot_path, snapshot_size + 1);
     FileRead journal;
-    if (loaded.source.working) journal = read_file(folder + journal_name, journal_read_limit);
+    if (loaded.source.working) journal = read_file(beside(snapshot_path, journal_name), journal_read_limit);
     // A race that was never saved lives only in its journal.
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
     if (!snapshot.present && !journal_only) {
-        loaded.error = snapshot_path + ": snimek nejde otevrit: " + std::strerror(snapshot.error);
+        loaded.error = snapshot_path + ": snimek nejde otevrit: " + failure_text(snapshot.error);
         return loaded;
     }
     if (snapshot.present && snapshot.error != 0) {
-        loaded.error = snapshot_path + ": snimek nejde docist: " + std::strerror(snapshot.error);
+        loaded.error = snapshot_path + ": snimek nejde docist: " + failure_text(snapshot.error);
         return loaded;
     }
     std::string why;
@@ -167,7 +189,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
         return loaded;
     }
 
-    FileRead start_list = read_file(folder + start_list_name, 1u << 20);
+    FileRead start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
     std::string fault;
     if (!start_list.present || start_list.cut || start_list.error != 0 ||
         !start_list_readable(start_list.bytes, fault)) {
@@ -175,7 +197,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
                              : fault.empty()     ? "startlist lapo.sls nejde precist"
                                                  : "chyba startlistu: " + fault;
         if (journal_only) {
-            loaded.error = folder + journal_name + ": zavod jeste nebyl ulozen a " + reason;
+            loaded.error = beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
         loaded.source.warning = "zaznam klaves lapo.jrn nebyl prehran, " + reason;
@@ -190,9 +212,9 @@ LoadedRace load_race(const std::string& snapshot_path) {
         loaded.source.journal_used = true;
         loaded.source.journal_keys = replay.replayed_keys;
         loaded.source.journal_torn = replay.torn;
-        if (journal_only) loaded.source.file = folder + journal_name;
+        if (journal_only) loaded.source.file = beside(snapshot_path, journal_name);
     } else if (journal_only) {
-        loaded.error = folder + journal_name + ": zaznam klaves nepatri k zadnemu zavodu";
+        loaded.error = beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
         return loaded;
     }
     loaded.ok = true;

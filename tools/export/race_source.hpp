@@ -23,3 +23,8 @@ LoadedRace load_race(const std::string& snapshot_path);
 // The folder part of a path ("." when there is none).
 std::string folder_of(const std::string& path);
 std::string last_part(const std::string& path);
+// A name in the folder of path: "lapo.jrn" beside "lapo.dat", "r/lapo.jrn" beside "r/lapo.dat".
+std::string beside(const std::string& path, const char* name);
+
+// Why a file operation failed, in the operator's words.
+std::string failure_text(int error);
