@@ -86,6 +86,7 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
     out.exported_at_ms = now_ms;
     out.name = cp852_field_to_utf8(race.race_name, race_name_width);
     out.created_at = race.created_at;
+    out.time_base = race.time_base;
     out.ended_at = race.ended_at;
     out.laps_started = std::clamp<int>(race.lap_count, 0, lap_limit);
     out.measuring = race.measuring != 0 && out.laps_started > 0;

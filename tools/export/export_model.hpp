@@ -57,6 +57,7 @@ struct SourceInfo {
 struct ExportRace {
     std::string name;  // UTF-8
     int32_t created_at = 0;
+    TimeStamp time_base;   // with created_at, tells this race from any other
     int32_t ended_at = 0;  // 0 while the race is not ended
     int laps_started = 0;
     int laps_completed = 0;

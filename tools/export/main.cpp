@@ -35,9 +35,9 @@ constexpr int measuring_refresh_ms = 10000;
 
 const char* const usage_text =
     "Pouziti: lapo-export [volby] [SNIMEK]\n"
-    "Vysledky zavodu ze snimku lapo.dat (vychozi, v aktualni slozce) nebo z archivu\n"
-    "lapoNNN.dat jako CSV, HTML a JSON. Bez voleb vystupu zapise lapo.csv, lapo.html\n"
-    "a lapo.json vedle snimku.\n"
+    "Vysledky zavodu ze snimku lapo.dat (vychozi, v aktualni slozce), z archivu\n"
+    "lapoNNN.dat nebo ze slozky zavodu jako CSV, HTML a JSON. Bez voleb vystupu\n"
+    "zapise lapo.csv, lapo.html a lapo.json vedle snimku.\n"
     "  --csv SOUBOR    vysledky jako CSV (- je standardni vystup)\n"
     "  --html SOUBOR   vysledky jako stranka HTML\n"
     "  --json SOUBOR   vysledky jako JSON\n"
@@ -115,6 +115,13 @@ Options parse(int argc, char** argv) {
             snapshot_named = true;
         }
     }
+    // A race folder stands for its working snapshot.
+    struct stat named {};
+    if (snapshot_named && stat(options.snapshot.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
+        while (options.snapshot.size() > 1 && options.snapshot.back() == '/')
+            options.snapshot.pop_back();
+        options.snapshot += options.snapshot == "/" ? "lapo.dat" : "/lapo.dat";
+    }
     if (options.csv.empty() && options.html.empty() && options.json.empty()) {
         options.csv = beside(options.snapshot, "lapo.csv");
         options.html = beside(options.snapshot, "lapo.html");
@@ -143,16 +150,21 @@ enum class Outcome { written, snapshot_failed, output_failed };
 
 bool measuring_now = false;
 
-Outcome export_once(const Options& options) {
-    LoadedRace loaded = load_race(options.snapshot);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
-        return Outcome::snapshot_failed;
-    }
+// The race last exported, so that its archive can take over when lapo ends
+// the race and removes lapo.dat.
+struct LastRace {
+    bool known = false;
+    int32_t created_at = 0;
+    TimeStamp time_base;
+};
+LastRace last_race;
+
+Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
     if (!loaded.source.warning.empty())
         std::fprintf(stderr, "lapo-export: pozor: %s\n", loaded.source.warning.c_str());
     ExportRace results = build_export(export_time_ms(options), loaded.source);
     measuring_now = results.measuring;
+    last_race = LastRace{true, results.created_at, results.time_base};
     bool ok = true;
     std::string why;
     auto put = [&](const std::string& path, const std::string& text) {
@@ -166,6 +178,24 @@ Outcome export_once(const Options& options) {
     put(options.html, html_text(results, options.watch));
     put(options.json, json_text(results));
     return ok ? Outcome::written : Outcome::output_failed;
+}
+
+Outcome export_once(const Options& options) {
+    LoadedRace loaded = load_race(options.snapshot);
+    if (!loaded.ok && options.watch && last_race.known && last_part(options.snapshot) == "lapo.dat") {
+        LoadedRace archived =
+            load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
+        if (archived.ok) loaded = archived;
+    }
+    if (!loaded.ok) {
+        std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
+        if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
+            std::fprintf(stderr, "lapo-export: ukonceny zavod je v archivu, napr. "
+                                 "lapo-export lapo001.dat\n");
+        }
+        return Outcome::snapshot_failed;
+    }
+    return write_all_outputs(options, loaded);
 }
 
 int watch(const Options& options) {

@@ -1,6 +1,7 @@
 // Loading the snapshot, and replaying the journal headlessly.
 #include "race_source.hpp"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -172,6 +173,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
     // A race that was never saved lives only in its journal.
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
     if (!snapshot.present && !journal_only) {
+        loaded.missing = snapshot.error == ENOENT;
         loaded.error = snapshot_path + ": snimek nejde otevrit: " + failure_text(snapshot.error);
         return loaded;
     }
@@ -219,4 +221,33 @@ LoadedRace load_race(const std::string& snapshot_path) {
     }
     loaded.ok = true;
     return loaded;
+}
+
+LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
+                           const TimeStamp& time_base) {
+    LoadedRace found;
+    found.error = working_path + ": snimek zmizel a archiv zavodu se nenasel";
+    const std::string folder = folder_of(working_path);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return found;
+    std::string newest;
+    while (dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        bool archive = std::strlen(name) == 11 && std::strncmp(name, "lapo", 4) == 0 &&
+                       std::strcmp(name + 7, ".dat") == 0 && name[4] >= '0' && name[4] <= '9' &&
+                       name[5] >= '0' && name[5] <= '9' && name[6] >= '0' && name[6] <= '9';
+        if (!archive) continue;
+        std::string path = beside(working_path, name);
+        FileRead file = read_file(path, snapshot_size + 1);
+        std::string why;
+        if (!file.present || !decode_checked(file.bytes, why)) continue;
+        if (race.created_at != created_at || race.time_base.seconds != time_base.seconds ||
+            race.time_base.millis != time_base.millis)
+            continue;
+        // The same race archived twice (restored and ended again): the last one.
+        if (newest.empty() || path > newest) newest = path;
+    }
+    closedir(listing);
+    if (newest.empty()) return found;
+    return load_race(newest);
 }

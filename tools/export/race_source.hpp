@@ -13,12 +13,19 @@
 struct LoadedRace {
     bool ok = false;
     std::string error;  // why nothing can be exported, when not ok
+    bool missing = false;  // there is no such snapshot (nor a journal of a new race)
     SourceInfo source;
 };
 
 // Loads the race of snapshot_path into race. A path whose last part is
 // lapo.dat is the working snapshot of its folder.
 LoadedRace load_race(const std::string& snapshot_path);
+
+// The race of working_path ended meanwhile: lapo removed lapo.dat after
+// writing its archive. Finds the archive lapoNNN.dat beside it that holds
+// the race created at created_at with time base time_base, and loads it.
+LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
+                           const TimeStamp& time_base);
 
 // The folder part of a path ("." when there is none).
 std::string folder_of(const std::string& path);
