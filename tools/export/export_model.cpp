@@ -2,6 +2,7 @@
 #include "export_model.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/wrap.hpp"
 #include "results/lap_results.hpp"
@@ -60,6 +61,15 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
 
 }  // namespace
 
+bool is_archive_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.size() == 11 && name.compare(0, 4, "lapo") == 0 &&
+           name.compare(7, 4, ".dat") == 0 && std::isdigit(static_cast<unsigned char>(name[4])) &&
+           std::isdigit(static_cast<unsigned char>(name[5])) &&
+           std::isdigit(static_cast<unsigned char>(name[6]));
+}
+
 const char* status_code(EntrantStatus status) {
     switch (status) {
     case EntrantStatus::finished: return "finished";
@@ -87,7 +97,7 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
     out.name = cp852_field_to_utf8(race.race_name, race_name_width);
     out.created_at = race.created_at;
     out.time_base = race.time_base;
-    out.ended_at = race.ended_at;
+    out.final = is_archive_name(source.file) && !race.measuring;
     out.laps_started = std::clamp<int>(race.lap_count, 0, lap_limit);
     out.measuring = race.measuring != 0 && out.laps_started > 0;
     out.laps_completed = out.measuring ? out.laps_started - 1 : out.laps_started;

@@ -58,7 +58,9 @@ struct ExportRace {
     std::string name;  // UTF-8
     int32_t created_at = 0;
     TimeStamp time_base;   // with created_at, tells this race from any other
-    int32_t ended_at = 0;  // 0 while the race is not ended
+    // An archive lapoNNN.dat: lapo writes one only when the race is ended,
+    // so its results are final. (No snapshot records when that was.)
+    bool final = false;
     int laps_started = 0;
     int laps_completed = 0;
     bool measuring = false;
@@ -76,6 +78,9 @@ struct ExportRace {
 // From the race state in race; now_ms is the calendar time of the export.
 // Leaves race as it found it.
 ExportRace build_export(int64_t now_ms, const SourceInfo& source);
+
+// lapo001.dat .. lapo999.dat, in any folder.
+bool is_archive_name(const std::string& path);
 
 const char* status_code(EntrantStatus status);   // finished, missed_lap, ...
 const char* status_text(EntrantStatus status);   // dojel, vynechal kolo, ...

@@ -338,7 +338,6 @@ std::string chart(const ExportRace& race) {
 
 std::string race_summary(const ExportRace& race) {
     std::string o = "<p class=\"meta\">Zahajen " + local_date_time(race.created_at);
-    if (race.ended_at != 0) o += ", ukoncen " + local_date_time(race.ended_at);
     o += "</p>\n<p class=\"meta\">";
     if (race.laps_started == 0) {
         o += "Zavod jeste nebyl odstartovan.";
@@ -348,7 +347,7 @@ std::string race_summary(const ExportRace& race) {
              std::to_string(race.laps_completed) + ".";
     } else {
         o += "Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
-        if (race.ended_at != 0) o += " Konecne vysledky.";
+        if (race.final) o += " Zavod je ukoncen, konecne vysledky.";
     }
     if (race.gmethod) o += " Starty G-metodou.";
     o += "</p>\n";

@@ -47,10 +47,6 @@ std::string ride_fields(const RideResult& ride) {
            ", " + placing_fields("category_place", ride.category);
 }
 
-std::string date_or_null(int64_t seconds, bool present) {
-    return present ? quoted(iso_time(seconds)) : "null";
-}
-
 }  // namespace
 
 std::string json_text(const ExportRace& race) {
@@ -66,8 +62,8 @@ std::string json_text(const ExportRace& race) {
          ", \"journal_torn\": " + (race.source.journal_torn ? "true" : "false") + "},\n";
     o += "  \"race\": {\n";
     o += "    \"name\": " + quoted(race.name) + ",\n";
-    o += "    \"created_at\": " + date_or_null(race.created_at, true) + ",\n";
-    o += "    \"ended_at\": " + date_or_null(race.ended_at, race.ended_at != 0) + ",\n";
+    o += "    \"created_at\": " + quoted(iso_time(race.created_at)) + ",\n";
+    o += "    \"final\": " + std::string(race.final ? "true" : "false") + ",\n";
     o += "    \"laps_started\": " + std::to_string(race.laps_started) + ",\n";
     o += "    \"laps_completed\": " + std::to_string(race.laps_completed) + ",\n";
     o += "    \"gmethod\": " + std::string(race.gmethod ? "true" : "false") + "\n";

@@ -149,6 +149,7 @@ int64_t export_time_ms(const Options& options) {
 enum class Outcome { written, snapshot_failed, output_failed };
 
 bool measuring_now = false;
+bool last_missing = false;
 
 // The race last exported, so that its archive can take over when lapo ends
 // the race and removes lapo.dat.
@@ -187,6 +188,7 @@ Outcome export_once(const Options& options) {
             load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
         if (archived.ok) loaded = archived;
     }
+    last_missing = !loaded.ok && loaded.missing;
     if (!loaded.ok) {
         std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
         if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
@@ -245,7 +247,10 @@ int main(int argc, char** argv) {
         return exit_snapshot;
     }
     Outcome first = export_once(options);
-    if (first == Outcome::snapshot_failed) return exit_snapshot;
+    // Live results may be set up before lapo first runs in the folder: a
+    // snapshot that is not there yet is waited for, a damaged one is not.
+    bool awaited = options.watch && first == Outcome::snapshot_failed && last_missing;
+    if (first == Outcome::snapshot_failed && !awaited) return exit_snapshot;
     if (!options.watch) return first == Outcome::written ? 0 : exit_output;
     return watch(options);
 }
