@@ -107,7 +107,8 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
     int32_t finish[participant_slots];
     RideResult current[participant_slots];
     if (out.measuring) {
-        int64_t base_ms = static_cast<int64_t>(race.time_base.seconds) * 1000 + race.time_base.millis;
+        int64_t base_ms =
+            static_cast<int64_t>(race.time_base.seconds) * 1000 + race.time_base.millis;
         out.lap_started_at_ms = base_ms + race.race_start_ms;
         int32_t now_since_base = static_cast<int32_t>(static_cast<uint32_t>(now_ms - base_ms));
         out.lap_elapsed = wrap_sub(now_since_base, race.race_start_ms) / 100;

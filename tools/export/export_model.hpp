@@ -46,8 +46,8 @@ struct Entrant {
 };
 
 struct SourceInfo {
-    std::string file;          // the snapshot as named, or lapo.jrn for a race never saved
-    bool working = false;      // the folder's lapo.dat rather than an archive
+    std::string file;           // the snapshot as named, or lapo.jrn for a race never saved
+    bool working = false;       // the folder's lapo.dat rather than an archive
     bool journal_used = false;  // lapo.jrn belonged to it and was replayed
     int32_t journal_keys = 0;
     bool journal_torn = false;
@@ -57,7 +57,7 @@ struct SourceInfo {
 struct ExportRace {
     std::string name;  // UTF-8
     int32_t created_at = 0;
-    TimeStamp time_base;   // with created_at, tells this race from any other
+    TimeStamp time_base;  // with created_at, tells this race from any other
     // An archive lapoNNN.dat: lapo writes one only when the race is ended,
     // so its results are final. (No snapshot records when that was.)
     bool final = false;
@@ -82,5 +82,5 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source);
 // lapo001.dat .. lapo999.dat, in any folder.
 bool is_archive_name(const std::string& path);
 
-const char* status_code(EntrantStatus status);   // finished, missed_lap, ...
-const char* status_text(EntrantStatus status);   // dojel, vynechal kolo, ...
+const char* status_code(EntrantStatus status);  // finished, missed_lap, ...
+const char* status_text(EntrantStatus status);  // dojel, vynechal kolo, ...

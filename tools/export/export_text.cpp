@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const weekdays[7] = {"Nedele", "Pondeli", "Utery", "Streda",
+const char* const weekdays[7] = {"Nedele",  "Pondeli", "Utery", "Streda",
                                  "Ctvrtek", "Patek",   "Sobota"};
 
 }  // namespace
@@ -41,8 +41,8 @@ std::string local_date_time(int64_t calendar_seconds) {
     platform::LocalTime t = host::local_time(calendar_seconds).time;
     char text[48];
     std::snprintf(text, sizeof text, "%s %02d.%02d.%04d %02d:%02d",
-                  weekdays[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month,
-                  t.year, t.hour, t.minute);
+                  weekdays[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month, t.year,
+                  t.hour, t.minute);
     return text;
 }
 

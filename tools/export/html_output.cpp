@@ -108,7 +108,8 @@ std::string cell(const std::string& label, const std::string& value, const char*
     return out;
 }
 
-std::string placing_cell(const std::string& label, const Placing& placing, const char* cls = "num") {
+std::string placing_cell(const std::string& label, const Placing& placing,
+                         const char* cls = "num") {
     std::string text = placing_text(placing);
     if (placing.tied) {
         text = "<span class=\"tie\" title=\"shodny cas, shodne umisteni\">" + text + "</span>";
@@ -141,8 +142,9 @@ std::string results_table(const ExportRace& race, int category) {
     const int laps = race.laps_completed;
     const bool per_lap = laps >= 2;
     const bool overall = category < 0;
-    std::string o = "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
-                    "<th class=\"num\">C.</th><th>Jmeno</th>";
+    std::string o =
+        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
+        "<th class=\"num\">C.</th><th>Jmeno</th>";
     if (overall) o += "<th>Kategorie</th>";
     if (per_lap) {
         for (int k = 1; k <= laps; ++k) {
@@ -177,9 +179,10 @@ std::string results_table(const ExportRace& race, int category) {
 }
 
 std::string start_list_table(const ExportRace& race) {
-    std::string o = "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">C.</th>"
-                    "<th>Jmeno</th><th>Kategorie</th><th class=\"num\">Start</th><th>Stav</th>"
-                    "</tr></thead>\n<tbody>\n";
+    std::string o =
+        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">C.</th>"
+        "<th>Jmeno</th><th>Kategorie</th><th class=\"num\">Start</th><th>Stav</th>"
+        "</tr></thead>\n<tbody>\n";
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) rows.push_back(&e);
     std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
@@ -201,11 +204,12 @@ const char* lap_state(const ExportRace& race, const Entrant& e) {
 }
 
 std::string current_lap_table(const ExportRace& race) {
-    std::string o = "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
-                    "<th class=\"num\">C.</th><th>Jmeno</th><th>Kategorie</th>"
-                    "<th class=\"num\">Start</th><th class=\"num\">Cil</th>"
-                    "<th class=\"lap num\">Cas jizdy</th><th class=\"num\">PK</th>"
-                    "<th class=\"num\">PC</th><th>Stav v kole</th></tr></thead>\n<tbody>\n";
+    std::string o =
+        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
+        "<th class=\"num\">C.</th><th>Jmeno</th><th>Kategorie</th>"
+        "<th class=\"num\">Start</th><th class=\"num\">Cil</th>"
+        "<th class=\"lap num\">Cas jizdy</th><th class=\"num\">PK</th>"
+        "<th class=\"num\">PC</th><th>Stav v kole</th></tr></thead>\n<tbody>\n";
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) rows.push_back(&e);
     // Finished first by their provisional placing, then the riders on the
@@ -217,8 +221,9 @@ std::string current_lap_table(const ExportRace& race) {
     });
     for (const Entrant* e : rows) {
         std::string state = lap_state(race, *e);
-        const char* cls = e->has_current ? "" : state == "na trati" ? "state-on_course"
-                                                                    : "state-not_started";
+        const char* cls = e->has_current        ? ""
+                          : state == "na trati" ? "state-on_course"
+                                                : "state-not_started";
         o += "<tr>" + placing_cell("Por.", e->current.overall) +
              cell("C.", std::to_string(e->number), "num") + cell("Jmeno", escaped(e->name)) +
              cell("Kategorie", escaped(e->category)) +
@@ -273,7 +278,8 @@ std::string chart(const ExportRace& race) {
         return laps == 1 ? left + plot_w / 2 : left + plot_w * (k - 1) / (laps - 1);
     };
     auto y_of = [&](int32_t t) {
-        return top + plot_h * (1.0 - static_cast<double>(t - low) / static_cast<double>(high - low));
+        return top +
+               plot_h * (1.0 - static_cast<double>(t - low) / static_cast<double>(high - low));
     };
     o += "<figure>\n<svg class=\"chart\" viewBox=\"0 0 800 360\" role=\"img\" "
          "aria-labelledby=\"graf-popis\" xmlns=\"http://www.w3.org/2000/svg\">\n"
@@ -292,8 +298,8 @@ std::string chart(const ExportRace& race) {
     for (int k = 1; k <= laps; ++k) {
         bool provisional = race.measuring && k == laps;
         o += "<text x=\"" + format_number(x_of(k)) + "\" y=\"" + format_number(height - 12) +
-             "\" text-anchor=\"middle\">Kolo " + std::to_string(k) + (provisional ? " (prubezne)" : "") +
-             "</text>\n";
+             "\" text-anchor=\"middle\">Kolo " + std::to_string(k) +
+             (provisional ? " (prubezne)" : "") + "</text>\n";
     }
     std::string legend = "<ul class=\"legend\">\n";
     int series = 0;
@@ -343,8 +349,8 @@ std::string race_summary(const ExportRace& race) {
         o += "Zavod jeste nebyl odstartovan.";
     } else if (race.measuring) {
         o += "Probiha kolo " + std::to_string(race.laps_started) + ", odstartovano v " +
-             local_clock(race.lap_started_at_ms / 1000) + ". Dokoncenych kol: " +
-             std::to_string(race.laps_completed) + ".";
+             local_clock(race.lap_started_at_ms / 1000) +
+             ". Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
     } else {
         o += "Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
         if (race.final) o += " Zavod je ukoncen, konecne vysledky.";
@@ -359,8 +365,9 @@ std::string race_summary(const ExportRace& race) {
 std::string html_text(const ExportRace& race, bool live) {
     const std::string title = race.name.empty() ? "Zavod" : race.name;
     int columns = 8 + (race.laps_completed >= 2 ? race.laps_completed * 3 : 0);
-    std::string o = "<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
-                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    std::string o =
+        "<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     if (live) o += "<meta http-equiv=\"refresh\" content=\"10\">\n";
     o += "<meta name=\"generator\" content=\"lapo-export\">\n";
     o += "<title>" + escaped(title) + " - vysledky</title>\n<style>\n" + page_size_rule(columns) +

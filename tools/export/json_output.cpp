@@ -36,8 +36,8 @@ std::string number_or_null(int64_t value, bool present) {
 std::string time_value(int32_t tenths) { return number_or_null(tenths, tenths != no_time); }
 
 std::string placing_fields(const char* name, const Placing& placing) {
-    std::string out = "\"" + std::string(name) + "\": " +
-                      number_or_null(placing.place, placing.place > 0);
+    std::string out =
+        "\"" + std::string(name) + "\": " + number_or_null(placing.place, placing.place > 0);
     out += ", \"" + std::string(name) + "_tied\": " + (placing.tied ? "true" : "false");
     return out;
 }
@@ -55,8 +55,8 @@ std::string json_text(const ExportRace& race) {
     o += "  \"format_version\": 1,\n";
     o += "  \"program\": \"Lapo v1.06\",\n";
     o += "  \"exported_at\": " + quoted(iso_time(race.exported_at_ms / 1000)) + ",\n";
-    o += "  \"source\": {\"file\": " + quoted(race.source.file) + ", \"kind\": " +
-         (race.source.working ? "\"working\"" : "\"archive\"") +
+    o += "  \"source\": {\"file\": " + quoted(race.source.file) +
+         ", \"kind\": " + (race.source.working ? "\"working\"" : "\"archive\"") +
          ", \"journal_replayed\": " + (race.source.journal_used ? "true" : "false") +
          ", \"journal_keys\": " + std::to_string(race.source.journal_keys) +
          ", \"journal_torn\": " + (race.source.journal_torn ? "true" : "false") + "},\n";
@@ -87,9 +87,9 @@ std::string json_text(const ExportRace& race) {
         const Entrant& e = race.entrants[i];
         o += i ? ",\n" : "\n";
         o += "    {\"number\": " + std::to_string(e.number) + ", \"name\": " + quoted(e.name) +
-             ", \"category\": " + quoted(e.category) + ", \"start_time\": " +
-             time_value(e.start_time) + ", \"list_start_time\": " + time_value(e.list_start_time) +
-             ",\n";
+             ", \"category\": " + quoted(e.category) +
+             ", \"start_time\": " + time_value(e.start_time) +
+             ", \"list_start_time\": " + time_value(e.list_start_time) + ",\n";
         o += "     \"laps\": [";
         for (size_t k = 0; k < e.laps.size(); ++k) {
             o += (k ? ", " : "") + std::string("{\"lap\": ") + std::to_string(k + 1) + ", " +

@@ -59,7 +59,8 @@ struct Options {
 
 // Two paths in one folder, however they are spelled.
 bool same_folder(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (stat(folder_of(a).c_str(), &first) != 0 || stat(folder_of(b).c_str(), &second) != 0)
         return folder_of(a) == folder_of(b);
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -183,7 +184,8 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
 
 Outcome export_once(const Options& options) {
     LoadedRace loaded = load_race(options.snapshot);
-    if (!loaded.ok && options.watch && last_race.known && last_part(options.snapshot) == "lapo.dat") {
+    if (!loaded.ok && options.watch && last_race.known &&
+        last_part(options.snapshot) == "lapo.dat") {
         LoadedRace archived =
             load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
         if (archived.ok) loaded = archived;
@@ -192,8 +194,9 @@ Outcome export_once(const Options& options) {
     if (!loaded.ok) {
         std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
         if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
-            std::fprintf(stderr, "lapo-export: ukonceny zavod je v archivu, napr. "
-                                 "lapo-export lapo001.dat\n");
+            std::fprintf(stderr,
+                         "lapo-export: ukonceny zavod je v archivu, napr. "
+                         "lapo-export lapo001.dat\n");
         }
         return Outcome::snapshot_failed;
     }
@@ -216,7 +219,8 @@ int watch(const Options& options) {
     std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());
     const int count = static_cast<int>(names.size());
     for (;;) {
-        int event = host::watch_wait(measuring_now ? measuring_refresh_ms : -1, names.data(), count);
+        int event =
+            host::watch_wait(measuring_now ? measuring_refresh_ms : -1, names.data(), count);
         if (event == host::watch_stop) break;
         if (event == host::watch_failed) {
             std::fprintf(stderr, "lapo-export: slozka %s uz nejde sledovat\n", folder.c_str());

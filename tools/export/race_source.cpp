@@ -169,7 +169,8 @@ LoadedRace load_race(const std::string& snapshot_path) {
 
     FileRead snapshot = read_file(snapshot_path, snapshot_size + 1);
     FileRead journal;
-    if (loaded.source.working) journal = read_file(beside(snapshot_path, journal_name), journal_read_limit);
+    if (loaded.source.working)
+        journal = read_file(beside(snapshot_path, journal_name), journal_read_limit);
     // A race that was never saved lives only in its journal.
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
     if (!snapshot.present && !journal_only) {
@@ -199,7 +200,8 @@ LoadedRace load_race(const std::string& snapshot_path) {
                              : fault.empty()     ? "startlist lapo.sls nejde precist"
                                                  : "chyba startlistu: " + fault;
         if (journal_only) {
-            loaded.error = beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
+            loaded.error =
+                beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
         loaded.source.warning = "zaznam klaves lapo.jrn nebyl prehran, " + reason;
@@ -216,7 +218,8 @@ LoadedRace load_race(const std::string& snapshot_path) {
         loaded.source.journal_torn = replay.torn;
         if (journal_only) loaded.source.file = beside(snapshot_path, journal_name);
     } else if (journal_only) {
-        loaded.error = beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
+        loaded.error =
+            beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
         return loaded;
     }
     loaded.ok = true;

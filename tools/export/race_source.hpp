@@ -12,7 +12,7 @@
 
 struct LoadedRace {
     bool ok = false;
-    std::string error;  // why nothing can be exported, when not ok
+    std::string error;     // why nothing can be exported, when not ok
     bool missing = false;  // there is no such snapshot (nor a journal of a new race)
     SourceInfo source;
 };
