@@ -203,10 +203,12 @@ Outcome export_once(const Options& options) {
     return write_all_outputs(options, loaded);
 }
 
-int watch(const Options& options) {
+// Watching starts before the first export: a change made while it runs is
+// not missed, and a signal from then on ends the run cleanly.
+bool start_watching(const Options& options, std::vector<const char*>& names, std::string& own) {
     const std::string folder = folder_of(options.snapshot);
-    const std::string own = last_part(options.snapshot);
-    std::vector<const char*> names = {own.c_str()};
+    own = last_part(options.snapshot);
+    names = {own.c_str()};
     if (own == "lapo.dat") {
         names.push_back("lapo.jrn");
         names.push_back("lapo.sls");
@@ -214,8 +216,13 @@ int watch(const Options& options) {
     if (!host::watch_start(folder.c_str())) {
         std::fprintf(stderr, "lapo-export: slozku %s nejde sledovat: %s\n", folder.c_str(),
                      failure_text(errno).c_str());
-        return exit_snapshot;
+        return false;
     }
+    return true;
+}
+
+int watch(const Options& options, std::vector<const char*>& names) {
+    const std::string folder = folder_of(options.snapshot);
     std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());
     const int count = static_cast<int>(names.size());
     for (;;) {
@@ -229,11 +236,11 @@ int watch(const Options& options) {
         if (event == host::watch_changed) {
             int waited = 0;
             while (waited < settle_limit_ms) {
-                int next = host::watch_wait(settle_ms, names.data(), count);
-                if (next == host::watch_stop) return 0;
-                if (next != host::watch_changed) break;
+                event = host::watch_wait(settle_ms, names.data(), count);
+                if (event != host::watch_changed) break;
                 waited += settle_ms;
             }
+            if (event == host::watch_stop) break;
         }
         // A failed export keeps the last good files, and the next change tries again.
         export_once(options);
@@ -250,11 +257,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lapo-export: knihovna iconv neumi prevod z CP852 do UTF-8\n");
         return exit_snapshot;
     }
+    std::vector<const char*> names;
+    std::string own;
+    if (options.watch && !start_watching(options, names, own)) return exit_snapshot;
     Outcome first = export_once(options);
     // Live results may be set up before lapo first runs in the folder: a
     // snapshot that is not there yet is waited for, a damaged one is not.
     bool awaited = options.watch && first == Outcome::snapshot_failed && last_missing;
     if (first == Outcome::snapshot_failed && !awaited) return exit_snapshot;
     if (!options.watch) return first == Outcome::written ? 0 : exit_output;
-    return watch(options);
+    return watch(options, names);
 }
