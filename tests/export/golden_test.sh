@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# lapo-export against golden files: races driven through the real main loop
+# on the in-memory machine (make_fixtures), exported at a fixed time and
+# compared with tests/export/golden/<case>/lapo.{csv,html,json}. Then the
+# snapshots it must refuse, the outputs it cannot write, and the journals it
+# must leave alone.
+# Usage: golden_test.sh LAPO_EXPORT SOURCE_DIR [MAKE_FIXTURES]
+# LAPO_UPDATE_GOLDEN=1 rewrites the golden files from this run.
+set -u
+
+lapo_export=$(realpath "$1")
+golden=$2/tests/export/golden
+fixtures=${3:-$(dirname "$lapo_export")/lapo_export_fixtures}
+# 2026-12-20 10:10:00 UTC: ten minutes after the races' clock began.
+at=1797761400
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+mkdir "$work/races"
+"$fixtures" "$work/races" || { echo "FAIL: $fixtures did not write the races"; exit 1; }
+
+# export FOLDER ARGS...: lapo-export run inside the race folder, so that the
+# snapshot is named as an operator would name it.
+export_in() {
+    local folder=$1
+    shift
+    (cd "$folder" && TZ=Europe/Prague timeout 10 "$lapo_export" --at "$at" "$@")
+}
+
+# Every entry of a folder with its checksum, hidden ones included.
+folder_state() {
+    (cd "$1" && shopt -s dotglob nullglob && for f in *; do echo "$f $(cksum <"$f")"; done)
+}
+
+# case, snapshot named, outputs compared. The archive's end time does not
+# reach its HTML and JSON yet, so only its CSV has a golden file.
+cases=(
+    "no_laps lapo.dat csv html json"
+    "one_lap lapo.dat csv html json"
+    "five_laps_ties lapo.dat csv html json"
+    "missed_laps lapo.dat csv html json"
+    "cp852_name lapo.dat csv html json"
+    "mid_lap_journal lapo.dat csv html json"
+    "archive lapo001.dat csv"
+)
+
+for entry in "${cases[@]}"; do
+    read -r name snapshot kinds <<<"$entry"
+    race=$work/races/$name
+    out=$work/out/$name
+    mkdir -p "$out"
+    before=$(folder_state "$race")
+    if ! export_in "$race" --csv "$out/lapo.csv" --html "$out/lapo.html" --json "$out/lapo.json" \
+        "$snapshot" 2>"$out/stderr"; then
+        fail "$name: lapo-export failed: $(cat "$out/stderr")"
+        continue
+    fi
+    [[ -s $out/stderr ]] && fail "$name: unexpected messages: $(cat "$out/stderr")"
+    [[ "$(folder_state "$race")" == "$before" ]] || fail "$name: the race folder was changed"
+    if [[ -x /usr/bin/python3 ]] && ! /usr/bin/python3 -m json.tool "$out/lapo.json" >/dev/null; then
+        fail "$name: lapo.json is not valid JSON"
+    fi
+    for kind in $kinds; do
+        if [[ ${LAPO_UPDATE_GOLDEN:-} == 1 ]]; then
+            mkdir -p "$golden/$name"
+            cp "$out/lapo.$kind" "$golden/$name/lapo.$kind"
+        elif ! diff -u "$golden/$name/lapo.$kind" "$out/lapo.$kind"; then
+            fail "$name: lapo.$kind differs from the golden file"
+        fi
+    done
+done
+
+# The archive's report, as lapo itself printed it, and the CSV agree on
+# every rider's lap and total times with their PK and PC.
+tenths_awk='function tenths(t,  p, n, i, v) { n = split(t, p, ":"); v = 0
+    for (i = 1; i <= n; ++i) v = v * 60 + p[i]; return int(v * 10 + 0.5) }'
+report_rows=$(iconv -f CP852 -t UTF-8 "$work/races/archive/lapo001.rep" | tr -d '\r' |
+    awk "$tenths_awk"' match($0, /^ *[0-9]+\. \[ *[0-9]+\]/) {
+        head = substr($0, RSTART, RLENGTH); gsub(/.*\[ */, "", head); sub(/\]/, "", head)
+        row = head
+        for (i = NF - 8; i <= NF; i += 3) row = row " " tenths($i) " " $(i + 1) " " $(i + 2)
+        print row }' | sort -n)
+csv_rows=$(tail -n +2 "$work/out/archive/lapo.csv" | tr -d '\r' |
+    awk -F, "$tenths_awk"' { print $1, tenths($5), $6, $7, tenths($8), $9, $10, tenths($11), $12, $13 }' |
+    sort -n)
+[[ $(wc -l <<<"$report_rows") == 6 && "$report_rows" == "$csv_rows" ]] ||
+    fail "archive: times and placings differ from lapo001.rep:
+$report_rows
+---
+$csv_rows"
+
+# A refused snapshot or an unwritable output: the exit status, a message on
+# stderr, and the outputs that were there before left as they were.
+outputs=$work/outputs
+mkdir "$outputs"
+for kind in csv html json; do echo "earlier $kind" >"$outputs/lapo.$kind"; done
+outputs_before=$(folder_state "$outputs")
+
+# expect_refusal FOLDER STATUS MESSAGE ARGS...
+expect_refusal() {
+    local folder=$1 status=$2 message=$3
+    shift 3
+    local got=0 why
+    why="$(basename "$folder") $*"
+    export_in "$folder" --csv "$outputs/lapo.csv" --html "$outputs/lapo.html" \
+        --json "$outputs/lapo.json" "$@" 2>"$work/stderr" >/dev/null || got=$?
+    [[ $got == "$status" ]] || fail "$why: exit status $got, not $status"
+    grep -qF -- "$message" "$work/stderr" || fail "$why: no \"$message\" in: $(cat "$work/stderr")"
+    [[ "$(folder_state "$outputs")" == "$outputs_before" ]] || fail "$why: earlier outputs changed"
+}
+
+good=$work/races/one_lap/lapo.dat
+# name, how the copy of a good lapo.dat is damaged, the message
+damages=(
+    "short|truncate -s 10683|je ulozeno malo dat (10683 bajtu, snimek ma 10684)"
+    "long|truncate -s 10685|je ulozeno vice dat"
+    "empty|truncate -s 0|je ulozeno malo dat (0 bajtu"
+    "header|put 0 l|nesouhlasi hlavicka"
+    "version|put 9 7|nesouhlasi hlavicka"
+    "participants|put 10656 \\xc8\\x00|ulozena data jsou poskozena"
+    "laps|put 748 \\x06\\x00|ulozena data jsou poskozena"
+    "finishes|put 738 \\x65\\x00|ulozena data jsou poskozena"
+)
+put() { printf '%b' "$2" | dd of="$3" bs=1 seek="$1" conv=notrunc status=none; }
+for entry in "${damages[@]}"; do
+    IFS='|' read -r name damage message <<<"$entry"
+    folder=$work/damaged_$name
+    mkdir "$folder"
+    cp "$good" "$work/races/one_lap/lapo.sls" "$folder/"
+    $damage "$folder/lapo.dat"
+    before=$(folder_state "$folder")
+    expect_refusal "$folder" 2 "lapo.dat: $message"
+    # lapo would put a damaged lapo.dat aside; the export leaves it.
+    [[ "$(folder_state "$folder")" == "$before" ]] || fail "damaged $name: the race folder changed"
+done
+
+mkdir "$work/empty_folder"
+expect_refusal "$work/empty_folder" 2 "lapo.dat: snimek nejde otevrit"
+expect_refusal "$work/empty_folder" 2 "lapo003.dat: snimek nejde otevrit" lapo003.dat
+
+mkdir "$work/fifo"
+mkfifo "$work/fifo/lapo.dat"
+started=$SECONDS
+expect_refusal "$work/fifo" 2 "lapo.dat: snimek nejde otevrit"
+((SECONDS - started < 5)) || fail "a FIFO as the snapshot kept the export waiting"
+
+# Outputs into a folder that is not there: status 3, nothing left behind.
+race=$work/races/one_lap
+before=$(folder_state "$race")
+got=0
+export_in "$race" --csv "$work/nowhere/lapo.csv" --html "$work/nowhere/lapo.html" \
+    --json "$work/nowhere/lapo.json" 2>"$work/stderr" || got=$?
+[[ $got == 3 ]] || fail "missing output folder: exit status $got, not 3"
+for kind in csv html json; do
+    grep -qF "$work/nowhere/lapo.$kind: nejde vytvorit" "$work/stderr" ||
+        fail "missing output folder: no message for lapo.$kind in: $(cat "$work/stderr")"
+done
+[[ ! -e $work/nowhere && "$(folder_state "$race")" == "$before" ]] ||
+    fail "missing output folder: files were left behind"
+
+# An archive named beside a journal is read as it is: the finishes after
+# the save, which lapo.jrn holds, are not in it.
+mid=$work/races/mid_lap_journal
+cp "$mid/lapo.dat" "$mid/lapo009.dat"
+export_in "$mid" --csv - lapo009.dat >"$work/archive.csv" 2>"$work/stderr" ||
+    fail "archive beside a journal: lapo-export failed: $(cat "$work/stderr")"
+export_in "$mid" --json - lapo009.dat >"$work/archive.json" 2>/dev/null
+grep -q '"journal_replayed": false' "$work/archive.json" ||
+    fail "archive beside a journal: the journal was replayed"
+# Lap 2 as saved: riders 2 and 1 in, 4 and 5 still out.
+expected='1,0:00:29.8,2,2
+2,0:00:26.5,1,1
+3,,,
+4,,,
+5,,,
+6,,,'
+[[ "$(tail -n +2 "$work/archive.csv" | tr -d '\r' | cut -d, -f1,8-10)" == "$expected" ]] ||
+    fail "archive beside a journal: lap 2 is not as saved:
+$(cat "$work/archive.csv")"
+rm "$mid/lapo009.dat"
+
+# A journal of another lapo.dat is not replayed: the export is that of the
+# snapshot alone, and the journal stays where it is.
+foreign=$work/foreign
+mkdir "$foreign"
+cp "$work/races/one_lap/lapo.dat" "$work/races/one_lap/lapo.sls" "$mid/lapo.jrn" "$foreign/"
+before=$(folder_state "$foreign")
+export_in "$foreign" --csv - --json "$work/foreign.json" >"$work/foreign.csv" 2>"$work/stderr" ||
+    fail "foreign journal: lapo-export failed: $(cat "$work/stderr")"
+diff -u "$golden/one_lap/lapo.csv" "$work/foreign.csv" ||
+    fail "foreign journal: the export is not that of lapo.dat alone"
+grep -q '"journal_replayed": false' "$work/foreign.json" ||
+    fail "foreign journal: the journal was replayed"
+[[ "$(folder_state "$foreign")" == "$before" ]] || fail "foreign journal: the folder was changed"
+
+if ((failures > 0)); then
+    echo "$failures failures"
+    exit 1
+fi
+echo "PASS"
