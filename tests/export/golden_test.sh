@@ -38,8 +38,7 @@ folder_state() {
     (cd "$1" && shopt -s dotglob nullglob && for f in *; do echo "$f $(cksum <"$f")"; done)
 }
 
-# case, snapshot named, outputs compared. The archive's end time does not
-# reach its HTML and JSON yet, so only its CSV has a golden file.
+# case, snapshot named, outputs compared.
 cases=(
     "no_laps lapo.dat csv html json"
     "one_lap lapo.dat csv html json"
@@ -47,7 +46,7 @@ cases=(
     "missed_laps lapo.dat csv html json"
     "cp852_name lapo.dat csv html json"
     "mid_lap_journal lapo.dat csv html json"
-    "archive lapo001.dat csv"
+    "archive lapo001.dat csv html json"
 )
 
 for entry in "${cases[@]}"; do

@@ -24,8 +24,8 @@ void clock_to(int32_t tenths) {
 void finish(int number, int32_t tenths) {
     clock_to(tenths);
     harness::press(key::tab);
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", number);
+    const char digits[] = {static_cast<char>('0' + number / 10 % 10),
+                           static_cast<char>('0' + number % 10), 0};
     harness::type(digits);
 }
 

@@ -88,7 +88,7 @@ footer { margin-top: 2em; font-size: .8em; color: #666; }
   tbody tr:nth-child(even) { background: none; }
   tr { break-inside: avoid; }
   h2 { break-after: avoid; }
-  section.category, #graf { break-before: page; }
+  section, figure { break-inside: avoid; }
   svg.chart { max-width: 100%; }
 }
 )";
@@ -269,23 +269,34 @@ std::string chart(const ExportRace& race) {
     }
     std::string o = "<section id=\"graf\">\n<h2>Casy kol</h2>\n";
     if (!any) return o + "<p class=\"note\">Zatim nejsou zadne casy kol.</p>\n</section>\n";
-    // Ten tenths of margin above and below, and never a flat scale.
-    low = std::max<int32_t>(0, low - 10);
-    high = high + 10;
-    const double width = 800, height = 360, left = 80, right = 20, top = 20, bottom = 40;
+    // Grid lines at round times (ride times are never negative here): the
+    // smallest step that needs at most six lines, and never a flat scale.
+    static const int64_t steps[] = {10,   20,   50,    100,   200,   300,   600,    1200,
+                                    3000, 6000, 12000, 18000, 36000, 72000, 180000, 360000};
+    int64_t step = 864000;
+    for (int64_t candidate : steps) {
+        if ((static_cast<int64_t>(high) - low) / candidate < 6) {
+            step = candidate;
+            break;
+        }
+    }
+    const int64_t grid_low = low > 0 ? (low - 1) / step * step : 0;
+    const int64_t grid_high = (high / step + 1) * step;
+    const int64_t lines = (grid_high - grid_low) / step;
+    const double width = 800, height = 360, left = 80, right = 70, top = 20, bottom = 40;
     const double plot_w = width - left - right, plot_h = height - top - bottom;
     auto x_of = [&](int k) {
         return laps == 1 ? left + plot_w / 2 : left + plot_w * (k - 1) / (laps - 1);
     };
-    auto y_of = [&](int32_t t) {
-        return top +
-               plot_h * (1.0 - static_cast<double>(t - low) / static_cast<double>(high - low));
+    auto y_of = [&](int64_t t) {
+        return top + plot_h * (1.0 - static_cast<double>(t - grid_low) /
+                                         static_cast<double>(grid_high - grid_low));
     };
     o += "<figure>\n<svg class=\"chart\" viewBox=\"0 0 800 360\" role=\"img\" "
          "aria-labelledby=\"graf-popis\" xmlns=\"http://www.w3.org/2000/svg\">\n"
          "<title id=\"graf-popis\">Casy jizdy jednotlivych ucastniku v kolech</title>\n";
-    for (int step = 0; step <= 4; ++step) {
-        int32_t t = low + static_cast<int32_t>(static_cast<int64_t>(high - low) * step / 4);
+    for (int64_t line = 0; line <= lines; ++line) {
+        auto t = static_cast<int32_t>(grid_low + step * line);
         std::string y = format_number(y_of(t));
         o += "<line class=\"grid\" x1=\"" + format_number(left) + "\" y1=\"" + y + "\" x2=\"" +
              format_number(width - right) + "\" y2=\"" + y + "\"/>";
