@@ -51,7 +51,8 @@ struct SourceInfo {
     bool journal_used = false;  // lapo.jrn belonged to it and was replayed
     int32_t journal_keys = 0;
     bool journal_torn = false;
-    std::string warning;  // why the journal was not replayed, when it should have been
+    std::string warning;           // why the journal was not replayed, when it should have been
+    bool journal_foreign = false;  // lapo.jrn follows another lapo.dat (or none)
 };
 
 struct ExportRace {

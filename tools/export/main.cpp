@@ -164,6 +164,14 @@ LastRace last_race;
 Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
     if (!loaded.source.warning.empty())
         std::fprintf(stderr, "lapo-export: pozor: %s\n", loaded.source.warning.c_str());
+    // While lapo saves, lapo.dat is new for a moment before its journal is:
+    // only a single export says so.
+    if (loaded.source.journal_foreign && !options.watch) {
+        std::fprintf(stderr,
+                     "lapo-export: pozor: zaznam klaves %s nepatri k tomuto snimku, "
+                     "nebyl prehran\n",
+                     beside(options.snapshot, "lapo.jrn").c_str());
+    }
     ExportRace results = build_export(export_time_ms(options), loaded.source);
     measuring_now = results.measuring;
     last_race = LastRace{true, results.created_at, results.time_base};

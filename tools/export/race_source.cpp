@@ -217,7 +217,11 @@ LoadedRace load_race(const std::string& snapshot_path) {
         loaded.source.journal_keys = replay.replayed_keys;
         loaded.source.journal_torn = replay.torn;
         if (journal_only) loaded.source.file = beside(snapshot_path, journal_name);
-    } else if (journal_only) {
+    } else if (replay.journal == JOURNAL_FOREIGN) {
+        loaded.source.journal_foreign = true;
+    }
+    if (!loaded.source.journal_used && journal_only) {
+        loaded.missing = true;
         loaded.error =
             beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
         return loaded;
