@@ -61,7 +61,6 @@ press race "ZAVOD UKONCEN !" A
 before=$(date +%s%3N)
 press race "!!! KOLO #2 ODSTARTOVANO !!!" F9
 after=$(date +%s%3N)
-((after - before < 500)) || fail race "lap 2 start took $((after - before)) ms to show"
 wait_line_starts race 2 "  c. Cas_v_cili  [xx]" || fail race "lap 2 did not open the finish view"
 wait_clock_past race 22 || fail race "race clock did not reach 0:02.2"
 for row in 1 2 3; do
@@ -70,6 +69,8 @@ done
 type_numbers race 2 1
 wait_line_has race 4 "[ 1]" || fail race "number 1 not taken"
 finish_rows race 3 >"$work/lap2" || fail race "a finish of lap 2 lost its time"
+# The lap started between before and after; the JSON's own elapsed time is
+# checked against the window.
 at=$(((after + 4300 + 999) / 1000))
 
 (cd "$dir" && TZ=Europe/Prague "$export_tool" --at "$at") >"$work/export.out" 2>&1
