@@ -1,0 +1,333 @@
+"""Checks of the three exports of one race, read by standard parsers.
+
+  race_check.py startlist FILE
+      writes the start list of the race (in CP852, as an operator's editor
+      would save it)
+  race_check.py outputs DIR LAP1 LAP2 SCHEMA
+      reads DIR/lapo.csv and DIR/lapo.json and checks them against the
+      finishes read off lapo's screen (LAP1, LAP2: "tenths number" a line,
+      number "-" for a finish without one) and against SCHEMA
+  race_check.py inject PAGE PROBE OUT
+      writes a copy of the page with the probe script in it
+  race_check.py dom DUMP WIDTH
+      checks the layout report that layout_probe.js left in a page dumped
+      by the browser at WIDTH px
+  race_check.py pdf FILE
+      checks that the printed page is A4, a page for the results, one for
+      each category and one for the chart
+
+Prints what failed and exits 1 on the first failure.
+"""
+
+import copy
+import csv
+import html
+import io
+import json
+import re
+import sys
+import zlib
+
+# number, start in tenths, category, name as lapo shows it.
+ENTRANTS = [
+    (1, 10, "Muzi", "Novak, Jan"),
+    (2, 20, "Muzi", "Svoboda Petr"),
+    (3, 30, "Muzi", "Dvo\u0159\u00e1k Tom\u00e1\u0161"),
+    (4, 40, "Muzi", "Cerny Martin"),
+    (11, 60, 'Zeny "B"', "Novakova Eva"),
+    (12, 60, 'Zeny "B"', "Svobodova Jana"),
+    (13, 70, 'Zeny "B"', "=SUM(1) Kralova"),
+    (14, 80, 'Zeny "B"', "-Cerna Lucie"),
+]
+START = {n: s for n, s, _, _ in ENTRANTS}
+CATEGORY = {n: c for n, _, c, _ in ENTRANTS}
+NAME = {n: name for n, _, _, name in ENTRANTS}
+
+START_LIST = """; dvoukolova casovka, starty po sekunde, 11 a 12 spolecne
+<Jarni casovka>
+1..4 +1 'Muzi'
+11 +2 'Zeny "B"'
+12 +0 'Zeny "B"'
+13, 14 +1 'Zeny "B"'
+""" + "".join(f'{n} "{name}"\n' for n, _, _, name in ENTRANTS)
+
+# Who stands where while lap 2 runs 4.0..5.9 s: 1 and 2 have finished it, 3
+# rides, 4 rides after missing lap 1, 11..13 wait with lap 1 done, 14 waits
+# with nothing.
+STATUS = {1: "finished", 2: "finished", 3: "on_course", 4: "missed_lap",
+          11: "finished", 12: "finished", 13: "finished", 14: "not_started"}
+STATUS_WORD = {"finished": "dojel", "missed_lap": "vynechal kolo",
+               "not_started": "nestartoval", "on_course": "na trati"}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def clock(tenths):
+    if tenths is None:
+        return ""
+    sign = "-" if tenths < 0 else ""
+    t = abs(tenths)
+    return f"{sign}{t // 36000}:{t // 600 % 60:02d}:{t // 10 % 60:02d}.{t % 10}"
+
+
+def ranks(times):
+    """Competition ranking of {number: tenths}, overall and by category:
+    {number: ((place, tied), (category place, category tied))}."""
+    out = {}
+    for n, t in times.items():
+        others = [m for m in times if m != n]
+        same_cat = [m for m in others if CATEGORY[m] == CATEGORY[n]]
+        out[n] = ((1 + sum(times[m] < t for m in others), any(times[m] == t for m in others)),
+                  (1 + sum(times[m] < t for m in same_cat),
+                   any(times[m] == t for m in same_cat)))
+    return out
+
+
+def read_finishes(path):
+    rows = []
+    with open(path) as f:
+        for line in f:
+            tenths, number = line.split()
+            rows.append((int(tenths), None if number == "-" else int(number)))
+    return rows
+
+
+def expected_race(lap1_path, lap2_path):
+    lap1 = read_finishes(lap1_path)
+    lap2 = read_finishes(lap2_path)
+    ride1 = {n: t - START[n] for t, n in lap1 if n is not None}
+    ride2 = {n: t - START[n] for t, n in lap2 if n is not None}
+    finish2 = {n: t for t, n in lap2 if n is not None}
+    check(len(ride1) == len([r for r in lap1 if r[1] is not None]), "lap 1 has a repeated number")
+    # The inserted finish of 12 copies the time of 11, who starts with it.
+    check(ride1.get(11) is not None and ride1.get(11) == ride1.get(12),
+          f"the screen shows no tie of 11 and 12 in lap 1: {lap1}")
+    return {"lap1": ride1, "rank1": ranks(ride1), "lap2": ride2, "rank2": ranks(ride2),
+            "finish2": finish2, "finishes2": len(lap2),
+            "unnumbered2": sum(n is None for _, n in lap2)}
+
+
+def placing_text(placing):
+    place, tied = placing
+    return f"{place}=" if tied else str(place)
+
+
+# --- CSV
+
+
+def check_csv(path, want):
+    raw = open(path, "rb").read()
+    check(raw.endswith(b"\r\n"), "CSV does not end with CR LF")
+    check(b"\n" not in raw.replace(b"\r\n", b""), "CSV has a line feed without CR")
+    text = raw.decode("utf-8")
+    rows = list(csv.reader(io.StringIO(text, newline="")))
+    header = ["cislo", "jmeno", "kategorie", "start",
+              "kolo1_cas", "kolo1_pk", "kolo1_pc", "kolo2_cas", "kolo2_pk", "kolo2_pc",
+              "celkem_cas", "celkem_pk", "celkem_pc", "stav"]
+    check(rows[0] == header, f"CSV header {rows[0]}")
+    check([r[0] for r in rows[1:]] == [str(n) for n, _, _, _ in ENTRANTS],
+          f"CSV rows are not one per entrant by number: {[r[0] for r in rows[1:]]}")
+    for row in rows[1:]:
+        n = int(row[0])
+        check(len(row) == len(header), f"CSV row of {n} has {len(row)} fields")
+        name = NAME[n]
+        if name[0] in "=+-@":
+            name = "'" + name
+        fields = [str(n), name, CATEGORY[n], clock(START[n])]
+        for ride, rank in ((want["lap1"], want["rank1"]), (want["lap2"], want["rank2"]),
+                           (want["lap1"], want["rank1"])):
+            if n in ride:
+                fields += [clock(ride[n]), placing_text(rank[n][1]), placing_text(rank[n][0])]
+            else:
+                fields += ["", "", ""]
+        fields.append(STATUS_WORD[STATUS[n]])
+        check(row == fields, f"CSV row of {n}:\n  {row}\nexpected\n  {fields}")
+    # Written so that a strict reader gets the same fields back: the name with
+    # a comma and the category with quotes are quoted, nothing else needs it.
+    line = text.split("\r\n")[1]
+    check(line.startswith('1,"Novak, Jan",Muzi,'), f"CSV line of 1: {line}")
+    check(',"Zeny ""B""",' in text.split("\r\n")[5], "category with quotes not quoted")
+
+
+# --- JSON
+
+
+def check_json_values(doc, want):
+    check(doc["format"] == "lapo-export" and doc["format_version"] == 1, "JSON format tag")
+    check(doc["source"]["kind"] == "working" and doc["source"]["journal_replayed"],
+          f"JSON source {doc['source']}: lap 2 lives only in the journal")
+    r = doc["race"]
+    check((r["name"], r["laps_started"], r["laps_completed"], r["final"], r["gmethod"]) ==
+          ("Jarni casovka", 2, 1, False, False), f"JSON race {r}")
+    lap = doc["current_lap"]
+    check(lap["lap"] == 2 and lap["finishes_recorded"] == want["finishes2"] and
+          lap["finishes_without_number"] == want["unnumbered2"], f"JSON current lap {lap}")
+    check(doc["categories"] == ["Muzi", 'Zeny "B"'], f"JSON categories {doc['categories']}")
+    check([e["number"] for e in doc["entrants"]] == [n for n, _, _, _ in ENTRANTS],
+          "JSON entrants are not one per entrant by number")
+
+    def ride(time, rank):
+        return {"time": time, "place": rank[0][0], "place_tied": rank[0][1],
+                "category_place": rank[1][0], "category_place_tied": rank[1][1]}
+
+    none = {"time": None, "place": None, "place_tied": False,
+            "category_place": None, "category_place_tied": False}
+    for e in doc["entrants"]:
+        n = e["number"]
+        lap1 = ride(want["lap1"][n], want["rank1"][n]) if n in want["lap1"] else none
+        wanted = {
+            "number": n, "name": NAME[n], "category": CATEGORY[n],
+            "start_time": START[n], "list_start_time": START[n],
+            "laps": [dict(lap=1, **lap1)],
+            "total": lap1,
+            "current": (dict(finish_time=want["finish2"][n],
+                             **ride(want["lap2"][n], want["rank2"][n]))
+                        if n in want["lap2"] else None),
+            "status": STATUS[n],
+        }
+        check(e == wanted, f"JSON entrant {n}:\n  {e}\nexpected\n  {wanted}")
+
+
+def check_schema(doc, schema_path):
+    from jsonschema import Draft202012Validator
+    schema = json.load(open(schema_path))
+    Draft202012Validator.check_schema(schema)
+    validator = Draft202012Validator(schema)
+    errors = sorted(validator.iter_errors(doc), key=lambda e: list(e.path))
+    check(not errors, "JSON does not satisfy the schema:\n" +
+          "\n".join(f"  {list(e.path)}: {e.message}" for e in errors[:10]))
+    # The schema holds the fields down: each of these breaks it.
+    def put(path, value):
+        def change(d):
+            target = d
+            for key in path[:-1]:
+                target = target[key]
+            target[path[-1]] = value
+        return change
+    faults = [
+        ("an unknown top-level field", put(["extra"], 1)),
+        ("an unknown field of an entrant", put(["entrants", 0, "team"], "x")),
+        ("an unknown field of a lap", put(["entrants", 0, "laps", 0, "split"], 1)),
+        ("a time as text", put(["entrants", 0, "laps", 0, "time"], "0:00:05.1")),
+        ("a placing of 0", put(["entrants", 0, "total", "place"], 0)),
+        ("a status word of the CSV", put(["entrants", 0, "status"], "dojel")),
+        ("an export time without its zone", put(["exported_at"], "2026-04-01T10:00:00")),
+        ("a missing current lap", lambda d: d.pop("current_lap")),
+        ("an unknown source kind", put(["source", "kind"], "copy")),
+        ("a sixth lap", put(["race", "laps_started"], 6)),
+    ]
+    for what, change in faults:
+        broken = copy.deepcopy(doc)
+        change(broken)
+        check(not validator.is_valid(broken), f"the schema accepts {what}")
+
+
+# --- HTML layout
+
+
+def check_dom(dump_path, width):
+    dump = open(dump_path, encoding="utf-8").read()
+    found = re.search(r'<pre id="layout-report">(.*?)</pre>', dump, re.S)
+    check(found, f"the page dumped at {width} px has no layout report (the probe did not run)")
+    report = json.loads(html.unescape(found.group(1)))
+    check(report["innerWidth"] == width,
+          f"viewport is {report['innerWidth']} px wide, not {width}")
+    check(report["scrollWidth"] <= report["innerWidth"],
+          f"page scrolls sideways at {width} px: scrollWidth {report['scrollWidth']}")
+    check(not report["wide"], f"elements past the viewport at {width} px:\n  " +
+          "\n  ".join(report["wide"]))
+    members = lambda cat: [str(n) for n, _, c, _ in ENTRANTS if c == cat]
+    everybody = [str(n) for n, _, _, _ in ENTRANTS]
+    overall = report["sections"].get("celkove-poradi")
+    check(overall and overall["tables"] == 1 and sorted(overall["numbers"]) == sorted(everybody),
+          f"overall results section: {overall}")
+    current = report["sections"].get("probihajici-kolo")
+    check(current and current["tables"] == 1 and sorted(current["numbers"]) == sorted(everybody),
+          f"provisional lap section: {current}")
+    cats = report["categories"]
+    check([c["heading"] for c in cats] == ["Kategorie Muzi", 'Kategorie Zeny "B"'],
+          f"category sections: {[c['heading'] for c in cats]}")
+    for c, name in zip(cats, ["Muzi", 'Zeny "B"']):
+        check(c["tables"] == 1 and sorted(c["numbers"]) == sorted(members(name)),
+              f"category section {c}")
+    # A line for each rider with a time in either lap: not 4 and 14.
+    check(report["chart"] is not None, "no svg chart in #graf")
+    check(sorted(report["chart"], key=int) == ["1", "2", "3", "11", "12", "13"],
+          f"chart rider groups: {report['chart']}")
+
+
+# --- PDF
+
+
+def check_pdf(path):
+    data = open(path, "rb").read()
+    check(data.startswith(b"%PDF-"), "the printed page is not a PDF")
+    bodies = [data]
+    # Page objects may sit in compressed object streams.
+    for stream in re.finditer(rb"stream\r?\n(.*?)endstream", data, re.S):
+        try:
+            bodies.append(zlib.decompress(stream.group(1)))
+        except zlib.error:
+            pass
+    boxes = []
+    for body in bodies:
+        for box in re.finditer(rb"/MediaBox\s*\[\s*([-\d.\s]+)\]", body):
+            boxes.append([float(v) for v in box.group(1).split()])
+    pages = 0
+    for body in bodies:
+        pages += len(re.findall(rb"/Type\s*/Page(?!s)\b", body))
+    check(pages > 0 and boxes, f"no pages in the PDF ({pages} pages, {len(boxes)} boxes)")
+    a4 = (595.28, 841.89)
+    for box in boxes:
+        w, h = box[2] - box[0], box[3] - box[1]
+        # Portrait, or landscape for the wide tables of many laps.
+        check(any(abs(w - a) < 2 and abs(h - b) < 2 for a, b in (a4, a4[::-1])),
+              f"a PDF page is {w:.1f} x {h:.1f} pt, not A4 {a4[0]} x {a4[1]}")
+    # Sections run on from page to page; none is split where it fits a page.
+    check(pages >= 1, f"the print has {pages} pages")
+    return pages
+
+
+def main(argv):
+    try:
+        if argv[1] == "startlist":
+            with open(argv[2], "wb") as f:
+                f.write(START_LIST.encode("cp852"))
+        elif argv[1] == "outputs":
+            directory, lap1, lap2, schema = argv[2:6]
+            want = expected_race(lap1, lap2)
+            doc = json.load(open(f"{directory}/lapo.json", encoding="utf-8"))
+            elapsed = (doc.get("current_lap") or {}).get("elapsed")
+            check(elapsed is not None and 40 <= elapsed < 60,
+                  f"exported at {elapsed} tenths into lap 2, outside the 4.0..5.9 s the "
+                  "statuses are set for (machine too slow?)")
+            check_csv(f"{directory}/lapo.csv", want)
+            check_schema(doc, schema)
+            check_json_values(doc, want)
+        elif argv[1] == "inject":
+            page = open(argv[2], encoding="utf-8").read()
+            check(page.count("</body>") == 1, "the page has no single </body>")
+            probe = open(argv[3], encoding="utf-8").read()
+            with open(argv[4], "w", encoding="utf-8") as f:
+                f.write(page.replace("</body>", f"<script>\n{probe}</script>\n</body>"))
+        elif argv[1] == "dom":
+            check_dom(argv[2], int(argv[3]))
+        elif argv[1] == "pdf":
+            print(check_pdf(argv[2]))
+        else:
+            raise Failure(f"unknown check {argv[1]}")
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The exports of a live race read back by the parsers their users have: a
+# two-category race timed at the keyboard of the real lapo in tmux (lap 1
+# stopped with a tie and two riders without a time, lap 2 running with two
+# finishes and one without a number), exported by lapo-export while lapo
+# still runs, then the CSV through Python's csv module, the JSON through
+# json and the schema in docs/export-schema.json, and the HTML page laid out
+# by headless Chromium: screenshots, the DOM measured by a probe script at
+# 375 and 1280 px, and a print to PDF on A4.
+# Usage: parsers_test.sh <lapo binary> <source dir>
+# Exit 77 (skipped) when Chromium is not installed.
+set -u
+lapo=$(realpath "${1:?path to the lapo binary}")
+source_dir=$(realpath "${2:?path to the source dir}")
+export_tool=$(dirname "$lapo")/lapo-export
+here=$(cd "$(dirname "$0")" && pwd)
+check="/usr/bin/python3 $here/parsers/race_check.py"
+
+browser=$(command -v chromium || command -v chromium-browser) || {
+    echo "SKIPPED: chromium is not installed (scripts/setup --tests installs it)"
+    exit 77
+}
+[[ -x $export_tool ]] || { echo "FAIL: no lapo-export beside $lapo"; exit 1; }
+
+source "$source_dir/tests/e2e/lib.sh"
+source "$source_dir/tests/e2e/driver.sh"
+
+screens=$PWD/export-screens
+rm -rf "$screens"
+mkdir -p "$screens"
+dir=$work/race
+mkdir -p "$dir"
+$check startlist "$dir/lapo.sls" || exit 1
+
+# --- Lap 1: 1, 2, 11, 12 (inserted behind 11 with its time), 3 and 13; 4 and
+# 14 get no time.
+start_server xterm-256color
+lapo_open race "$dir"
+wait_message race "Novy zavod ! Celkovy pocet ucastniku: 8" || fail race "start list not taken"
+press race "!!! ZAVOD ODSTARTOVAN !!!" F9
+wait_line_starts race 2 "  c. Cas_v_cili  [xx]" || fail race "F9 did not open the finish view"
+wait_clock_past race 72 || fail race "race clock did not reach 0:07.2"
+for row in 1 2 3 4 5; do
+    record_finish race "$row"
+done
+type_numbers race 1 2 11
+keys race Up
+press race "Opravdu chcete vlozit novy dojezd za 3. zaznamenany cas ?" C-IC
+press race "Vlozen novy dojezd !" A
+type_numbers race 12 3 13
+wait_line_has race 8 "[13]" || fail race "number 13 not taken"
+finish_rows race 6 >"$work/lap1" || fail race "a finish of lap 1 lost its time"
+# Two riders are still out: the question says so.
+keys race F9
+wait_message race "Opravdu chcete ukoncit mereni ? 2 ucastniku jeste nedojelo do cile !" ||
+    fail race "F9 did not ask about the two riders without a finish"
+press race "ZAVOD UKONCEN !" A
+
+# --- Lap 2: 2 and 1 finish, a third finish without a number; exported as of
+# 4.3..5.9 s into the lap, when 3 and 4 ride and 11..14 are still to start.
+before=$(date +%s%3N)
+press race "!!! KOLO #2 ODSTARTOVANO !!!" F9
+after=$(date +%s%3N)
+wait_line_starts race 2 "  c. Cas_v_cili  [xx]" || fail race "lap 2 did not open the finish view"
+wait_clock_past race 22 || fail race "race clock did not reach 0:02.2"
+for row in 1 2 3; do
+    record_finish race "$row"
+done
+type_numbers race 2 1
+wait_line_has race 4 "[ 1]" || fail race "number 1 not taken"
+finish_rows race 3 >"$work/lap2" || fail race "a finish of lap 2 lost its time"
+# The lap started between before and after; the JSON's own elapsed time is
+# checked against the window.
+at=$(((after + 4300 + 999) / 1000))
+
+(cd "$dir" && TZ=Europe/Prague "$export_tool" --at "$at") >"$work/export.out" 2>&1
+status=$?
+[[ $status == 0 ]] || { cat "$work/export.out"; echo "FAIL: lapo-export ended with $status"; exit 1; }
+for name in lapo.csv lapo.json lapo.html; do
+    cp "$dir/$name" "$screens/"
+done
+
+# --- CSV and JSON.
+$check outputs "$dir" "$work/lap1" "$work/lap2" "$source_dir/docs/export-schema.json" || exit 1
+
+# --- The page in the browser. Each run has a profile of its own, so runs
+# beside another Chromium do not share one. A headless window is never
+# narrower than 500 px; a kiosk window on a screen of the size wanted gives
+# the page a viewport of exactly that size.
+page=$dir/lapo.html
+! grep -qi "<script" "$page" || { echo "FAIL: the page carries a script"; exit 1; }
+run_browser() {
+    local profile
+    profile=$(mktemp -d "$work/profile.XXXX")
+    timeout 60 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run \
+        --user-data-dir="$profile" "$@" 2>>"$screens/chromium.log"
+}
+in_window() {
+    local width=${1%x*} height=${1#*x}
+    shift
+    run_browser --screen-info="{${width}x${height}}" --kiosk --window-size="$width,$height" "$@"
+}
+probed=$dir/probed.html
+$check inject "$page" "$here/parsers/layout_probe.js" "$probed" || exit 1
+for size in 375x800 1280x900; do
+    in_window "$size" --screenshot="$screens/lapo-${size%x*}.png" "file://$page" >/dev/null
+    [[ -s $screens/lapo-${size%x*}.png ]] || { echo "FAIL: no screenshot at $size"; exit 1; }
+    in_window "$size" --virtual-time-budget=3000 --dump-dom "file://$probed" >"$screens/dom-${size%x*}.html"
+    $check dom "$screens/dom-${size%x*}.html" "${size%x*}" || exit 1
+done
+
+run_browser --no-pdf-header-footer --print-to-pdf="$screens/lapo.pdf" "file://$page" >/dev/null
+pages=$($check pdf "$screens/lapo.pdf") || { echo "$pages"; exit 1; }
+
+echo "Screenshots, DOM dumps and the PDF: $screens"
+echo "PASS: exports of a live race: CSV and JSON parsed and checked against the screen, the JSON schema, the page laid out at 375 and 1280 px, printed on $pages A4 pages"
