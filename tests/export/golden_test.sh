@@ -197,6 +197,40 @@ diff -u "$golden/one_lap/lapo.csv" "$work/foreign.csv" ||
 grep -q '"journal_replayed": false' "$work/foreign.json" ||
     fail "foreign journal: the journal was replayed"
 [[ "$(folder_state "$foreign")" == "$before" ]] || fail "foreign journal: the folder was changed"
+grep -qF "lapo.jrn nepatri k tomuto snimku" "$work/stderr" ||
+    fail "foreign journal: not named on the standard error: $(cat "$work/stderr")"
+
+# Wrong use: status 1, a message, and nothing written anywhere.
+# arguments|message
+misuses=(
+    "--bogus|neznama volba --bogus"
+    "--csv|--csv potrebuje jmeno souboru"
+    "--csv=|--csv potrebuje jmeno souboru"
+    "--csv - --json -|jen jeden vystup"
+    "--watch --csv -|--watch zapisuje soubory"
+    "--csv lapo.sls|by prepsal soubor zavodu"
+    "--json ./lapo.dat|by prepsal soubor zavodu"
+    "--csv x.csv --html x.csv|dva vystupy do jednoho souboru x.csv"
+    "--at soon|--at potrebuje pocet sekund"
+    "--watch=1|volba --watch nebere hodnotu"
+    "lapo.dat lapo001.dat|jen jeden snimek"
+)
+for entry in "${misuses[@]}"; do
+    IFS='|' read -r arguments message <<<"$entry"
+    before=$(folder_state "$race")
+    got=0
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    export_in "$race" $arguments >/dev/null 2>"$work/stderr" || got=$?
+    [[ $got == 1 ]] || fail "lapo-export $arguments: exit status $got, not 1"
+    grep -qF -- "$message" "$work/stderr" ||
+        fail "lapo-export $arguments: no \"$message\" in: $(cat "$work/stderr")"
+    [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
+done
+
+# --csv=FILE is --csv FILE; a race folder names its lapo.dat.
+export_in "$work" --csv="$work/eq.csv" races/one_lap 2>"$work/stderr" ||
+    fail "--csv=FILE with a race folder: lapo-export failed: $(cat "$work/stderr")"
+diff -u "$golden/one_lap/lapo.csv" "$work/eq.csv" || fail "--csv=FILE with a race folder differs"
 
 if ((failures > 0)); then
     echo "$failures failures"

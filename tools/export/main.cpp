@@ -74,24 +74,37 @@ bool same_folder(const std::string& a, const std::string& b) {
 Options parse(int argc, char** argv) {
     Options options;
     bool snapshot_named = false;
-    bool outputs_only = false;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // --csv=FILE as well as --csv FILE.
+        std::string inline_value;
+        bool has_inline = false;
+        size_t equals = a.find('=');
+        if (!options_ended && a.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inline_value = a.substr(equals + 1);
+            a.resize(equals);
+            has_inline = true;
+        }
         auto value = [&](const char* option) {
-            if (i + 1 >= argc) usage_error(std::string(option) + " potrebuje jmeno souboru");
-            std::string v = argv[++i];
+            if (!has_inline && i + 1 >= argc)
+                usage_error(std::string(option) + " potrebuje jmeno souboru");
+            std::string v = has_inline ? inline_value : argv[++i];
+            has_inline = false;
             if (v.empty()) usage_error(std::string(option) + " potrebuje jmeno souboru");
             return v;
         };
-        if (!outputs_only && a == "--csv") {
+        if (!options_ended && a == "--csv") {
             options.csv = value("--csv");
-        } else if (!outputs_only && a == "--html") {
+        } else if (!options_ended && a == "--html") {
             options.html = value("--html");
-        } else if (!outputs_only && a == "--json") {
+        } else if (!options_ended && a == "--json") {
             options.json = value("--json");
-        } else if (!outputs_only && a == "--watch") {
+        } else if (has_inline && a != "--at") {
+            usage_error("volba " + a + " nebere hodnotu");
+        } else if (!options_ended && a == "--watch") {
             options.watch = true;
-        } else if (!outputs_only && a == "--at") {
+        } else if (!options_ended && a == "--at") {
             std::string v = value("--at");
             char* end = nullptr;
             long long seconds = std::strtoll(v.c_str(), &end, 10);
@@ -99,15 +112,15 @@ Options parse(int argc, char** argv) {
                 usage_error("--at potrebuje pocet sekund od 1970, ne \"" + v + "\"");
             options.fixed_time = true;
             options.at_seconds = seconds;
-        } else if (!outputs_only && (a == "--help" || a == "-h")) {
+        } else if (!options_ended && (a == "--help" || a == "-h")) {
             std::fputs(usage_text, stdout);
             std::exit(0);
-        } else if (!outputs_only && a == "--version") {
+        } else if (!options_ended && a == "--version") {
             std::puts("lapo-export (Lapo v1.06)");
             std::exit(0);
-        } else if (!outputs_only && a == "--") {
-            outputs_only = true;
-        } else if (!outputs_only && a.size() > 1 && a[0] == '-') {
+        } else if (!options_ended && a == "--") {
+            options_ended = true;
+        } else if (!options_ended && a.size() > 1 && a[0] == '-') {
             usage_error("neznama volba " + a);
         } else if (snapshot_named) {
             usage_error("jen jeden snimek, navic je \"" + a + "\"");
@@ -127,6 +140,14 @@ Options parse(int argc, char** argv) {
         options.csv = beside(options.snapshot, "lapo.csv");
         options.html = beside(options.snapshot, "lapo.html");
         options.json = beside(options.snapshot, "lapo.json");
+    }
+    const std::string* outputs[] = {&options.csv, &options.html, &options.json};
+    for (int first = 0; first < 3; ++first) {
+        for (int second = first + 1; second < 3; ++second) {
+            const std::string& name = *outputs[first];
+            if (!name.empty() && name != "-" && name == *outputs[second])
+                usage_error("dva vystupy do jednoho souboru " + name);
+        }
     }
     int to_stdout = (options.csv == "-") + (options.html == "-") + (options.json == "-");
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
