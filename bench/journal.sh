@@ -4,7 +4,8 @@
 # syscall times over JOURNAL_KEYS keys, a cross-check of the same append and
 # fsync on the same file system without strace, and the time from exec to
 # the first screen when the start replays a journal of REPLAY_KEYS keys
-# (with an empty folder's start as the baseline). Prints the figures;
+# (with an empty folder's start as the baseline), and lapo-export of that
+# journal (the binary beside lapo). Prints the figures;
 # bench/out/ keeps the raw data of the last run.
 # Usage: bench/journal.sh [lapo binary]   (default: a Release build in build/bench)
 set -eu
@@ -170,6 +171,21 @@ for run in $(seq "$start_runs"); do
     tm send-keys -t "empty$run" Escape
 done
 
+# 3. lapo-export of the same journal: the whole export (lapo's start-up on
+# the in-memory machine, the replay of every key, the three outputs), as the
+# live mode runs it after each change. Wall time of the process.
+lapo_export=$(dirname "$lapo")/lapo-export
+export_us=()
+cp "$work/lapo.jrn.kept" "$dir/lapo.jrn"
+for run in $(seq "$start_runs"); do
+    started=$(date +%s%N)
+    (cd "$dir" && "$lapo_export" --csv "$work/out.csv" --html "$work/out.html" \
+        --json "$work/out.json" 2>/dev/null)
+    export_us+=($((($(date +%s%N) - started) / 1000)))
+done
+export_keys=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["source"]["journal_keys"])' \
+    "$work/out.json")
+
 {
     echo "lapo journal benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs" \
         "($(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -184,4 +200,5 @@ done
     echo "  message line: \"$message\""
     echo "exec -> first screen, new race, no journal: $(printf '%s\n' "${empty_us[@]}" | summary)"
     echo "  exec -> first write to the terminal: $(printf '%s\n' "${empty_first[@]}" | summary)"
+    echo "lapo-export of the journal ($export_keys keys replayed), three outputs: $(printf '%s\n' "${export_us[@]}" | summary) (goal < 1000 ms)"
 } | tee "$out/journal_last_run.txt"
