@@ -240,10 +240,7 @@ LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
     std::string newest;
     while (dirent* entry = readdir(listing)) {
         const char* name = entry->d_name;
-        bool archive = std::strlen(name) == 11 && std::strncmp(name, "lapo", 4) == 0 &&
-                       std::strcmp(name + 7, ".dat") == 0 && name[4] >= '0' && name[4] <= '9' &&
-                       name[5] >= '0' && name[5] <= '9' && name[6] >= '0' && name[6] <= '9';
-        if (!archive) continue;
+        if (!is_archive_name(name)) continue;
         std::string path = beside(working_path, name);
         FileRead file = read_file(path, snapshot_size + 1);
         std::string why;
