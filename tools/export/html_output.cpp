@@ -78,6 +78,8 @@ footer { margin-top: 2em; font-size: .8em; color: #666; }
   td.first { border-left: none; }
   td::before { content: attr(data-label); font-weight: bold; text-align: left; color: #1c4f82; }
   td.empty { display: none; }
+  /* A phone shows each lap's time; its placings stay for wider screens and print. */
+  td.lap-place { display: none; }
 }
 @media print {
   body { max-width: none; padding: 0; font-size: 8.5pt; }
@@ -166,8 +168,8 @@ std::string results_table(const ExportRace& race, int category) {
             for (int k = 0; k < laps; ++k) {
                 const RideResult& lap = e->laps[static_cast<size_t>(k)];
                 o += cell("Kolo " + std::to_string(k + 1), time_text(lap.time), "num first");
-                o += placing_cell("PK " + std::to_string(k + 1), lap.category);
-                o += placing_cell("PC " + std::to_string(k + 1), lap.overall);
+                o += placing_cell("PK " + std::to_string(k + 1), lap.category, "num lap-place");
+                o += placing_cell("PC " + std::to_string(k + 1), lap.overall, "num lap-place");
             }
         }
         o += cell(per_lap ? "Celkem" : "Cas jizdy", time_text(e->total.time), "num first");
