@@ -227,6 +227,37 @@ for entry in "${misuses[@]}"; do
     [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
 done
 
+# Outputs that are not plain files: a link is followed and stays a link, a
+# FIFO is written as it is, a folder is refused; a link to a race file is
+# wrong use.
+links=$work/links
+mkdir -p "$links/www" "$links/real"
+echo old >"$links/real/index.html"
+ln -s ../real/index.html "$links/www/index.html"
+ln -s ../real/new.json "$links/www/new.json"
+mkfifo "$links/pipe.csv"
+(head -c 6 "$links/pipe.csv" >"$links/from_pipe") &
+reader=$!
+export_in "$race" --html "$links/www/index.html" --json "$links/www/new.json" \
+    --csv "$links/pipe.csv" 2>"$work/stderr" || fail "outputs through links: $(cat "$work/stderr")"
+wait "$reader"
+[[ -L $links/www/index.html && -L $links/www/new.json ]] || fail "an output link was replaced"
+diff -u "$golden/one_lap/lapo.html" "$links/real/index.html" || fail "the linked page is not new"
+diff -u "$golden/one_lap/lapo.json" "$links/real/new.json" || fail "the dangling link's file"
+[[ -p $links/pipe.csv && "$(cat "$links/from_pipe")" == "cislo," ]] ||
+    fail "the FIFO output was replaced or not written"
+mkdir "$links/folder.csv"
+got=0
+export_in "$race" --csv "$links/folder.csv" 2>"$work/stderr" || got=$?
+[[ $got == 3 ]] && grep -qF "neni to obycejny soubor" "$work/stderr" ||
+    fail "a folder as output: status $got, $(cat "$work/stderr")"
+ln -s "$race/lapo.dat" "$links/race.json"
+before=$(folder_state "$race")
+got=0
+export_in "$race" --json "$links/race.json" 2>"$work/stderr" || got=$?
+[[ $got == 1 && "$(folder_state "$race")" == "$before" ]] ||
+    fail "a link to lapo.dat as output: status $got, $(cat "$work/stderr")"
+
 # --csv=FILE is --csv FILE; a race folder names its lapo.dat.
 export_in "$work" --csv="$work/eq.csv" races/one_lap 2>"$work/stderr" ||
     fail "--csv=FILE with a race folder: lapo-export failed: $(cat "$work/stderr")"

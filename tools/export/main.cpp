@@ -66,6 +66,21 @@ bool same_folder(const std::string& a, const std::string& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// An output that is the snapshot or a file of its race under another name
+// (a link, a second path).
+bool same_file_as_race(const std::string& output, const Options& options) {
+    struct stat out {};
+    if (stat(output.c_str(), &out) != 0) return false;
+    for (const std::string& name : {options.snapshot, beside(options.snapshot, "lapo.jrn"),
+                                    beside(options.snapshot, "lapo.sls")}) {
+        struct stat file {};
+        if (stat(name.c_str(), &file) == 0 && file.st_dev == out.st_dev &&
+            file.st_ino == out.st_ino)
+            return true;
+    }
+    return false;
+}
+
 [[noreturn]] void usage_error(const std::string& why) {
     std::fprintf(stderr, "lapo-export: %s\n(lapo-export --help vypise pouziti)\n", why.c_str());
     std::exit(exit_usage);
@@ -158,7 +173,7 @@ Options parse(int argc, char** argv) {
         bool race_file = name == last_part(options.snapshot) || name == "lapo.dat" ||
                          name == "lapo.jrn" || name == "lapo.sls" || name == "lapo.dat.new" ||
                          name == "lapo.jrn.new" || name == "lapo.lck";
-        if (race_file && same_folder(*out, options.snapshot))
+        if ((race_file && same_folder(*out, options.snapshot)) || same_file_as_race(*out, options))
             usage_error("vystup " + *out + " by prepsal soubor zavodu");
     }
     return options;
