@@ -115,6 +115,12 @@ static void show_startup_message() {
 }
 
 void start_program(int argc, char** argv) {
+    StartupPlan plan;
+    if (argc > 1) plan = StartupPlan{argv[1], false, false};
+    start_race(plan);
+}
+
+void start_race(const StartupPlan& plan) {
     // Two copies in one folder would overwrite each other's lapo.dat.
     // Where no lock can be had at all (a read-only folder) no copy can save
     // either, and a look at an archive must still be possible.
@@ -122,20 +128,20 @@ void start_program(int argc, char** argv) {
         platform::plain_write("Program uz v teto slozce bezi !\n");
         platform::process_exit(2);
     }
-    race.restore_result = load_snapshot(argc > 1 ? argv[1] : nullptr);
+    race.restore_result = load_snapshot(plan.snapshot);
     // lapo.jrn continues lapo.dat: a run from an archive leaves it alone.
     int32_t journal_created_at = 0;
     TimeStamp journal_time_base;
-    int16_t journal =
-        argc > 1 ? JOURNAL_NONE
-                 : journal_examine(race.restore_result, journal_created_at, journal_time_base);
+    int16_t journal = !plan.use_journal ? JOURNAL_NONE
+                                        : journal_examine(race.restore_result, journal_created_at,
+                                                          journal_time_base);
     if (race.restore_result < RESTORE_OK) create_new_race();
     if (journal == JOURNAL_NEW_RACE) {
         // The race the journal's keys were pressed in, to the millisecond.
         race.created_at = journal_created_at;
         race.time_base = journal_time_base;
     }
-    if (argc <= 1) {
+    if (plan.read_start_list) {
         InputError error;
         if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
         if (!race.no_start_list && race.gmethod_on) {
@@ -158,7 +164,7 @@ void start_program(int argc, char** argv) {
     race.confirm_mode = CONFIRM_NONE;
     race.sticky_message[0] = 0;
     Replay replay;
-    if (argc > 1) {
+    if (!plan.use_journal) {
         journal_after_first_save();
     } else if (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE) {
         replay = replay_journal();

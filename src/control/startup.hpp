@@ -9,6 +9,18 @@
 // start list is read then.
 void start_program(int argc, char** argv);
 
+// What a start restores and reads. lapo itself restores lapo.dat, reads the
+// start list and replays lapo.jrn, or restores a named snapshot alone. A
+// replay of the race exactly as the running program holds it (the export)
+// restores lapo.dat and replays its journal without reading the start list
+// again, since the program reads it only when it starts.
+struct StartupPlan {
+    const char* snapshot = nullptr;  // nullptr: lapo.dat
+    bool read_start_list = true;
+    bool use_journal = true;
+};
+void start_race(const StartupPlan& plan);
+
 // What start_program did with lapo.jrn: JOURNAL_NONE, _REPLAY, _NEW_RACE or
 // _FOREIGN, and for a replay the keys replayed and whether its end was torn.
 struct StartupJournal {

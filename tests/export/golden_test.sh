@@ -227,6 +227,22 @@ for entry in "${misuses[@]}"; do
     [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
 done
 
+# The running lapo read its start list when it started: a list edited
+# since, or broken, changes nothing in the export, and the journal is still
+# replayed over the list lapo.dat holds.
+for edit in "s/Adam Alfa/Renamed Rider/" "s/^1 \"/1 x \"/"; do
+    edited=$work/edited
+    rm -rf "$edited"
+    cp -r "$mid" "$edited"
+    sed -i "$edit" "$edited/lapo.sls"
+    cmp -s "$mid/lapo.sls" "$edited/lapo.sls" && fail "start list edit $edit changed nothing"
+    export_in "$edited" --csv - >"$work/edited.csv" 2>"$work/stderr" ||
+        fail "start list edited ($edit): lapo-export failed: $(cat "$work/stderr")"
+    diff -u "$golden/mid_lap_journal/lapo.csv" "$work/edited.csv" ||
+        fail "start list edited ($edit): the export is not the race lapo holds"
+    [[ ! -s $work/stderr ]] || fail "start list edited ($edit): $(cat "$work/stderr")"
+done
+
 # Outputs that are not plain files: a link is followed and stays a link, a
 # FIFO is written as it is, a folder is refused; a link to a race file is
 # wrong use.

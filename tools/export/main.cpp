@@ -1,5 +1,6 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -79,6 +80,19 @@ bool same_file_as_race(const std::string& output, const Options& options) {
             return true;
     }
     return false;
+}
+
+// The archive of the race ended last in the snapshot's folder, if any.
+std::string newest_archive_beside(const std::string& snapshot) {
+    std::string newest;
+    DIR* listing = opendir(folder_of(snapshot).c_str());
+    if (listing == nullptr) return newest;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (is_archive_name(name) && name > newest) newest = name;
+    }
+    closedir(listing);
+    return newest.empty() ? newest : beside(snapshot, newest.c_str());
 }
 
 [[noreturn]] void usage_error(const std::string& why) {
@@ -238,9 +252,11 @@ Outcome export_once(const Options& options) {
     if (!loaded.ok) {
         std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
         if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
-            std::fprintf(stderr,
-                         "lapo-export: ukonceny zavod je v archivu, napr. "
-                         "lapo-export lapo001.dat\n");
+            std::string archive = newest_archive_beside(options.snapshot);
+            if (!archive.empty()) {
+                std::fprintf(stderr, "lapo-export: ukonceny zavod je v archivu: lapo-export %s\n",
+                             archive.c_str());
+            }
         }
         return Outcome::snapshot_failed;
     }

@@ -17,6 +17,7 @@
 #include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
+#include "text_convert.hpp"
 
 namespace {
 
@@ -106,23 +107,23 @@ bool start_list_readable(const std::string& bytes, std::string& fault) {
     if (result == START_LIST_FAULTY) {
         char message[160];
         format_input_error(error, message, sizeof message);
-        fault = message;
+        fault = cp852_field_to_utf8(message, static_cast<int>(sizeof message));
     }
     race = RaceState{};
     return result == START_LIST_READ;
 }
 
-// lapo's start-up on the in-memory machine, at the real time.
+// lapo's start-up on the in-memory machine, at the real time: lapo.dat
+// restored and its journal replayed, or a race never saved created from
+// the start list and its journal.
 void headless_start(const FileRead& snapshot, const FileRead& journal, const FileRead& start_list) {
     memory_platform::reset();
     if (snapshot.present) memory_platform::put_file(working_snapshot_name, snapshot.bytes);
     memory_platform::put_file(journal_name, journal.bytes);
-    memory_platform::put_file(start_list_name, start_list.bytes);
+    if (start_list.present) memory_platform::put_file(start_list_name, start_list.bytes);
     memory_platform::set_clock_ms(host::now_ms());
     race = RaceState{};
-    static char program_name[] = "lapo";
-    static char* arguments[] = {program_name, nullptr};
-    start_program(1, arguments);
+    start_race(StartupPlan{nullptr, !snapshot.present, true});
 }
 
 }  // namespace
@@ -192,22 +193,23 @@ LoadedRace load_race(const std::string& snapshot_path) {
         return loaded;
     }
 
-    FileRead start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
-    std::string fault;
-    if (!start_list.present || start_list.cut || start_list.error != 0 ||
-        !start_list_readable(start_list.bytes, fault)) {
-        std::string reason = !start_list.present ? "chybi startlist lapo.sls"
-                             : fault.empty()     ? "startlist lapo.sls nejde precist"
-                                                 : "chyba startlistu: " + fault;
-        if (journal_only) {
+    // The running program read the start list when it started and holds it
+    // in lapo.dat from its saves on: the journal replays over that list, and
+    // the file on the disk, perhaps edited since, is not read. Only a race
+    // never saved has no list but the file's.
+    FileRead start_list;
+    if (journal_only) {
+        start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
+        std::string fault;
+        if (!start_list.present || start_list.cut || start_list.error != 0 ||
+            !start_list_readable(start_list.bytes, fault)) {
+            std::string reason = !start_list.present ? "chybi startlist lapo.sls"
+                                 : fault.empty()     ? "startlist lapo.sls nejde precist"
+                                                     : "chyba startlistu: " + fault;
             loaded.error =
                 beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
-        loaded.source.warning = "zaznam klaves lapo.jrn nebyl prehran, " + reason;
-        if (!decode_checked(snapshot.bytes, why)) loaded.error = why;
-        loaded.ok = loaded.error.empty();
-        return loaded;
     }
 
     headless_start(snapshot, journal, start_list);
