@@ -24,6 +24,9 @@ fail() {
 
 mkdir "$work/races"
 "$fixtures" "$work/races" || { echo "FAIL: $fixtures did not write the races"; exit 1; }
+# The outputs name when a snapshot was saved: its modification time, which
+# is fixed here, as if every race had been saved a minute before the export.
+find "$work/races" -name '*.dat' -exec touch -d "@$((at - 60))" {} +
 
 # export FOLDER ARGS...: lapo-export run inside the race folder, so that the
 # snapshot is named as an operator would name it.

@@ -366,7 +366,10 @@ std::string race_summary(const ExportRace& race) {
              ". Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
     } else {
         o += "Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
-        if (race.final) o += " Zavod je ukoncen, konecne vysledky.";
+        if (race.final) {
+            o += " Zavod je ukoncen, konecne vysledky (archiv ulozen " +
+                 local_date_time(race.source.saved_at) + ").";
+        }
     }
     if (race.gmethod) o += " Starty G-metodou.";
     o += "</p>\n";

@@ -59,7 +59,9 @@ std::string json_text(const ExportRace& race) {
          ", \"kind\": " + (race.source.working ? "\"working\"" : "\"archive\"") +
          ", \"journal_replayed\": " + (race.source.journal_used ? "true" : "false") +
          ", \"journal_keys\": " + std::to_string(race.source.journal_keys) +
-         ", \"journal_torn\": " + (race.source.journal_torn ? "true" : "false") + "},\n";
+         ", \"journal_torn\": " + (race.source.journal_torn ? "true" : "false") +
+         ", \"saved_at\": " +
+         (race.source.saved_at != 0 ? quoted(iso_time(race.source.saved_at)) : "null") + "},\n";
     o += "  \"race\": {\n";
     o += "    \"name\": " + quoted(race.name) + ",\n";
     o += "    \"created_at\": " + quoted(iso_time(race.created_at)) + ",\n";

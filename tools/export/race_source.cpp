@@ -29,6 +29,7 @@ struct FileRead {
     bool present = false;  // a regular file that opened
     int error = 0;         // errno when it did not, or when reading failed
     bool cut = false;      // longer than the limit: only the limit was read
+    int64_t modified = 0;  // calendar seconds
     std::string bytes;
 };
 
@@ -47,6 +48,7 @@ FileRead read_file(const std::string& path, size_t limit) {
         return file;
     }
     file.present = true;
+    file.modified = static_cast<int64_t>(info.st_mtime);
     char buffer[65536];
     while (file.bytes.size() < limit) {
         size_t want = std::min(sizeof buffer, limit - file.bytes.size());
@@ -183,6 +185,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
         loaded.error = snapshot_path + ": snimek nejde docist: " + failure_text(snapshot.error);
         return loaded;
     }
+    if (snapshot.present) loaded.source.saved_at = snapshot.modified;
     std::string why;
     if (snapshot.present && !decode_checked(snapshot.bytes, why)) {
         loaded.error = snapshot_path + ": " + why;
