@@ -10,10 +10,9 @@
 void start_program(int argc, char** argv);
 
 // What a start restores and reads. lapo itself restores lapo.dat, reads the
-// start list and replays lapo.jrn, or restores a named snapshot alone. A
-// replay of the race exactly as the running program holds it (the export)
-// restores lapo.dat and replays its journal without reading the start list
-// again, since the program reads it only when it starts.
+// start list and replays lapo.jrn, or restores a named snapshot alone. The
+// export replays the journal also where the start list cannot be read, over
+// the list that lapo.dat holds.
 struct StartupPlan {
     const char* snapshot = nullptr;  // nullptr: lapo.dat
     bool read_start_list = true;

@@ -230,20 +230,34 @@ for entry in "${misuses[@]}"; do
     [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
 done
 
-# The running lapo read its start list when it started: a list edited
-# since, or broken, changes nothing in the export, and the journal is still
-# replayed over the list lapo.dat holds.
-for edit in "s/Adam Alfa/Renamed Rider/" "s/^1 \"/1 x \"/"; do
-    edited=$work/edited
+# lapo reads its start list again at every start, and the export's replay
+# does too: a name changed in lapo.sls shows. A list that cannot be read
+# costs no finish: the journal is replayed over the list lapo.dat holds.
+edited=$work/edited
+# edit|the CSV expected, from the golden one|a message expected on stderr
+edits=(
+    "s/Adam Alfa/Renamed Rider/|s/Adam Alfa/Renamed Rider/|"
+    "s/^1 \"/1 x \"/||jmena a starty jsou z lapo.dat"
+)
+for entry in "${edits[@]}"; do
+    IFS='|' read -r edit expected message <<<"$entry"
     rm -rf "$edited"
     cp -r "$mid" "$edited"
     sed -i "$edit" "$edited/lapo.sls"
     cmp -s "$mid/lapo.sls" "$edited/lapo.sls" && fail "start list edit $edit changed nothing"
     export_in "$edited" --csv - >"$work/edited.csv" 2>"$work/stderr" ||
         fail "start list edited ($edit): lapo-export failed: $(cat "$work/stderr")"
-    diff -u "$golden/mid_lap_journal/lapo.csv" "$work/edited.csv" ||
-        fail "start list edited ($edit): the export is not the race lapo holds"
-    [[ ! -s $work/stderr ]] || fail "start list edited ($edit): $(cat "$work/stderr")"
+    if [[ -n $expected ]]; then
+        sed "$expected" "$golden/mid_lap_journal/lapo.csv" >"$work/expected.csv"
+    else
+        cp "$golden/mid_lap_journal/lapo.csv" "$work/expected.csv"
+    fi
+    diff -u "$work/expected.csv" "$work/edited.csv" || fail "start list edited ($edit): export differs"
+    if [[ -n $message ]]; then
+        grep -qF "$message" "$work/stderr" || fail "start list edited ($edit): no warning"
+    else
+        [[ ! -s $work/stderr ]] || fail "start list edited ($edit): $(cat "$work/stderr")"
+    fi
 done
 
 # Outputs that are not plain files: a link is followed and stays a link, a

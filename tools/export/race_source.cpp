@@ -116,8 +116,8 @@ bool start_list_readable(const std::string& bytes, std::string& fault) {
 }
 
 // lapo's start-up on the in-memory machine, at the real time: lapo.dat
-// restored and its journal replayed, or a race never saved created from
-// the start list and its journal.
+// restored (or a race never saved created), the start list read when there
+// is one to read, and the journal replayed.
 void headless_start(const FileRead& snapshot, const FileRead& journal, const FileRead& start_list) {
     memory_platform::reset();
     if (snapshot.present) memory_platform::put_file(working_snapshot_name, snapshot.bytes);
@@ -125,7 +125,7 @@ void headless_start(const FileRead& snapshot, const FileRead& journal, const Fil
     if (start_list.present) memory_platform::put_file(start_list_name, start_list.bytes);
     memory_platform::set_clock_ms(host::now_ms());
     race = RaceState{};
-    start_race(StartupPlan{nullptr, !snapshot.present, true});
+    start_race(StartupPlan{nullptr, start_list.present, true});
 }
 
 }  // namespace
@@ -196,23 +196,26 @@ LoadedRace load_race(const std::string& snapshot_path) {
         return loaded;
     }
 
-    // The running program read the start list when it started and holds it
-    // in lapo.dat from its saves on: the journal replays over that list, and
-    // the file on the disk, perhaps edited since, is not read. Only a race
-    // never saved has no list but the file's.
-    FileRead start_list;
-    if (journal_only) {
-        start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
-        std::string fault;
-        if (!start_list.present || start_list.cut || start_list.error != 0 ||
-            !start_list_readable(start_list.bytes, fault)) {
-            std::string reason = !start_list.present ? "chybi startlist lapo.sls"
-                                 : fault.empty()     ? "startlist lapo.sls nejde precist"
-                                                     : "chyba startlistu: " + fault;
+    // lapo reads the start list again whenever it starts, and so does its
+    // replay here: a rider added between laps, with lapo restarted to take
+    // him, is in the export before the next save. A list that lapo could
+    // not read (edited into a fault while it runs) does not cost a finish:
+    // the journal is then replayed over the list lapo.dat holds.
+    FileRead start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
+    std::string fault;
+    bool list_usable = start_list.present && !start_list.cut && start_list.error == 0 &&
+                       start_list_readable(start_list.bytes, fault);
+    if (!list_usable) {
+        std::string reason = !start_list.present ? "chybi startlist lapo.sls"
+                             : fault.empty()     ? "startlist lapo.sls nejde precist"
+                                                 : "chyba startlistu: " + fault;
+        if (journal_only) {
             loaded.error =
                 beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
+        loaded.source.warning = reason + "; jmena a starty jsou z lapo.dat";
+        start_list = FileRead{};
     }
 
     headless_start(snapshot, journal, start_list);
