@@ -4,7 +4,6 @@
 // sleeps through part of a lap still counts the time it slept.
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp852_text.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal_shared.hpp"
 
@@ -130,51 +130,6 @@ void note_clock_reading() {
 }
 
 }  // namespace terminal
-
-namespace {
-
-// The program's texts and the start list's names are CP852 bytes, as on the
-// screen; the plain console speaks UTF-8. Converted by the C library, or by
-// the screen's own table where iconv lacks the code page.
-void write_cp852_as_utf8(const char* text) {
-    static iconv_t converter = iconv_open("UTF-8", "CP852");
-    size_t length = std::strlen(text);
-    if (converter != reinterpret_cast<iconv_t>(-1)) {
-        char* in = const_cast<char*>(text);
-        while (length > 0) {
-            char out[1024];
-            char* out_at = out;
-            size_t room = sizeof out;
-            size_t result = iconv(converter, &in, &length, &out_at, &room);
-            std::fwrite(out, 1, static_cast<size_t>(out_at - out), stdout);
-            if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-                // A byte the code page lacks: shown as a question mark.
-                std::fputc('?', stdout);
-                ++in;
-                --length;
-                iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        return;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 128) {
-            std::fputc(c, stdout);
-            continue;
-        }
-        unsigned code = terminal::cp852_high[c - 128];
-        if (code < 0x800) {
-            std::fputc(static_cast<int>(0xC0 | (code >> 6)), stdout);
-        } else {
-            std::fputc(static_cast<int>(0xE0 | (code >> 12)), stdout);
-            std::fputc(static_cast<int>(0x80 | ((code >> 6) & 0x3F)), stdout);
-        }
-        std::fputc(static_cast<int>(0x80 | (code & 0x3F)), stdout);
-    }
-}
-
-}  // namespace
 
 namespace platform {
 
@@ -308,7 +263,8 @@ bool name_exists(const char* name) {
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.
     if (terminal::full_screen_up()) leave_full_screen();
-    write_cp852_as_utf8(text);
+    std::string utf8 = cp852_to_utf8(text, std::strlen(text));
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
 void process_exit(int status) {

@@ -11,8 +11,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_server xterm-256color
 
-pane_dead() { [[ "$(tm display -p -t "$1" '#{pane_dead}')" == 1 ]]; }
-
 dir=$work/race
 race_list "$dir"
 tm new-session -d -s jrn -x 80 -y 25 -c "$dir" "exec '$lapo'"

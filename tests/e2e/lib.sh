@@ -65,6 +65,8 @@ line_is() {
     [[ "${text%"${text##*[! ]}"}" == "$3" ]]
 }
 pane_has() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
+# pane_dead PANE: the pane's program has ended (the pane stays).
+pane_dead() { [[ "$(tm display -p -t "$1" '#{pane_dead}')" == 1 ]]; }
 
 # wait_line_starts PANE LINE TEXT: line LINE of PANE begins with TEXT.
 wait_line_starts() { retry line_starts "$@"; }

@@ -14,8 +14,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_server xterm-256color
 
-pane_dead() { [[ "$(tm display -p -t "$1" '#{pane_dead}')" == 1 ]]; }
-
 # Each run times its lap in a folder of its own. The signal runs are under a
 # shell that keeps their exit status and stays, as tmux may drop the last
 # output of a pane that dies at once.

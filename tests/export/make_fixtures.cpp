@@ -187,13 +187,6 @@ const Case cases[] = {
     {"archive", small_list, archive},
 };
 
-bool write(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +208,7 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const std::string& name : memory_platform::file_names())
-            ok &= write(folder + "/" + name, memory_platform::file_bytes(name));
+            ok &= harness::write_host_file(folder + "/" + name, memory_platform::file_bytes(name));
     }
     return ok ? 0 : 1;
 }

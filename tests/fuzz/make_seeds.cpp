@@ -33,13 +33,6 @@ const std::vector<int> everyday_keys[fuzz::race_image_count] = {
     {key::ctrl_n, key::ctrl_g, key::f9, key::tab, key::f2, key::tab, '1', 'U', 'P', key::f2},
 };
 
-bool write(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,10 +47,11 @@ int main(int argc, char** argv) {
         std::string keys = steps(everyday_keys[i]);
         std::string length{char(image.size() & 0xFF), char(image.size() >> 8)};
         // Start list and help text; the same file named as an archive.
-        ok &= write(dir + "/snapshot/" + image_names[i], "\x03" + length + image + keys);
-        ok &=
-            write(dir + "/snapshot/" + image_names[i] + "_archive", "\x06" + length + image + keys);
-        ok &= write(dir + "/keys/" + image_names[i], char(i) + keys);
+        ok &= harness::write_host_file(dir + "/snapshot/" + image_names[i],
+                                       "\x03" + length + image + keys);
+        ok &= harness::write_host_file(dir + "/snapshot/" + image_names[i] + "_archive",
+                                       "\x06" + length + image + keys);
+        ok &= harness::write_host_file(dir + "/keys/" + image_names[i], char(i) + keys);
     }
     return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Test driver of the real main loop.
 #include "support/harness.hpp"
 
+#include <cstdio>
+
 #include "control/main_loop.hpp"
 #include "control/startup.hpp"
 #include "files/snapshot_codec.hpp"
@@ -88,6 +90,13 @@ std::string snapshot_image(const RaceState& state) {
     static uint8_t bytes[snapshot_size];
     encode_snapshot(state, bytes);
     return std::string(reinterpret_cast<const char*>(bytes), snapshot_size);
+}
+
+bool write_host_file(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 std::string line(int number) { return memory_platform::line_text(number); }

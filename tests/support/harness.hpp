@@ -45,6 +45,10 @@ std::string message();
 // The snapshot file's bytes for a race state.
 std::string snapshot_image(const RaceState& state);
 
+// Writes bytes to a file of the real disk (the programs that make seed and
+// fixture folders from races on the in-memory machine); false on failure.
+bool write_host_file(const std::string& path, const std::string& bytes);
+
 // Screen read-back.
 std::string line(int line);  // 80 characters
 std::string text(int column, int line, int length);

@@ -2,9 +2,9 @@
 #include "export_model.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/wrap.hpp"
+#include "host_files.hpp"
 #include "results/lap_results.hpp"
 #include "text_convert.hpp"
 
@@ -60,15 +60,6 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
 }
 
 }  // namespace
-
-bool is_archive_name(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.size() == 11 && name.compare(0, 4, "lapo") == 0 &&
-           name.compare(7, 4, ".dat") == 0 && std::isdigit(static_cast<unsigned char>(name[4])) &&
-           std::isdigit(static_cast<unsigned char>(name[5])) &&
-           std::isdigit(static_cast<unsigned char>(name[6]));
-}
 
 const char* status_code(EntrantStatus status) {
     switch (status) {

@@ -83,8 +83,5 @@ struct ExportRace {
 // Leaves race as it found it.
 ExportRace build_export(int64_t now_ms, const SourceInfo& source);
 
-// lapo001.dat .. lapo999.dat, in any folder.
-bool is_archive_name(const std::string& path);
-
 const char* status_code(EntrantStatus status);  // finished, missed_lap, ...
 const char* status_text(EntrantStatus status);  // dojel, vynechal kolo, ...

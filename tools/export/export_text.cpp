@@ -3,12 +3,17 @@
 
 #include <cstdio>
 
+#include "core/time_format.hpp"
 #include "platform/host_clock.hpp"
 
 namespace {
 
-const char* const weekdays[7] = {"Nedele",  "Pondeli", "Utery", "Streda",
-                                 "Ctvrtek", "Patek",   "Sobota"};
+// The weekday names of the screen's clock, without the blanks that align them.
+const char* weekday_name(int weekday) {
+    const char* name = day_names[weekday >= 0 && weekday < 7 ? weekday : 0];
+    while (*name == ' ') ++name;
+    return name;
+}
 
 }  // namespace
 
@@ -40,9 +45,8 @@ std::string iso_time(int64_t calendar_seconds) {
 std::string local_date_time(int64_t calendar_seconds) {
     platform::LocalTime t = host::local_time(calendar_seconds).time;
     char text[48];
-    std::snprintf(text, sizeof text, "%s %02d.%02d.%04d %02d:%02d",
-                  weekdays[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month, t.year,
-                  t.hour, t.minute);
+    std::snprintf(text, sizeof text, "%s %02d.%02d.%04d %02d:%02d", weekday_name(t.weekday), t.day,
+                  t.month, t.year, t.hour, t.minute);
     return text;
 }
 

@@ -124,16 +124,19 @@ std::string status_cell(EntrantStatus status) {
     return cell("Stav", status_text(status), cls.c_str());
 }
 
-// Ranked by the placing (lowest first), then the rest by start number.
-std::vector<const Entrant*> ranked(const ExportRace& race, int category,
-                                   Placing RideResult::*placing, const RideResult Entrant::*ride) {
+// Ranked by the total's placing, overall or in the category (lowest first),
+// then the rest by start number.
+std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) {
         if (category < 0 || e.category_index == category) rows.push_back(&e);
     }
+    auto rank = [category](const Entrant* e) {
+        return (category < 0 ? e->total.overall : e->total.category).place;
+    };
     std::stable_sort(rows.begin(), rows.end(), [&](const Entrant* a, const Entrant* b) {
-        int pa = ((*a).*ride.*placing).place;
-        int pb = ((*b).*ride.*placing).place;
+        int pa = rank(a);
+        int pb = rank(b);
         if ((pa > 0) != (pb > 0)) return pa > 0;
         return pa > 0 && pa < pb;
     });
@@ -157,8 +160,7 @@ std::string results_table(const ExportRace& race, int category) {
     o += std::string("<th class=\"lap num\">") + (per_lap ? "Celkem" : "Cas jizdy") +
          "</th><th class=\"num\">PK</th><th class=\"num\">PC</th><th>Stav</th></tr></thead>\n"
          "<tbody>\n";
-    auto rows = ranked(race, category, overall ? &RideResult::overall : &RideResult::category,
-                       &Entrant::total);
+    auto rows = ranked(race, category);
     for (const Entrant* e : rows) {
         const Placing& rank = overall ? e->total.overall : e->total.category;
         o += "<tr>" + placing_cell("Por.", rank) + cell("C.", std::to_string(e->number), "num") +

@@ -1,6 +1,5 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,7 +17,6 @@
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
 #include "race_source.hpp"
-#include "text_convert.hpp"
 
 namespace {
 
@@ -80,19 +78,6 @@ bool same_file_as_race(const std::string& output, const Options& options) {
             return true;
     }
     return false;
-}
-
-// The archive of the race ended last in the snapshot's folder, if any.
-std::string newest_archive_beside(const std::string& snapshot) {
-    std::string newest;
-    DIR* listing = opendir(folder_of(snapshot).c_str());
-    if (listing == nullptr) return newest;
-    while (dirent* entry = readdir(listing)) {
-        std::string name = entry->d_name;
-        if (is_archive_name(name) && name > newest) newest = name;
-    }
-    closedir(listing);
-    return newest.empty() ? newest : beside(snapshot, newest.c_str());
 }
 
 [[noreturn]] void usage_error(const std::string& why) {
@@ -252,10 +237,10 @@ Outcome export_once(const Options& options) {
     if (!loaded.ok) {
         std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
         if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
-            std::string archive = newest_archive_beside(options.snapshot);
-            if (!archive.empty()) {
+            std::vector<std::string> archives = archives_beside(options.snapshot);
+            if (!archives.empty()) {
                 std::fprintf(stderr, "lapo-export: ukonceny zavod je v archivu: lapo-export %s\n",
-                             archive.c_str());
+                             archives.back().c_str());
             }
         }
         return Outcome::snapshot_failed;
@@ -313,10 +298,6 @@ int watch(const Options& options, std::vector<const char*>& names) {
 
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
-    if (!cp852_converter_ready()) {
-        std::fprintf(stderr, "lapo-export: knihovna iconv neumi prevod z CP852 do UTF-8\n");
-        return exit_snapshot;
-    }
     std::vector<const char*> names;
     std::string own;
     if (options.watch && !start_watching(options, names, own)) return exit_snapshot;

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "race_source.hpp"
+#include "host_files.hpp"
 
 namespace {
 

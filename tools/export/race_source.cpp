@@ -1,18 +1,14 @@
 // Loading the snapshot, and replaying the journal headlessly.
 #include "race_source.hpp"
 
-#include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "control/startup.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
-#include "files/snapshot_codec.hpp"
 #include "platform/host_clock.hpp"
 #include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
@@ -24,50 +20,6 @@ namespace {
 constexpr const char* start_list_name = "lapo.sls";
 // A journal holds 16 bytes a key: this is some four million keys.
 constexpr size_t journal_read_limit = 64u << 20;
-
-struct FileRead {
-    bool present = false;  // a regular file that opened
-    int error = 0;         // errno when it did not, or when reading failed
-    bool cut = false;      // longer than the limit: only the limit was read
-    int64_t modified = 0;  // calendar seconds
-    std::string bytes;
-};
-
-// Opens only regular files and never blocks (a FIFO named by mistake).
-FileRead read_file(const std::string& path, size_t limit) {
-    FileRead file;
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        file.error = errno;
-        return file;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        file.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        return file;
-    }
-    file.present = true;
-    file.modified = static_cast<int64_t>(info.st_mtime);
-    char buffer[65536];
-    while (file.bytes.size() < limit) {
-        size_t want = std::min(sizeof buffer, limit - file.bytes.size());
-        ssize_t got = read(fd, buffer, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            file.error = errno;
-            break;
-        }
-        if (got == 0) break;
-        file.bytes.append(buffer, static_cast<size_t>(got));
-    }
-    if (file.bytes.size() >= limit) {
-        char extra;
-        file.cut = read(fd, &extra, 1) == 1;
-    }
-    close(fd);
-    return file;
-}
 
 std::string restore_fault(int16_t result, size_t length) {
     switch (result) {
@@ -81,21 +33,16 @@ std::string restore_fault(int16_t result, size_t length) {
     }
 }
 
-RaceState checked;
-
-// The codec's verdict on the bytes; race takes them only when they pass.
-bool decode_checked(const std::string& bytes, std::string& why) {
-    checked = RaceState{};
-    auto data = reinterpret_cast<const uint8_t*>(bytes.data());
-    int16_t result = decode_snapshot(data, bytes.size(), checked);
-    if (result == RESTORE_OK && !snapshot_values_valid(checked)) result = RESTORE_DAMAGED;
-    if (result != RESTORE_OK) {
-        why = restore_fault(result, bytes.size());
-        return false;
-    }
+// lapo's own restore of the bytes, on the in-memory machine: race takes
+// them only when they decode whole and pass the check of their values.
+bool restore(const std::string& bytes, std::string& why) {
+    memory_platform::reset();
+    memory_platform::put_file(working_snapshot_name, bytes);
     race = RaceState{};
-    decode_snapshot(data, bytes.size(), race);
-    return true;
+    int16_t result = load_snapshot(working_snapshot_name);
+    if (result == RESTORE_OK) return true;
+    why = restore_fault(result, bytes.size());
+    return false;
 }
 
 // The start list as lapo would read it at its next start; the fault when it
@@ -130,41 +77,6 @@ void headless_start(const FileRead& snapshot, const FileRead& journal, const Fil
 
 }  // namespace
 
-std::string beside(const std::string& path, const char* name) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return name;
-    return path.substr(0, slash + 1) + name;
-}
-
-std::string failure_text(int error) {
-    switch (error) {
-    case ENOENT: return "soubor neexistuje";
-    case EACCES:
-    case EPERM: return "pristup odepren";
-    case EISDIR: return "je to slozka, ne soubor";
-    case EINVAL: return "neni to obycejny soubor";
-    case ENOSPC: return "disk je plny";
-    case EDQUOT: return "prekrocena kvota disku";
-    case EROFS: return "disk je jen pro cteni";
-    case ENOTDIR: return "cast cesty neni slozka";
-    case EIO: return "chyba cteni nebo zapisu disku";
-    case ENAMETOOLONG: return "prilis dlouhe jmeno";
-    default: return std::strerror(error);
-    }
-}
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string last_part(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 LoadedRace load_race(const std::string& snapshot_path) {
     LoadedRace loaded;
     loaded.source.file = snapshot_path;
@@ -187,7 +99,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
     }
     if (snapshot.present) loaded.source.saved_at = snapshot.modified;
     std::string why;
-    if (snapshot.present && !decode_checked(snapshot.bytes, why)) {
+    if (snapshot.present && !restore(snapshot.bytes, why)) {
         loaded.error = snapshot_path + ": " + why;
         return loaded;
     }
@@ -240,26 +152,17 @@ LoadedRace load_race(const std::string& snapshot_path) {
 
 LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
                            const TimeStamp& time_base) {
+    std::vector<std::string> archives = archives_beside(working_path);
+    // The same race archived twice (restored and ended again): the last one.
+    for (auto path = archives.rbegin(); path != archives.rend(); ++path) {
+        FileRead file = read_file(*path, snapshot_size + 1);
+        std::string why;
+        if (!file.present || !restore(file.bytes, why)) continue;
+        if (race.created_at == created_at && race.time_base.seconds == time_base.seconds &&
+            race.time_base.millis == time_base.millis)
+            return load_race(*path);
+    }
     LoadedRace found;
     found.error = working_path + ": snimek zmizel a archiv zavodu se nenasel";
-    const std::string folder = folder_of(working_path);
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) return found;
-    std::string newest;
-    while (dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (!is_archive_name(name)) continue;
-        std::string path = beside(working_path, name);
-        FileRead file = read_file(path, snapshot_size + 1);
-        std::string why;
-        if (!file.present || !decode_checked(file.bytes, why)) continue;
-        if (race.created_at != created_at || race.time_base.seconds != time_base.seconds ||
-            race.time_base.millis != time_base.millis)
-            continue;
-        // The same race archived twice (restored and ended again): the last one.
-        if (newest.empty() || path > newest) newest = path;
-    }
-    closedir(listing);
-    if (newest.empty()) return found;
-    return load_race(newest);
+    return found;
 }

@@ -4,8 +4,5 @@
 
 #include <string>
 
-// The text of a fixed field (up to its first NUL, at most width bytes) in
-// UTF-8. False when the C library cannot convert CP852 at all.
+// The text of a fixed field (up to its first NUL, at most width bytes) in UTF-8.
 std::string cp852_field_to_utf8(const char* field, int width);
-
-bool cp852_converter_ready();

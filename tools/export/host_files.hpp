@@ -1,0 +1,34 @@
+// The real folder of a race, as the export reads it: paths, whole files
+// read without blocking, the archives beside a snapshot, and why a file
+// operation failed in the operator's words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The folder part of a path ("." when there is none) and the last part.
+std::string folder_of(const std::string& path);
+std::string last_part(const std::string& path);
+// A name in the folder of path: "lapo.jrn" beside "lapo.dat", "r/lapo.jrn" beside "r/lapo.dat".
+std::string beside(const std::string& path, const char* name);
+
+// lapo001.dat .. lapo999.dat, in any folder.
+bool is_archive_name(const std::string& path);
+
+// The archives in the folder of path, as paths beside it, oldest number first.
+std::vector<std::string> archives_beside(const std::string& path);
+
+struct FileRead {
+    bool present = false;  // a regular file that opened
+    int error = 0;         // errno when it did not, or when reading failed
+    bool cut = false;      // longer than the limit: only the limit was read
+    int64_t modified = 0;  // calendar seconds
+    std::string bytes;
+};
+
+// Opens only regular files and never blocks (a FIFO named by mistake).
+FileRead read_file(const std::string& path, size_t limit);
+
+std::string failure_text(int error);
