@@ -127,8 +127,11 @@ for signal in "${signals[@]}"; do
     wait_line_is "$signal" 24 " Program uspesne obnoven !" || fail "$signal" "no restore message"
     wait_line_has "$signal" 3 "[ 1]  Novak Jan" || fail "$signal" "finish not restored"
     now=$(lap_clock "$signal") || fail "$signal" "lap clock unreadable after the restore"
-    ((now > at_signal[$signal])) ||
+    ((now >= at_signal[$signal])) ||
         fail "$signal" "lap clock at $now tenths, ${at_signal[$signal]} at the signal"
+    # A fast restart may show the very tenth of the signal: the clock must go on past it.
+    wait_clock_past "$signal" "${at_signal[$signal]}" ||
+        fail "$signal" "lap clock at $(lap_clock "$signal") tenths, ${at_signal[$signal]} at the signal"
 done
 
 echo "PASS: saved race: U, SIGKILL and restart, second copy, F10, SIG${signals[*]}"
