@@ -1,6 +1,8 @@
 // Fatal endings.
 #include "control/fatal_error.hpp"
 
+#include <cstdio>
+
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
@@ -12,6 +14,17 @@ void fatal_input_error(const InputError& error) {
     platform::plain_write("Chyba zadani: ");
     platform::plain_write(message);
     platform::plain_write("\n");
+    platform::process_exit(2);
+}
+
+void fatal_file_error(const char* name, const char* what, const char* reason) {
+    char message[240];
+    std::snprintf(message, sizeof message, "Soubor %s %s%s%s%s.\n", name, what,
+                  reason[0] != 0 ? " (" : "", reason, reason[0] != 0 ? ")" : "");
+    platform::plain_write("\nLapo v1.06 - mereni casu zavodu s intervalovym startem\n");
+    platform::plain_write("Program pro mereni a vyhodnocovani sportovnich zavodu\n\n");
+    platform::plain_write(message);
+    platform::plain_write("Zavod v nem zustava, jak byl. Odstrante pricinu a spustte program znovu.\n");
     platform::process_exit(2);
 }
 

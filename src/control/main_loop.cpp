@@ -7,6 +7,7 @@
 #include "control/countdown.hpp"
 #include "control/dispatch.hpp"
 #include "control/endings.hpp"
+#include "control/race_folder.hpp"
 #include "control/screen_redraw.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -27,6 +28,46 @@ static bool replaying = false;
 
 static constexpr const char* journal_off_warning =
     "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !";
+static constexpr const char* not_journaled_warning =
+    "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !";
+
+// Warnings that stand while their cause lasts: a sticky text like a
+// question's, which comes back after every key, but never over a question.
+static const char* standing_warning() {
+    if (journal_off()) return journal_off_warning;
+    if (journal_awaits_first_save()) return not_journaled_warning;
+    return race_folder_warning();
+}
+
+static bool shows_standing_warning() {
+    if (std::strcmp(race.sticky_message, journal_off_warning) == 0) return true;
+    if (std::strcmp(race.sticky_message, not_journaled_warning) == 0) return true;
+    const char* folder = race_folder_warning();
+    return folder != nullptr && std::strcmp(race.sticky_message, folder) == 0;
+}
+
+// Takes up the warning that stands now, or takes down one whose cause has
+// gone; the line shows it from the next key on, after the report of the key
+// that changed it. A question keeps the line.
+// True when it drew.
+static bool update_standing_warning(bool draw) {
+    if (race.confirm_mode != CONFIRM_NONE) return false;
+    bool shown = race.sticky_message[0] != 0;
+    if (shown && !shows_standing_warning()) return false;
+    const char* wanted = standing_warning();
+    if (wanted == nullptr) wanted = "";
+    if (std::strcmp(race.sticky_message, wanted) == 0) return false;
+    if (!draw) {
+        keep_sticky_message(wanted);
+        return false;
+    }
+    hide_cursor();
+    show_sticky_message(wanted);
+    place_cursor();
+    return true;
+}
+
+void prepare_standing_warning() { update_standing_warning(false); }
 
 bool tick_due() {
     if (race.tick_forced) return true;
@@ -87,28 +128,35 @@ void set_replaying(bool on) {
     platform::console_hold_output(on);
 }
 
-// The key goes to the disk before its pass runs. A journal that failed is
-// tried again with a working save, which starts a new one after it: keys
-// that went unjournaled meanwhile are then in lapo.dat.
-static void journal_key(const TimeStamp& clock, int key) {
-    if (!journal_running()) return;
-    if (journal_off()) save_snapshot(true);
-    if (!journal_off()) journal_append(clock, key);
-    bool warned = std::strcmp(race.sticky_message, journal_off_warning) == 0;
-    if (journal_off() && !warned && race.confirm_mode == CONFIRM_NONE &&
-        race.sticky_message[0] == 0) {
-        show_sticky_message(journal_off_warning);
-    } else if (!journal_off() && warned) {
-        show_sticky_message("");
-    }
+// The key goes to the disk before its pass runs. False when it could not
+// be journaled.
+static bool journal_key(const TimeStamp& clock, int key) {
+    bool journaled = journal_running() && !journal_off() && journal_append(clock, key);
+    // On the line before the key's own report.
+    update_standing_warning(false);
+    return journaled;
 }
+
+static int32_t lock_checked_at = 0;
 
 void main_loop_pass() {
     follow_console();
     TimeStamp clock = take_time_stamp();
     int key = read_key();
-    if (key != 0) journal_key(clock, key);
+    bool journaled = key != 0 && journal_key(clock, key);
+    // A warning that a question held back comes as soon as it is answered.
+    bool held_back = key != 0 && race.confirm_mode != CONFIRM_NONE && standing_warning() != nullptr;
     run_pass(clock, key);
+    if (race.program_ended) return;
+    if (clock.seconds != lock_checked_at) {
+        lock_checked_at = clock.seconds;
+        check_race_folder_lock();
+    }
+    // A key that no journal holds is safe only once lapo.dat holds what it
+    // did; the save also starts a new journal after it, when it can.
+    if (key != 0 && !journaled && journal_running()) save_snapshot(true);
+    if (update_standing_warning(held_back && race.confirm_mode == CONFIRM_NONE))
+        platform::console_flush();
 }
 
 int run_main_loop() {

@@ -28,8 +28,13 @@ void run_pass(const TimeStamp& clock, int key);
 void set_replaying(bool on);
 
 // One pass of the loop: follows the terminal's size, reads the clock and at
-// most one key, journals the key, then runs them.
+// most one key, journals the key, then runs them. A key that could not be
+// journaled is followed by a working save.
 void main_loop_pass();
+
+// Start-up: a warning that stands (the journal is off or not begun yet, the
+// folder is not locked) waits on the message line for the first key.
+void prepare_standing_warning();
 
 // Passes until an ending or until the keyboard is gone; returns the exit status.
 int run_main_loop();

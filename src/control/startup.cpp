@@ -1,8 +1,11 @@
 // Start-up.
 #include "control/startup.hpp"
 
+#include <cstdio>
+
 #include "control/fatal_error.hpp"
 #include "control/main_loop.hpp"
+#include "control/race_folder.hpp"
 #include "control/screen_redraw.hpp"
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
@@ -17,8 +20,6 @@
 #include "screen/help_view.hpp"
 #include "screen/list_view.hpp"
 #include "startlist/start_list.hpp"
-
-static constexpr const char* lock_file_name = "lapo.lck";
 
 static void create_new_race() {
     race.created_at = platform::clock_calendar_seconds();
@@ -49,6 +50,10 @@ struct Replay {
     bool stopped = false;
 };
 
+static bool confirms_interrupt(int key) {
+    return race.confirm_mode == CONFIRM_INTERRUPT && (key == 'A' || key == 'a');
+}
+
 // Every journaled key runs through the pass it ran through before, at its
 // own clock reading.
 static Replay replay_journal() {
@@ -56,16 +61,27 @@ static Replay replay_journal() {
     if (journal_replay_open()) {
         set_replaying(true);
         JournalRecord record;
-        while (!race.program_ended && journal_replay_next(record)) {
-            if (key_ends_program(record.key)) {
+        bool have = journal_replay_next(record);
+        while (have && !race.program_ended) {
+            JournalRecord next;
+            bool more = journal_replay_next(next);
+            // A key journaled after an ending key proves that the program went
+            // on: an interrupt whose save failed. No save gets through during
+            // the replay, so it fails again, and the race goes on as it did.
+            if (key_ends_program(record.key) && !(more && confirms_interrupt(record.key))) {
                 replay.stopped = true;
                 break;
             }
             run_pass(record.clock, record.key);
             ++replay.keys;
+            record = next;
+            have = more;
         }
         set_replaying(false);
     }
+    // Keys the system failed to read may still be in the journal.
+    if (journal_read_failed())
+        fatal_file_error(journal_name, "nejde precist", platform::file_error_text());
     replay.torn = journal_tail_torn();
     journal_replay_finish(replay.keys, replay.stopped);
     beeper_reset();
@@ -77,13 +93,26 @@ static StartupJournal journal_at_start;
 const StartupJournal& startup_journal() { return journal_at_start; }
 
 static void show_replay_message(const Replay& replay) {
-    if (replay.torn) {
-        show_message_num("Program uspesne obnoven ! Prehrano klaves: ",
-                         static_cast<int16_t>(replay.keys), " (poskozeny konec zaznamu)");
+    char text[96];
+    std::snprintf(text, sizeof text, "Program uspesne obnoven ! Prehrano klaves: %ld%s",
+                  static_cast<long>(replay.keys), replay.torn ? " (poskozeny konec zaznamu)" : "");
+    show_message(text);
+}
+
+// A journal that was not replayed holds keys the race in memory lacks: the
+// operator must know where they are.
+static void show_kept_journal_message(const char* kept) {
+    char text[96];
+    if (race.restore_result >= RESTORE_OK) {
+        std::snprintf(text, sizeof text,
+                      "Program uspesne obnoven ! Zaznam klaves neprehran, je v %s !", kept);
+    } else if (race.restore_result == RESTORE_NOTHING) {
+        std::snprintf(text, sizeof text, "Novy zavod ! Zaznam klaves neprehran, je v %s !", kept);
     } else {
-        show_message_num(
-            "Program uspesne obnoven ! Prehrano klaves: ", static_cast<int16_t>(replay.keys), "");
+        std::snprintf(text, sizeof text, "Obnoveni nelze provest ! Uschovano: %s a zaznam klaves %s",
+                      kept_bad_snapshot_name(), kept);
     }
+    show_message(text);
 }
 
 static void show_startup_message() {
@@ -122,19 +151,20 @@ void start_program(int argc, char** argv) {
 
 void start_race(const StartupPlan& plan) {
     // Two copies in one folder would overwrite each other's lapo.dat.
-    // Where no lock can be had at all (a read-only folder) no copy can save
-    // either, and a look at an archive must still be possible.
-    if (platform::folder_lock(lock_file_name) == platform::lock_held_elsewhere) {
-        platform::plain_write("Program uz v teto slozce bezi !\n");
-        platform::process_exit(2);
-    }
+    take_race_folder();
     race.restore_result = load_snapshot(plan.snapshot);
+    // A race that could not be read is not a race that is not there: a new
+    // one's first save would write over it.
+    if (race.restore_result == RESTORE_READ_FAILED)
+        fatal_file_error(working_snapshot_name, "nejde precist", platform::file_error_text());
     // lapo.jrn continues lapo.dat: a run from an archive leaves it alone.
     int32_t journal_created_at = 0;
     TimeStamp journal_time_base;
     int16_t journal = !plan.use_journal ? JOURNAL_NONE
                                         : journal_examine(race.restore_result, journal_created_at,
                                                           journal_time_base);
+    if (journal == JOURNAL_READ_FAILED)
+        fatal_file_error(journal_name, "nejde precist", platform::file_error_text());
     if (race.restore_result < RESTORE_OK) create_new_race();
     if (journal == JOURNAL_NEW_RACE) {
         // The race the journal's keys were pressed in, to the millisecond.
@@ -152,7 +182,10 @@ void start_race(const StartupPlan& plan) {
     }
     // Only now: a faulty start list ends the run before the operator could
     // read why the saved race was not restored, and the next start retries.
-    keep_unrestored_working_file();
+    // A race that cannot be saved is never run.
+    if (!keep_unrestored_working_file())
+        fatal_file_error(working_snapshot_name, "nejde odlozit stranou jako lapoNNN.bad",
+                         platform::file_error_text());
     load_help_file();
     // Saved in the help view, and the help text has gone since.
     if (race.view_mode == VIEW_HELP && race.help_line_count < 0)
@@ -169,7 +202,10 @@ void start_race(const StartupPlan& plan) {
     } else if (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE) {
         replay = replay_journal();
     } else {
-        if (journal == JOURNAL_FOREIGN) journal_keep_foreign();
+        // The new journal would take its name.
+        if (journal == JOURNAL_FOREIGN && !journal_keep_foreign())
+            fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",
+                             platform::file_error_text());
         journal_begin_fresh();
     }
     journal_at_start = StartupJournal{journal, replay.keys, replay.torn};
@@ -180,9 +216,12 @@ void start_race(const StartupPlan& plan) {
     redraw_screen();
     if (replay.keys > 0 || replay.torn) {
         show_replay_message(replay);
+    } else if (journal == JOURNAL_FOREIGN) {
+        show_kept_journal_message(kept_bad_journal_name());
     } else {
         show_startup_message();
     }
+    prepare_standing_warning();
     place_cursor();
     platform::console_flush();
 }

@@ -35,11 +35,7 @@ size_t block_length = 0;
 size_t block_at = 0;
 uint32_t replay_index = 0;
 bool torn = false;
-// A save during the replay: the records consumed before it are in lapo.dat,
-// and the header of the journal after it.
-bool saved_in_replay = false;
-uint32_t saved_after = 0;
-uint8_t saved_header[journal_header_size];
+bool read_failed = false;
 
 uint8_t snapshot_bytes[snapshot_size + 1];
 char bad_name[16] = {};
@@ -186,6 +182,10 @@ bool read_block() {
         if (got == 0) break;
         block_length += got;
     }
+    if (platform::file_failed(replay_handle)) {
+        read_failed = true;
+        return false;
+    }
     return block_length > 0;
 }
 
@@ -261,8 +261,8 @@ void forget_run() {
     replaying = false;
     append_handle = -1;  // handles of an earlier run are not ours to close
     replay_handle = -1;
-    saved_in_replay = false;
     torn = false;
+    read_failed = false;
     bad_name[0] = 0;
 }
 
@@ -272,14 +272,17 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
     forget_run();
     if (!platform::name_exists(journal_name)) return JOURNAL_NONE;
     platform::FileHandle file = platform::file_open_read(journal_name);
-    if (file < 0) return JOURNAL_FOREIGN;
+    if (file < 0)
+        return platform::name_is_special(journal_name) ? JOURNAL_FOREIGN : JOURNAL_READ_FAILED;
     size_t got = 0;
     while (got < journal_header_size) {
         size_t n = platform::file_read(file, examined_bytes + got, journal_header_size - got);
         if (n == 0) break;
         got += n;
     }
+    bool failed = platform::file_failed(file);
     platform::file_close(file);
+    if (failed) return JOURNAL_READ_FAILED;
     if (got < journal_header_size || !decode_journal_header(examined_bytes, examined))
         return JOURNAL_FOREIGN;
     if (examined.kind == JOURNAL_AFTER_NEW_RACE) {
@@ -288,10 +291,10 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
         time_base = examined.time_base;
         return JOURNAL_NEW_RACE;
     }
+    if (restore_result != RESTORE_OK) return JOURNAL_FOREIGN;
     uint64_t hash = 0;
-    if (restore_result != RESTORE_OK || !working_file_hash(hash) || hash != examined.snapshot_hash)
-        return JOURNAL_FOREIGN;
-    return JOURNAL_REPLAY;
+    if (!working_file_hash(hash)) return JOURNAL_READ_FAILED;
+    return hash == examined.snapshot_hash ? JOURNAL_REPLAY : JOURNAL_FOREIGN;
 }
 
 bool journal_keep_foreign() {
@@ -305,7 +308,12 @@ bool journal_keep_foreign() {
         if (reserved == platform::file_taken) continue;
         if (reserved < 0) return false;
         platform::file_close(reserved);
-        if (!platform::file_rename(journal_name, name)) {
+        if (platform::name_is_special(journal_name)) {
+            // No regular file can be replaced by it: the name stays free.
+            platform::file_close(reserved);
+            platform::file_remove(name);
+            if (!platform::file_rename(journal_name, name)) return false;
+        } else if (!platform::file_rename(journal_name, name)) {
             platform::file_remove(name);
             return false;
         }
@@ -322,8 +330,11 @@ bool journal_replay_open() {
     replay_handle = platform::file_open_read(journal_name);
     replay_index = 0;
     torn = false;
-    saved_in_replay = false;
+    read_failed = false;
     block_length = block_at = 0;
+    // The header was read whole when the journal was examined: a failure
+    // now is the system's, not the journal's.
+    read_failed = true;
     if (replay_handle < 0) return false;
     uint8_t skip[journal_header_size];
     size_t got = 0;
@@ -332,15 +343,13 @@ bool journal_replay_open() {
         if (n == 0) break;
         got += n;
     }
-    return got == journal_header_size;
+    read_failed = got != journal_header_size;
+    return !read_failed;
 }
 
 bool journal_replay_next(JournalRecord& record) {
-    if (replay_handle < 0 || torn) return false;
-    if (block_at == block_length && !read_block()) {
-        torn = platform::file_failed(replay_handle);
-        return false;
-    }
+    if (replay_handle < 0 || torn || read_failed) return false;
+    if (block_at == block_length && !read_block()) return false;
     if (block_length - block_at < journal_record_size) {
         // A partial record is only the end if nothing follows it.
         size_t have = block_length - block_at;
@@ -354,6 +363,10 @@ bool journal_replay_next(JournalRecord& record) {
         }
         block_at = 0;
         block_length = have + more;
+        if (platform::file_failed(replay_handle)) {
+            read_failed = true;
+            return false;
+        }
         if (block_length < journal_record_size) {
             torn = true;
             return false;
@@ -371,15 +384,15 @@ bool journal_replay_next(JournalRecord& record) {
 
 bool journal_tail_torn() { return torn; }
 
+bool journal_read_failed() { return read_failed; }
+
 bool journal_replay_finish(int32_t replayed, bool stopped_early) {
     if (replay_handle >= 0) platform::file_close(replay_handle);
     replay_handle = -1;
     claim_race();
     running = true;
     uint32_t end = static_cast<uint32_t>(replayed);
-    if (saved_in_replay) {
-        off = !write_journal(saved_header, saved_after, end);
-    } else if (torn || stopped_early) {
+    if (torn || stopped_early) {
         off = !write_journal(examined_bytes, 0, end);
     } else {
         use_header(examined_bytes);
@@ -410,6 +423,8 @@ bool journal_begin_fresh() {
 }
 
 bool journal_running() { return running && race_claimed(); }
+
+bool journal_awaits_first_save() { return after_first_save && !running && race_claimed(); }
 
 void journal_after_first_save() {
     forget_run();
@@ -444,13 +459,7 @@ void journal_after_working_save(const uint8_t* image, size_t length) {
     JournalHeader header;
     header.kind = JOURNAL_AFTER_SNAPSHOT;
     header.snapshot_hash = journal_hash(image, length);
-    if (replaying) {
-        encode_journal_header(header, saved_header);
-        saved_in_replay = true;
-        saved_after = replay_index;
-        return;
-    }
-    if (!race_claimed()) return;
+    if (replaying || !race_claimed()) return;
     if (!running) {
         if (!after_first_save) return;
         // An archive's run journals from its first save of lapo.dat on; a
@@ -480,3 +489,5 @@ void journal_remove() {
 }
 
 void journal_set_replaying(bool on) { replaying = on; }
+
+bool journal_replaying() { return replaying; }

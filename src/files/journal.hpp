@@ -22,7 +22,9 @@ inline constexpr int16_t JOURNAL_AFTER_NEW_RACE = 2;  // a race created at a tim
 inline constexpr int16_t JOURNAL_NONE = 0;      // no journal
 inline constexpr int16_t JOURNAL_REPLAY = 1;    // continues the race as restored
 inline constexpr int16_t JOURNAL_NEW_RACE = 2;  // continues a race that never saved
-inline constexpr int16_t JOURNAL_FOREIGN = 3;   // of another lapo.dat, or unreadable
+inline constexpr int16_t JOURNAL_FOREIGN = 3;   // of another lapo.dat, or not a journal
+// There, but the system could not read it: its keys may belong to the race.
+inline constexpr int16_t JOURNAL_READ_FAILED = 4;
 
 struct JournalHeader {
     int16_t kind = 0;
@@ -62,11 +64,14 @@ const char* kept_bad_journal_name();
 bool journal_replay_open();
 bool journal_replay_next(JournalRecord& record);
 bool journal_tail_torn();  // the replay ended at a bad or partial record
+// The replay ended because the system failed to read on: the rest of the
+// journal was never judged.
+bool journal_read_failed();
 
 // After the replay of replayed records (stopped_early: the next one was not
-// replayed): the journal is rewritten to hold exactly the replayed keys
-// since the last save, if it holds anything else, and this run journals from
-// here on. False when it could not be written (the journal is off then).
+// replayed): the journal is rewritten to hold exactly the replayed keys, if
+// it holds anything else, and this run journals from here on. False when it
+// could not be written (the journal is off then).
 bool journal_replay_finish(int32_t replayed, bool stopped_early);
 
 // This run journals the race as it is now: a new journal after lapo.dat,
@@ -79,6 +84,8 @@ void journal_after_first_save();
 
 // True when this run journals the race in memory.
 bool journal_running();
+// A run from an archive before its first working save: no key is journaled.
+bool journal_awaits_first_save();
 // True when the last write of the journal failed; keys are not journaled
 // until a working save starts a new one.
 bool journal_off();
@@ -88,7 +95,7 @@ bool journal_off();
 bool journal_append(const TimeStamp& clock, int key);
 
 // Called by a working save once the image is lapo.dat: the journal starts
-// anew after it. During a replay only noted, applied when the replay ends.
+// anew after it.
 void journal_after_working_save(const uint8_t* image, size_t length);
 
 // A working save renamed lapo.dat but could not push the folder: the
@@ -98,5 +105,7 @@ void journal_stop();
 // The race ended and lapo.dat was removed: the journal goes too.
 void journal_remove();
 
-// Replays are running: the journal is read, never written.
+// Replays are running: the journal is read, never written, and no working
+// save writes lapo.dat.
 void journal_set_replaying(bool replaying);
+bool journal_replaying();

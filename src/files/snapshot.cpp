@@ -40,10 +40,29 @@ bool read_whole(platform::FileHandle file, size_t& length) {
     return true;
 }
 
+// A lapo.dat that is no regular file (a folder, a FIFO) cannot take the
+// place of a reserved regular file: it moves to the first name that is free.
+bool keep_special_working_file() {
+    for (int n = 1; n <= numbered_file_limit; ++n) {
+        std::memcpy(bad_name, "lapo000.bad", sizeof "lapo000.bad");
+        bad_name[4] = static_cast<char>('0' + n / 100);
+        bad_name[5] = static_cast<char>('0' + n / 10 % 10);
+        bad_name[6] = static_cast<char>('0' + n % 10);
+        if (platform::name_exists(bad_name)) continue;
+        if (!platform::file_rename(working_snapshot_name, bad_name)) break;
+        platform::folder_sync();
+        working_file_ours = true;
+        return true;
+    }
+    bad_name[0] = 0;
+    return false;
+}
+
 // A lapo.dat that could not be restored still may hold a race: it goes to
 // the first free lapoNNN.bad, reserved by an exclusive create so that no
 // earlier .bad file is ever replaced.
 bool keep_bad_working_file() {
+    if (platform::name_is_special(working_snapshot_name)) return keep_special_working_file();
     int16_t number = 0;
     platform::FileHandle reserved = create_numbered_file("lapo000.bad", &number, bad_name);
     if (reserved < 0) {
@@ -61,13 +80,18 @@ bool keep_bad_working_file() {
     return true;
 }
 
-int16_t restore_from(const char* name) {
+// working: the file is lapo.dat, and a failure of the system to read it is
+// told apart from bytes that were read and refused.
+int16_t restore_from(const char* name, bool working) {
     platform::FileHandle file = platform::file_open_read(name);
-    if (file < 0) return RESTORE_CANNOT_OPEN;
+    if (file < 0) {
+        bool unreadable = working && platform::name_exists(name) && !platform::name_is_special(name);
+        return unreadable ? RESTORE_READ_FAILED : RESTORE_CANNOT_OPEN;
+    }
     size_t length = 0;
     bool read = read_whole(file, length);
     platform::file_close(file);
-    if (!read) return RESTORE_DAMAGED;
+    if (!read) return working ? RESTORE_READ_FAILED : RESTORE_DAMAGED;
     scratch = RaceState{};
     int16_t result = decode_snapshot(file_bytes, length, scratch);
     if (result != RESTORE_OK) return result;
@@ -89,6 +113,10 @@ bool write_image(platform::FileHandle file) {
 }
 
 int16_t save_working() {
+    // A replayed key saves nothing: lapo.dat and the journal being replayed
+    // must keep fitting each other until the replay is over. A save that was
+    // journaled and then followed by more keys had failed, and so it does here.
+    if (journal_replaying()) return save_write_failed;
     if (!working_file_ours && platform::name_exists(working_snapshot_name) &&
         !keep_bad_working_file())
         return save_cannot_create;
@@ -134,26 +162,27 @@ int16_t load_snapshot(const char* named_file) {
     bool working = named_file == nullptr || std::strcmp(named_file, working_snapshot_name) == 0;
     if (!working) {
         working_file_ours = !platform::name_exists(working_snapshot_name);
-        return restore_from(named_file);
+        return restore_from(named_file, false);
     }
     working_file_ours = false;
     if (named_file == nullptr && !platform::name_exists(working_snapshot_name)) {
         working_file_ours = true;
         return RESTORE_NOTHING;
     }
-    int16_t result = restore_from(working_snapshot_name);
+    int16_t result = restore_from(working_snapshot_name, true);
     if (result == RESTORE_OK) {
         working_file_ours = true;
-    } else if (platform::name_exists(working_snapshot_name)) {
+    } else if (result != RESTORE_READ_FAILED && platform::name_exists(working_snapshot_name)) {
         // Even one that cannot be opened may hold the race.
         unrestored_pending = true;
     }
     return result;
 }
 
-void keep_unrestored_working_file() {
-    if (unrestored_pending) keep_bad_working_file();
+bool keep_unrestored_working_file() {
+    bool kept = !unrestored_pending || keep_bad_working_file();
     unrestored_pending = false;
+    return kept;
 }
 
 bool working_snapshot_is_ours() { return working_file_ours; }

@@ -11,16 +11,20 @@ inline constexpr const char* working_snapshot_name = "lapo.dat";
 
 // Restores the race from named_file, or from lapo.dat when named_file is
 // null. Returns a RESTORE_ code: RESTORE_OK, RESTORE_NOTHING (no lapo.dat),
-// or the reason nothing was restored; a lapo.dat that exists but cannot be
-// opened is RESTORE_CANNOT_OPEN. The race is replaced only by a file that
-// decodes whole and passes the check of its values.
+// or the reason nothing was restored. A lapo.dat that the system fails to
+// open or read (though it is a regular file) is RESTORE_READ_FAILED: its
+// bytes were never judged. One that is no regular file is
+// RESTORE_CANNOT_OPEN. The race is replaced only by a file that decodes
+// whole and passes the check of its values.
 int16_t load_snapshot(const char* named_file);
 
 // A lapo.dat that could not be restored still may hold a race: start-up
 // calls this once the start list was read, and the file goes to the first
 // free lapo001.bad .. lapo999.bad, never over an existing one, so that the
-// new race's first save loses nothing.
-void keep_unrestored_working_file();
+// new race's first save loses nothing. One that is no regular file moves
+// to the first free name of that form as it is. False when it had to stay,
+// so that no save of this run could get through.
+bool keep_unrestored_working_file();
 
 // True when lapo.dat holds this run's race: restored from it, written by
 // it, or absent. Otherwise it belongs to another race (this run restored an

@@ -28,6 +28,9 @@ inline constexpr int16_t RESTORE_TOO_LONG = -4;
 inline constexpr int16_t RESTORE_BAD_HEADER = -5;
 inline constexpr int16_t RESTORE_CANNOT_OPEN = -6;
 inline constexpr int16_t RESTORE_DAMAGED = -7;  // read whole, but values no run can produce
+// lapo.dat is there, but the system could not read it (an input/output
+// error, no permission, no free handle): its bytes may hold the race.
+inline constexpr int16_t RESTORE_READ_FAILED = -8;
 
 // Writes every saved field of state in the file's order, packed and
 // little-endian, after the header "Lapo v1.06 DATA:". Every slot of every

@@ -75,6 +75,7 @@ struct Machine {
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
+    const char* error_text = "";
 
     Machine() {
         for (int& calls : calls_before_failure) calls = -1;
@@ -93,6 +94,7 @@ bool call_fails(memory_platform::FileOp op) {
         return false;
     }
     calls = -1;
+    machine.error_text = "Input/output error";
     return true;
 }
 
@@ -437,7 +439,11 @@ void speaker_tone_off() {
 
 FileHandle file_open_read(const char* name) {
     Node* node = node_named(name);
-    if (node == nullptr || node->special || machine.unreadable.count(name)) return -1;
+    if (node == nullptr || node->special) return -1;
+    if (machine.unreadable.count(name)) {
+        machine.error_text = "Permission denied";
+        return -1;
+    }
     if (call_fails(memory_platform::FileOp::open_read)) return -1;
     return new_handle(machine.disk.entries[name], false, 0);
 }
@@ -552,6 +558,13 @@ int folder_lock(const char* lock_file_name) {
 }
 
 bool name_exists(const char* name) { return node_named(name) != nullptr; }
+
+bool name_is_special(const char* name) {
+    Node* node = node_named(name);
+    return node != nullptr && node->special;
+}
+
+const char* file_error_text() { return machine.error_text; }
 
 void leave_full_screen() {
     machine.full_screen = false;

@@ -96,7 +96,8 @@ std::string durable_bytes(const std::string& name);
 void lose_power();
 
 // Fault switches. The first four stay until changed.
-void fail_open_read(const std::string& name);  // opening it fails though it exists
+// Opening it fails though it exists, as without the permission to read it.
+void fail_open_read(const std::string& name);
 void fail_create(bool fail);                   // every open for writing fails
 void fail_writes_after(int64_t bytes);         // -1 never; the rest of a write is cut
 void fail_close(bool fail);                    // the handle is closed all the same
@@ -116,7 +117,7 @@ enum class FileOp {
     lock,
 };
 // The call of op that would succeed after after_successful_calls successful
-// ones fails instead, once, and changes nothing: a failed read returns 0 and
+// ones fails instead, once, as an input/output error, and changes nothing: a failed read returns 0 and
 // a failed write writes no byte, both leaving file_failed true; a failed
 // close closes the handle all the same; a failed sync leaves the bytes as
 // durable as they were. A call that fails on its own (a missing name, a

@@ -158,6 +158,14 @@ int folder_lock(const char* lock_file_name);
 // cannot be opened or is no regular file.
 bool name_exists(const char* name);
 
+// True when the folder has an entry of that name that is no regular file:
+// a folder, a FIFO, a device, or a link that leads nowhere.
+bool name_is_special(const char* name);
+
+// The system's words for why the last file call that failed did fail
+// ("Input/output error"), for a message that names the cause.
+const char* file_error_text();
+
 // ---- Leaving the full screen ----------------------------------------------
 // The full screen is entered lazily by the first console call. Once left,
 // text goes to the plain console output.

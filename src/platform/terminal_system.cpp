@@ -43,6 +43,14 @@ int64_t calendar_ms() {
     return clock_base.calendar_ms_at_start + (boot - clock_base.boot_ms_at_start);
 }
 
+// errno of the last file call that failed, for messages that name the cause.
+int last_file_error = 0;
+
+bool failed_with_errno() {
+    last_file_error = errno;
+    return false;
+}
+
 constexpr int max_open_files = 16;
 constexpr int first_handle = 3;
 std::FILE* open_files[max_open_files] = {};
@@ -70,16 +78,22 @@ std::FILE* file_of(platform::FileHandle handle) {
 // errno tells the caller why an open failed.
 platform::FileHandle open_regular(const char* name, int flags, const char* mode) {
     int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        last_file_error = errno;
+        return -1;
+    }
     struct stat status {};
     int file_flags = fcntl(fd, F_GETFL);
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || file_flags < 0 ||
         fcntl(fd, F_SETFL, file_flags & ~O_NONBLOCK) != 0) {
+        last_file_error = S_ISREG(status.st_mode) ? errno : EISDIR;
         close(fd);
+        errno = last_file_error;
         return -1;
     }
     std::FILE* file = fdopen(fd, mode);
     if (file == nullptr) {
+        last_file_error = errno;
         close(fd);
         return -1;
     }
@@ -181,21 +195,25 @@ FileHandle file_open_append(const char* name) {
 size_t file_read(FileHandle handle, void* buffer, size_t length) {
     std::FILE* file = file_of(handle);
     if (file == nullptr) return 0;
-    return std::fread(buffer, 1, length, file);
+    size_t got = std::fread(buffer, 1, length, file);
+    if (got < length && std::ferror(file)) last_file_error = errno;
+    return got;
 }
 
 size_t file_write(FileHandle handle, const void* buffer, size_t length) {
     std::FILE* file = file_of(handle);
     if (file == nullptr) return 0;
-    return std::fwrite(buffer, 1, length, file);
+    size_t put = std::fwrite(buffer, 1, length, file);
+    if (put < length) last_file_error = errno;
+    return put;
 }
 
 bool file_close(FileHandle handle) {
     std::FILE* file = file_of(handle);
     if (file == nullptr) return false;
     open_files[handle - first_handle] = nullptr;
-    bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
-    bool closed = std::fclose(file) == 0;
+    bool written = (std::fflush(file) == 0 || failed_with_errno()) && std::ferror(file) == 0;
+    bool closed = std::fclose(file) == 0 || failed_with_errno();
     return written && closed;
 }
 
@@ -208,7 +226,7 @@ bool file_exists(const char* name) {
     return regular;
 }
 
-bool file_remove(const char* name) { return std::remove(name) == 0; }
+bool file_remove(const char* name) { return std::remove(name) == 0 || failed_with_errno(); }
 
 bool file_failed(FileHandle handle) {
     std::FILE* file = file_of(handle);
@@ -218,18 +236,20 @@ bool file_failed(FileHandle handle) {
 bool file_sync(FileHandle handle) {
     std::FILE* file = file_of(handle);
     if (file == nullptr) return false;
-    bool flushed = std::fflush(file) == 0;
-    bool synced = fsync(fileno(file)) == 0;
+    bool flushed = std::fflush(file) == 0 || failed_with_errno();
+    bool synced = fsync(fileno(file)) == 0 || failed_with_errno();
     return flushed && synced;
 }
 
-bool file_rename(const char* from, const char* to) { return rename(from, to) == 0; }
+bool file_rename(const char* from, const char* to) {
+    return rename(from, to) == 0 || failed_with_errno();
+}
 
 bool folder_sync() {
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool synced = fsync(fd) == 0;
-    bool closed = close(fd) == 0;
+    if (fd < 0) return failed_with_errno();
+    bool synced = fsync(fd) == 0 || failed_with_errno();
+    bool closed = close(fd) == 0 || failed_with_errno();
     return synced && closed;
 }
 
@@ -259,6 +279,14 @@ bool name_exists(const char* name) {
     struct stat status {};
     return lstat(name, &status) == 0 || errno != ENOENT;
 }
+
+bool name_is_special(const char* name) {
+    struct stat status {};
+    if (stat(name, &status) == 0) return !S_ISREG(status.st_mode);
+    return lstat(name, &status) == 0;  // a link to nothing
+}
+
+const char* file_error_text() { return last_file_error == 0 ? "" : std::strerror(last_file_error); }
 
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.

@@ -172,6 +172,8 @@ static void keep_sticky(const char* text) {
     race.sticky_message[length] = 0;
 }
 
+void keep_sticky_message(const char* text) { keep_sticky(text); }
+
 void show_sticky_message(const char* text) {
     keep_sticky(text);
     write_message_line(race.sticky_message);

@@ -40,6 +40,8 @@ void place_cursor();
 void show_message(const char* text);
 void show_message_num(const char* prefix, int16_t number, const char* suffix);
 void show_sticky_message(const char* text);
+// Takes the sticky text without drawing it: it comes with the next key.
+void keep_sticky_message(const char* text);
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
 
 // The first shown row of a view after its cursor, its length or the screen

@@ -1,8 +1,16 @@
-// Start-up on an empty folder and the quick exit, through the real main loop.
+// Start-up on an empty folder and the quick exit, through the real main loop;
+// the race folder as a crash, a fault of the disk or a stray entry left it.
 #include <gtest/gtest.h>
 
-#include "platform/key_codes.hpp"
+#include <string>
+#include <vector>
+
 #include "control/fatal_error.hpp"
+#include "core/race_state.hpp"
+#include "files/journal.hpp"
+#include "files/snapshot.hpp"
+#include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -51,6 +59,126 @@ TEST(StartupDeath, InternalErrorLeavesTheScreenAndExitsWithTwo) {
         ::testing::ExitedWithCode(2),
         "\nLapo v1\\.06.*\nProgram pro mereni a vyhodnocovani sportovnich zavodu\n\n"
         "Chyba zadani: chyba v software LAPOu, kontaktujte Brelika !!!\n$");
+}
+
+// A saved race: a lap with one numbered finish, then U.
+std::string saved_race() {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", "<Snih>\n1 +0 \"Alfa Adam\" 'Muzi'\n");
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(5000);
+    harness::press(key::tab);
+    harness::type("01");
+    harness::press('u');
+    return memory_platform::file_bytes("lapo.dat");
+}
+
+// What a save cut short leaves is gone at the next start; the race is not.
+TEST_F(Startup, LeftoversOfACutSaveAreRemoved) {
+    const std::string saved = saved_race();
+    harness::reset();
+    memory_platform::put_file("lapo.dat", saved);
+    for (const char* name : {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new", "lapo.arc.new"})
+        memory_platform::put_file(name, "half");
+    harness::start();
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven !");
+    for (const char* name : {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new", "lapo.arc.new"})
+        EXPECT_FALSE(memory_platform::has_file(name)) << name;
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved);
+    EXPECT_EQ(race.finish_count, 1);
+}
+
+// A lapo.dat that is a folder or a FIFO moves aside as it is, under the
+// first free name, so that saves get through.
+TEST_F(Startup, WorkingFileThatIsNoFileIsMovedAside) {
+    memory_platform::put_file("lapo001.bad", "earlier");
+    memory_platform::put_special("lapo.dat");
+    harness::start();
+    EXPECT_EQ(harness::message(), "Obnoveni programu nelze provest ! Soubor s daty nejde otevrit.");
+    EXPECT_TRUE(memory_platform::has_file("lapo002.bad"));
+    EXPECT_TRUE(platform::name_is_special("lapo002.bad"));
+    EXPECT_EQ(memory_platform::file_bytes("lapo001.bad"), "earlier");
+    harness::press('u');
+    EXPECT_EQ(harness::message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat").size(), snapshot_size);
+}
+
+// A lock that cannot be had (no other copy holds it) is said at the first
+// key: saves in such a folder will fail too.
+TEST_F(Startup, FolderThatCannotBeLockedIsSaid) {
+    memory_platform::fail_call(memory_platform::FileOp::lock);
+    harness::start();
+    harness::press('x');
+    EXPECT_EQ(harness::message(), "Pozor ! Slozku nejde zamknout (lapo.lck), ukladani asi selze !");
+}
+
+}  // namespace
+
+namespace {
+
+// The race's files the system cannot read, or a lapo.dat that cannot be
+// moved aside, end the start before the screen with status 2; the files
+// stay as they are. Read whole and refused, lapo.dat would become a .bad copy.
+TEST(StartupDeath, RaceFileThatCannotBeReadEndsTheStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*arrange)(const std::string& saved);
+        const char* output;
+    };
+    const Case cases[] = {
+        {"lapo.dat cannot be opened",
+         [](const std::string& saved) {
+             memory_platform::put_file("lapo.dat", saved);
+             memory_platform::fail_open_read("lapo.dat");
+         },
+         "Soubor lapo\\.dat nejde precist \\(Permission denied\\)\\.\n"},
+        {"reading lapo.dat fails",
+         [](const std::string& saved) {
+             memory_platform::put_file("lapo.dat", saved);
+             memory_platform::fail_call(memory_platform::FileOp::read);
+         },
+         "Soubor lapo\\.dat nejde precist \\(Input/output error\\)\\.\n"},
+        {"lapo.jrn cannot be opened",
+         [](const std::string& saved) {
+             memory_platform::put_file("lapo.dat", saved);
+             memory_platform::put_file(journal_name, "LapoJRN1 and more");
+             memory_platform::fail_open_read(journal_name);
+         },
+         "Soubor lapo\\.jrn nejde precist \\(Permission denied\\)\\.\n"},
+        {"a folder named lapo.dat cannot be moved",
+         [](const std::string&) {
+             memory_platform::put_special("lapo.dat");
+             memory_platform::fail_call(memory_platform::FileOp::rename);
+         },
+         "Soubor lapo\\.dat nejde odlozit stranou jako lapoNNN\\.bad \\(Input/output "
+         "error\\)\\.\n"},
+    };
+    const std::string saved = saved_race();
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                harness::reset();
+                c.arrange(saved);
+                harness::start();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(2),
+            std::string("Program pro mereni a vyhodnocovani sportovnich zavodu\n\n") + c.output +
+                "Zavod v nem zustava, jak byl\\. Odstrante pricinu a spustte program znovu\\.\n$")
+            << c.what;
+    }
+}
+
+// What the start would have done with the unreadable lapo.dat: nothing.
+TEST(StartupFiles, UnreadableWorkingFileIsNeverKeptAside) {
+    harness::reset();
+    memory_platform::put_file("lapo.dat", "whatever");
+    memory_platform::fail_open_read("lapo.dat");
+    EXPECT_EQ(load_snapshot(nullptr), RESTORE_READ_FAILED);
+    EXPECT_TRUE(keep_unrestored_working_file());
+    EXPECT_EQ(memory_platform::file_names(), std::vector<std::string>{"lapo.dat"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,8 +175,8 @@ TEST(Journal, PowerCutLosesNothingThatWasOnTheScreen) {
               "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(moments.size() - 1));
 }
 
-// Keys after a save replay over lapo.dat; a save that is replayed starts the
-// journal anew after it, as it did in the run.
+// Keys after a save replay over lapo.dat. A replayed save writes nothing:
+// lapo.dat and the journal keep fitting each other, whenever the power goes.
 TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     harness::reset();
     memory_platform::put_file("lapo.sls", start_list);
@@ -186,10 +187,11 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     harness::type("01");
     harness::press('u');
     EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size);
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
     harness::advance(3000);
     harness::press(key::tab);
     harness::press('0');
-    // A save that failed leaves its U in the journal; the replay saves.
+    // A save that failed leaves its U in the journal.
     memory_platform::fail_call(FileOp::create);
     harness::press('u');
     EXPECT_EQ(message(), "Mezivysledky nelze ulozit !");
@@ -199,8 +201,9 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     harness::restart();
     EXPECT_EQ(race_image(), before);
     EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 4");
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved);
     EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
-              journal_header_size + journal_record_size);  // the 2 after the replayed save
+              journal_header_size + 4 * journal_record_size);
     memory_platform::lose_power();
     harness::restart();
     EXPECT_EQ(race_image(), before);
@@ -324,6 +327,170 @@ TEST(Journal, RunFromAnArchiveJournalsOnlyAfterItsFirstSave) {
     memory_platform::lose_power();
     harness::restart();
     EXPECT_EQ(race_image(), before);
+}
+
+// Ctrl-F10 and A whose save failed did not end the program: the keys after
+// it are the race's, and replayed, that A neither ends it nor writes.
+TEST(Journal, InterruptThatFailedIsReplayedAsItHappened) {
+    struct Case {
+        const char* what;
+        std::function<void()> break_disk, mend_disk;
+    };
+    const Case cases[] = {
+        {"no file can be created", [] { memory_platform::fail_create(true); },
+         [] { memory_platform::fail_create(false); }},
+        {"the rename fails", [] { memory_platform::fail_call(FileOp::rename); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        harness::start();
+        harness::press(key::f9);
+        harness::advance(20000);
+        harness::press(key::tab);
+        harness::type("01");
+        harness::press('u');
+        const std::string saved = memory_platform::file_bytes("lapo.dat");
+        harness::advance(1000);
+        harness::press(key::tab);
+        harness::press(key::ctrl_f10);
+        c.break_disk();
+        harness::press('a');
+        EXPECT_EQ(message(), "Preruseni neprovedeno, nelze ulozit mezivysledky !") << c.what;
+        c.mend_disk();
+        for (const char* number : {"02", "03", "04"}) {
+            harness::advance(700);
+            harness::press(key::tab);
+            harness::type(number);
+        }
+        harness::advance(700);
+        harness::press(key::tab);
+        ASSERT_FALSE(race.program_ended) << c.what;
+        const std::string before = race_image();
+        memory_platform::lose_power();
+        harness::restart();
+        EXPECT_FALSE(race.program_ended) << c.what;
+        EXPECT_EQ(race.finish_count, 6) << c.what;
+        EXPECT_EQ(race_image(), before) << c.what;
+        EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved) << c.what;
+        EXPECT_FALSE(memory_platform::has_file("lapo.dat.new")) << c.what;
+        EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 13") << c.what;
+    }
+}
+
+// The last key of a lap whose journal cannot be written is safe too: each
+// such key is followed by a working save of what it did.
+TEST(Journal, WithoutAJournalEveryKeyIsSavedAfterItActs) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_special("lapo.jrn.new");  // no journal can be begun
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(40000);
+    for (const char* number : {"01", "02", "03", "04"}) {
+        harness::advance(700);
+        harness::press(key::tab);
+        harness::type(number);
+    }
+    EXPECT_STREQ(race.sticky_message,
+                 "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
+    const std::string before = race_image();
+    memory_platform::lose_power();
+    harness::restart();
+    EXPECT_EQ(race.finish_count, 4);
+    EXPECT_EQ(race.finish_log[3].number, 4);
+    EXPECT_EQ(race_image(), before);
+}
+
+// A journal that is not replayed holds finishes the restored race lacks: the
+// start-up message says where it was kept.
+TEST(Journal, JournalSetAsideIsNamedAtStartUp) {
+    race_with_a_journal();
+    harness::press('u');
+    std::string saved = memory_platform::file_bytes("lapo.dat");
+    harness::press(key::tab);
+    const std::string journal = memory_platform::file_bytes(journal_name);
+    // A bit of a name that no check of the values can see: the journal
+    // after the lapo.dat it was written for no longer fits.
+    std::string flipped = saved;
+    flipped[755 + 93 * 1 + 10] ^= 0x01;
+    struct Case {
+        const char* what;
+        std::string lapo_dat;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a bit flipped in lapo.dat", flipped,
+         "Program uspesne obnoven ! Zaznam klaves neprehran, je v lapo002.jrn.bad !"},
+        {"no lapo.dat", "", "Novy zavod ! Zaznam klaves neprehran, je v lapo002.jrn.bad !"},
+        {"a lapo.dat cut short", saved.substr(0, 100),
+         "Obnoveni nelze provest ! Uschovano: lapo001.bad a zaznam klaves lapo002.jrn.bad"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo001.jrn.bad", "earlier");
+        if (!c.lapo_dat.empty()) memory_platform::put_file("lapo.dat", c.lapo_dat);
+        memory_platform::put_file(journal_name, journal);
+        harness::start();
+        EXPECT_EQ(message(), c.message) << c.what;
+        EXPECT_EQ(memory_platform::file_bytes("lapo002.jrn.bad"), journal) << c.what;
+    }
+}
+
+// Tens of thousands of keys since the last save are counted whole.
+TEST(Journal, ReplayCountsBeyondSixteenBits) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    for (int i = 0; i < 40000; ++i) harness::press('x');
+    harness::restart();
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 40000");
+}
+
+// A run from an archive journals nothing until its first save, and says so.
+TEST(Journal, RunFromAnArchiveWarnsUntilItsFirstSave) {
+    race_with_a_journal();
+    harness::press('u');
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
+    harness::reset();
+    memory_platform::put_file("lapo007.dat", saved);
+    harness::start({"lapo007.dat"});
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    const char* warning =
+        "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !";
+    harness::press('x');
+    EXPECT_EQ(message(), warning);
+    harness::press('u');
+    EXPECT_EQ(message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    harness::press('x');
+    EXPECT_EQ(message(), "");
+}
+
+// A restart on a full disk, with a question pending from before the crash:
+// the journal-off warning comes as soon as the question is answered.
+TEST(Journal, WarningHeldBackByARestoredQuestionComesWithTheAnswer) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::press(key::f9);
+    harness::advance(20000);
+    harness::press(key::tab);
+    harness::press(key::ctrl_f10);
+    memory_platform::lose_power();
+    const std::string journal = memory_platform::durable_bytes(journal_name);
+    harness::restart();
+    EXPECT_EQ(race.confirm_mode, CONFIRM_INTERRUPT);
+    // The same folder, now on a full disk.
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_file(journal_name, journal);
+    memory_platform::fail_create(true);
+    harness::start();
+    EXPECT_EQ(race.confirm_mode, CONFIRM_INTERRUPT);
+    harness::press('n');
+    EXPECT_EQ(message(),
+              "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
 }
 
 }  // namespace

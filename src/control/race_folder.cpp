@@ -1,0 +1,48 @@
+// The race folder's lock and the leftovers of cut saves.
+#include "control/race_folder.hpp"
+
+#include "platform/platform.hpp"
+
+namespace {
+
+// The temporaries of a working save, a journal rewrite, a report and an
+// archive: never the only copy of anything, since each is renamed or linked
+// into place only once it is whole on the disk.
+constexpr const char* cut_save_leftovers[] = {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new",
+                                              "lapo.arc.new"};
+
+constexpr const char* unlocked_warning =
+    "Pozor ! Slozku nejde zamknout (lapo.lck), ukladani asi selze !";
+constexpr const char* second_copy_warning =
+    "Pozor ! V teto slozce bezi dalsi kopie programu, ukladani je nebezpecne !";
+
+// The outcome of the last take of the lock.
+int lock_state = platform::lock_unavailable;
+bool taken_at_start = false;
+
+}  // namespace
+
+void take_race_folder() {
+    int lock = platform::folder_lock(lock_file_name);
+    if (lock == platform::lock_held_elsewhere) {
+        platform::plain_write("Program uz v teto slozce bezi !\n");
+        platform::process_exit(2);
+    }
+    // Where no lock can be had at all (a read-only folder) no copy can save
+    // either, and a look at an archive must still be possible.
+    lock_state = lock;
+    taken_at_start = lock == platform::lock_taken;
+    if (!taken_at_start) return;
+    for (const char* name : cut_save_leftovers)
+        if (platform::name_exists(name) && !platform::name_is_special(name))
+            platform::file_remove(name);
+}
+
+void check_race_folder_lock() {
+    if (taken_at_start) lock_state = platform::folder_lock(lock_file_name);
+}
+
+const char* race_folder_warning() {
+    if (lock_state == platform::lock_taken) return nullptr;
+    return lock_state == platform::lock_held_elsewhere ? second_copy_warning : unlocked_warning;
+}
