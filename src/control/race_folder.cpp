@@ -5,11 +5,11 @@
 
 namespace {
 
-// The temporaries of a working save, a journal rewrite, a report and an
-// archive: never the only copy of anything, since each is renamed or linked
-// into place only once it is whole on the disk.
-constexpr const char* cut_save_leftovers[] = {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new",
-                                              "lapo.arc.new"};
+// The temporaries of a working save, a report and an archive: never the only
+// copy of anything, since each is renamed or linked into place only once it
+// is whole on the disk. The journal's own (lapo.jrn.new) may have to take
+// over from lapo.jrn; the journal settles it.
+constexpr const char* cut_save_leftovers[] = {"lapo.dat.new", "lapo.rep.new", "lapo.arc.new"};
 
 constexpr const char* unlocked_warning =
     "Pozor ! Slozku nejde zamknout (lapo.lck), ukladani asi selze !";
@@ -21,6 +21,8 @@ int lock_state = platform::lock_unavailable;
 bool taken_at_start = false;
 
 }  // namespace
+
+bool race_folder_locked() { return taken_at_start; }
 
 void take_race_folder() {
     int lock = platform::folder_lock(lock_file_name);

@@ -8,6 +8,8 @@ inline constexpr const char* lock_file_name = "lapo.lck";
 // 2. Where the lock was had, the temporary files of a save that a crash or
 // a power cut interrupted are removed: the race is in lapo.dat and lapo.jrn.
 void take_race_folder();
+// True when this run holds the lock since its start.
+bool race_folder_locked();
 
 // Once a second: the lock file may have been removed or replaced under the
 // running program, and a second copy could start beside it. Takes it again.

@@ -121,11 +121,16 @@ bool working_file_hash(uint64_t& hash) {
     return true;
 }
 
-// Replaces lapo.jrn in one step by header and the records of the journal
-// being replayed from first up to end, renumbered under the new header. The
-// handle then appends to it.
-bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
-    close_append();
+// What is not ours (a FIFO of that name) is not ours to remove.
+void remove_temporary() {
+    if (!platform::name_is_special(temporary_journal_name))
+        platform::file_remove(temporary_journal_name);
+}
+
+// Writes lapo.jrn.new whole and pushes it to the disk: header and the
+// records of the journal being replayed from first up to end, renumbered
+// under the new header.
+bool write_temporary(const uint8_t* header, uint32_t first, uint32_t end) {
     platform::FileHandle file = platform::file_create(temporary_journal_name);
     if (file < 0) return false;
     bool ok = platform::file_write(file, header, journal_header_size) == journal_header_size;
@@ -156,21 +161,60 @@ bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
     }
     ok = ok && platform::file_sync(file);
     ok = platform::file_close(file) && ok;
-    if (!ok || !platform::file_rename(temporary_journal_name, journal_name)) {
-        platform::file_remove(temporary_journal_name);
-        return false;
-    }
-    if (!platform::folder_sync()) return false;
+    if (!ok) remove_temporary();
+    return ok;
+}
+
+// The journal written by write_temporary is appended to from here on.
+bool resume_after(const uint8_t* header, uint32_t records) {
     append_handle = platform::file_open_append(journal_name);
     if (append_handle < 0) return false;
     use_header(header);
-    record_index = end - first;
+    record_index = records;
     return true;
+}
+
+// Replaces lapo.jrn in one step by header and the records of the journal
+// being replayed from first up to end. The handle then appends to it.
+bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
+    close_append();
+    if (!write_temporary(header, first, end)) return false;
+    if (!platform::file_rename(temporary_journal_name, journal_name)) {
+        remove_temporary();
+        return false;
+    }
+    if (!platform::folder_sync()) return false;
+    return resume_after(header, end - first);
 }
 
 bool start_after(const uint8_t* header) {
     off = !write_journal(header, 0, 0);
     return !off;
+}
+
+// The journal of a working save in progress: written beside the old one
+// before lapo.dat is replaced, put in its place right after.
+bool save_prepared = false;
+uint8_t save_header[journal_header_size];
+
+// Reads the first bytes of a file as a journal header after lapo.dat of
+// hash. -1 when the system failed to read it, 1 when it fits, 0 otherwise.
+int header_fits(const char* name, uint64_t hash) {
+    platform::FileHandle file = platform::file_open_read(name);
+    if (file < 0) return platform::name_is_special(name) ? 0 : -1;
+    uint8_t bytes[journal_header_size];
+    size_t got = 0;
+    while (got < journal_header_size) {
+        size_t n = platform::file_read(file, bytes + got, journal_header_size - got);
+        if (n == 0) break;
+        got += n;
+    }
+    bool failed = platform::file_failed(file);
+    platform::file_close(file);
+    if (failed) return -1;
+    JournalHeader header;
+    return got == journal_header_size && decode_journal_header(bytes, header) &&
+           header.kind == JOURNAL_AFTER_SNAPSHOT && header.snapshot_hash == hash;
 }
 
 bool read_block() {
@@ -455,24 +499,73 @@ bool journal_append(const TimeStamp& clock, int key) {
     return true;
 }
 
-void journal_after_working_save(const uint8_t* image, size_t length) {
+// Whether this run's race is journaled from the save on: it is, or it is a
+// run from an archive at its first save.
+static bool journals_after_save() {
+    if (replaying || !race_claimed()) return false;
+    return running || after_first_save;
+}
+
+void journal_prepare_save(const uint8_t* image, size_t length) {
+    save_prepared = false;
+    if (!journals_after_save()) return;
     JournalHeader header;
     header.kind = JOURNAL_AFTER_SNAPSHOT;
     header.snapshot_hash = journal_hash(image, length);
-    if (replaying || !race_claimed()) return;
+    encode_journal_header(header, save_header);
+    save_prepared = write_temporary(save_header, 0, 0);
+}
+
+void journal_switch_at_save() {
+    if (!journals_after_save()) return;
+    close_append();
     if (!running) {
-        if (!after_first_save) return;
         // An archive's run journals from its first save of lapo.dat on; a
         // journal left by the lapo.dat it replaced is kept aside.
         if (platform::name_exists(journal_name)) journal_keep_foreign();
         after_first_save = false;
         running = true;
     }
-    uint8_t bytes[journal_header_size];
-    encode_journal_header(header, bytes);
+    off = true;  // until the save is on the disk
+    if (save_prepared && platform::file_rename(temporary_journal_name, journal_name)) return;
+    save_prepared = false;
     // The old journal's keys are in lapo.dat now; replayed over it they
-    // would count twice, so it must not stay when no new one can be written.
-    if (!start_after(bytes)) platform::file_remove(journal_name);
+    // would count twice, so it must not stay when no new one is there.
+    remove_temporary();
+    platform::file_remove(journal_name);
+}
+
+void journal_cancel_save() {
+    if (save_prepared) remove_temporary();
+    save_prepared = false;
+}
+
+void journal_after_working_save() {
+    if (!journals_after_save() || !save_prepared) return;
+    save_prepared = false;
+    off = !resume_after(save_header, 0);
+}
+
+void journal_settle_cut_save(int16_t restore_result) {
+    if (!platform::name_exists(temporary_journal_name) ||
+        platform::name_is_special(temporary_journal_name))
+        return;
+    uint64_t hash = 0;
+    int new_fits = 0;
+    int old_fits = 0;
+    if (restore_result == RESTORE_OK && working_file_hash(hash)) {
+        new_fits = header_fits(temporary_journal_name, hash);
+        old_fits = platform::name_exists(journal_name) ? header_fits(journal_name, hash) : 0;
+    }
+    // A journal that could not be read may fit: start-up says so.
+    if (old_fits < 0) return;
+    if (new_fits == 1 && old_fits == 0) {
+        // The save got lapo.dat in place, not its journal: every key of the
+        // old one is in lapo.dat.
+        if (platform::file_rename(temporary_journal_name, journal_name)) platform::folder_sync();
+        return;
+    }
+    remove_temporary();
 }
 
 void journal_stop() {

@@ -94,9 +94,22 @@ bool journal_off();
 // turns the journal off.
 bool journal_append(const TimeStamp& clock, int key);
 
-// Called by a working save once the image is lapo.dat: the journal starts
-// anew after it.
-void journal_after_working_save(const uint8_t* image, size_t length);
+// A working save, in three steps. Before lapo.dat is replaced, the journal
+// that is to follow the image is written whole as lapo.jrn.new. Once the
+// image is lapo.dat, it takes the place of lapo.jrn (or, when it could not
+// be written, the old journal goes: its keys are in lapo.dat). Once the
+// folder is on the disk, this run appends to it.
+void journal_prepare_save(const uint8_t* image, size_t length);
+void journal_switch_at_save();
+void journal_after_working_save();
+// The save failed before lapo.dat was replaced: its journal goes.
+void journal_cancel_save();
+
+// Start-up, once lapo.dat was restored: a save cut between its two renames
+// left the new lapo.dat beside the old journal, and lapo.jrn.new after it;
+// that one takes over. Any other lapo.jrn.new is what a cut rewrite left,
+// and goes.
+void journal_settle_cut_save(int16_t restore_result);
 
 // A working save renamed lapo.dat but could not push the folder: the
 // journal is turned off, as after a failed write.

@@ -122,21 +122,28 @@ int16_t save_working() {
         return save_cannot_create;
     platform::FileHandle file = platform::file_create(temporary_snapshot_name);
     if (file < 0) return save_cannot_create;
-    if (!write_image(file) ||
-        !platform::file_rename(temporary_snapshot_name, working_snapshot_name)) {
+    if (!write_image(file)) {
         platform::file_remove(temporary_snapshot_name);
         return save_write_failed;
     }
+    // The journal after the new lapo.dat is whole on the disk before
+    // lapo.dat changes: a cut between the two renames leaves both at hand.
+    journal_prepare_save(image, sizeof image);
+    if (!platform::file_rename(temporary_snapshot_name, working_snapshot_name)) {
+        platform::file_remove(temporary_snapshot_name);
+        journal_cancel_save();
+        return save_write_failed;
+    }
     working_file_ours = true;
-    // The rename is on the disk only once the folder is.
+    journal_switch_at_save();
+    // The renames are on the disk only once the folder is.
     if (!platform::folder_sync()) {
         // Which lapo.dat a power cut leaves is open now: the journal stops
-        // until a save gets through, and still fits the previous one.
+        // until a save gets through.
         journal_stop();
         return save_write_failed;
     }
-    // The keys journaled so far are in lapo.dat now.
-    journal_after_working_save(image, sizeof image);
+    journal_after_working_save();
     return 0;
 }
 

@@ -493,4 +493,27 @@ TEST(Journal, WarningHeldBackByARestoredQuestionComesWithTheAnswer) {
               "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
 }
 
+// A save cut between putting lapo.dat in place and its journal: the new
+// lapo.dat holds every key of the old journal, and the journal written for
+// it takes over, with nothing set aside.
+TEST(Journal, SaveCutBetweenItsTwoRenamesLosesNothingAndWarnsOfNothing) {
+    race_with_a_journal();
+    const std::string old_journal = memory_platform::file_bytes(journal_name);
+    harness::press('u');
+    const std::string before = race_image();
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
+    const std::string new_journal = memory_platform::file_bytes(journal_name);
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_file("lapo.dat", saved);
+    memory_platform::put_file(journal_name, old_journal);
+    memory_platform::put_file("lapo.jrn.new", new_journal);
+    harness::start();
+    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(race_image(), before);
+    EXPECT_EQ(memory_platform::file_names(),
+              (std::vector<std::string>{"lapo.dat", "lapo.jrn", "lapo.lck", "lapo.sls"}));
+    EXPECT_EQ(memory_platform::file_bytes(journal_name), new_journal);
+}
+
 }  // namespace
