@@ -95,7 +95,8 @@ void journal_after_working_save(const uint8_t* image, size_t length);
 // journal is turned off, as after a failed write.
 void journal_stop();
 
-// The race ended and lapo.dat was removed: the journal goes too.
+// The race ended and lapo.dat was removed: the journal goes too. The
+// caller pushes the folder to the disk once for both.
 void journal_remove();
 
 // Replays are running: the journal is read, never written.
