@@ -1,6 +1,8 @@
 // The race folder's lock and the leftovers of cut saves.
 #include "control/race_folder.hpp"
 
+#include "files/report.hpp"
+#include "files/snapshot.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -9,7 +11,8 @@ namespace {
 // copy of anything, since each is renamed or linked into place only once it
 // is whole on the disk. The journal's own (lapo.jrn.new) may have to take
 // over from lapo.jrn; the journal settles it.
-constexpr const char* cut_save_leftovers[] = {"lapo.dat.new", "lapo.rep.new", "lapo.arc.new"};
+constexpr const char* cut_save_leftovers[] = {temporary_snapshot_name, temporary_report_name,
+                                              temporary_archive_name};
 
 constexpr const char* unlocked_warning =
     "Pozor ! Slozku nejde zamknout (lapo.lck), ukladani asi selze !";

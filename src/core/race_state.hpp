@@ -47,9 +47,9 @@ struct TimeStamp {
 // One record per start number. Names and categories are NUL-padded and carry
 // no terminator when they fill their field: read them with their width.
 struct Participant {
-    int32_t start_time = -1;       // tenths after the lap start; -1: not on the start list
-    int32_t list_start_time = -1;  // as read from the start list
-    int32_t finish_time = -1;      // in the last computed lap; -1: none
+    int32_t start_time = -1;      // tenths after the lap start; -1: not on the start list
+    int32_t list_start_time = 0;  // as read from the start list; 0 until listed
+    int32_t finish_time = -1;     // in the last computed lap; -1: none
     char name[name_width] = {};
     char category[category_width] = {};
     int32_t lap_time[lap_limit + 1] = {};  // [1..5] ride times, [0] total

@@ -578,7 +578,7 @@ void journal_remove() {
     if (!journal_running()) return;
     close_append();
     running = false;
-    if (platform::file_remove(journal_name)) platform::folder_sync();
+    platform::file_remove(journal_name);
 }
 
 void journal_set_replaying(bool on) { replaying = on; }

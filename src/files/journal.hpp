@@ -115,7 +115,8 @@ void journal_settle_cut_save(int16_t restore_result);
 // journal is turned off, as after a failed write.
 void journal_stop();
 
-// The race ended and lapo.dat was removed: the journal goes too.
+// The race ended and lapo.dat was removed: the journal goes too. The
+// caller pushes the folder to the disk once for both.
 void journal_remove();
 
 // Replays are running: the journal is read, never written, and no working

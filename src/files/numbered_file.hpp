@@ -3,6 +3,7 @@
 // exist yet. The two kinds count independently.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.hpp"
@@ -12,6 +13,7 @@ inline constexpr int16_t numbered_file_limit = 999;
 inline constexpr int numbered_name_size = 12;
 inline constexpr platform::FileHandle cannot_create = -1;
 inline constexpr platform::FileHandle no_free_number = -10;
+inline constexpr int16_t numbered_write_failed = -2;
 
 // Creates a new file named from name_template ("lapo000.rep": its characters
 // 4..6 become the number, hundreds first) for the first number 1..999 whose
@@ -22,3 +24,14 @@ inline constexpr platform::FileHandle no_free_number = -10;
 // *number is then 0 and name_out empty. name_out holds numbered_name_size.
 platform::FileHandle create_numbered_file(const char* name_template, int16_t* number,
                                           char* name_out);
+
+// Writes bytes to temporary_name, pushes them to the disk and only then
+// gives them the first free numbered name of name_template, so that a
+// numbered file is never seen torn or empty, not even after a power cut.
+// Returns the number 1..999 once the folder is on the disk too. On failure
+// neither name is left: cannot_create when the temporary cannot be created
+// or no name can be given, numbered_write_failed when writing, pushing or
+// closing it, or pushing the folder failed, no_free_number when all 999
+// exist.
+int16_t write_numbered_file(const char* name_template, const char* temporary_name,
+                            const void* bytes, size_t length);

@@ -1,5 +1,5 @@
 // The results report: the text is laid out in memory first, then written
-// to a new numbered file in one piece.
+// in one piece and published under a new number once it is on the disk.
 #include "files/report.hpp"
 
 #include <cstdio>
@@ -126,6 +126,7 @@ void put_row(ReportText& text, int row, int number, int laps) {
 }
 
 char report_text[report_capacity];
+constexpr int16_t report_incomplete = -3;
 
 }  // namespace
 
@@ -146,15 +147,7 @@ size_t format_report(char* out, size_t capacity) {
 
 int16_t write_report() {
     size_t length = format_report(report_text, sizeof report_text);
-    int16_t number = 0;
-    char name[numbered_name_size];
-    platform::FileHandle file = create_numbered_file(report_name_template, &number, name);
-    if (file == no_free_number) return -10;
-    if (file < 0) return -1;
-    bool written = platform::file_write(file, report_text, length) == length;
-    bool synced = platform::file_sync(file);
-    bool closed = platform::file_close(file);
-    if (!(written && synced && closed)) return -3;
-    // The new name survives a power cut only with the folder on the disk.
-    return platform::folder_sync() ? number : -3;
+    int16_t number =
+        write_numbered_file(report_name_template, temporary_report_name, report_text, length);
+    return number == numbered_write_failed ? report_incomplete : number;
 }

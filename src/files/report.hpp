@@ -10,6 +10,8 @@
 #include "core/time_format.hpp"
 
 inline constexpr const char* report_name_template = "lapo000.rep";
+// The report while it is written, before it takes its number.
+inline constexpr const char* temporary_report_name = "lapo.rep.new";
 
 // Widths of the report's pieces, line ends included, for the largest race:
 // 100 entrants (so a row number and a placing may have three digits) and
@@ -34,5 +36,5 @@ size_t format_report(char* out, size_t capacity);
 
 // Writes the report under the first free number and returns it (1..999).
 // -1 the file cannot be created; -3 a write, the flush to disk or the close
-// failed, so the report may be incomplete; -10 all 999 names exist.
+// failed; -10 all 999 names exist. A report that failed leaves no file.
 int16_t write_report();

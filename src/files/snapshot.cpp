@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* temporary_snapshot_name = "lapo.dat.new";
 constexpr int16_t save_cannot_create = -1;
 constexpr int16_t save_write_failed = -2;
 
@@ -148,17 +147,7 @@ int16_t save_working() {
 }
 
 int16_t save_archive() {
-    int16_t number = 0;
-    char name[numbered_name_size];
-    platform::FileHandle file = create_numbered_file("lapo000.dat", &number, name);
-    if (file < 0) return static_cast<int16_t>(file);
-    if (!write_image(file)) {
-        // An incomplete archive would pass for a finished race's record.
-        platform::file_remove(name);
-        return save_write_failed;
-    }
-    if (!platform::folder_sync()) return save_write_failed;
-    return number;
+    return write_numbered_file("lapo000.dat", temporary_archive_name, image, sizeof image);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "files/snapshot_codec.hpp"
 
 inline constexpr const char* working_snapshot_name = "lapo.dat";
+// An archive while it is written, before it takes its number.
+inline constexpr const char* temporary_archive_name = "lapo.arc.new";
+inline constexpr const char* temporary_snapshot_name = "lapo.dat.new";
 
 // Restores the race from named_file, or from lapo.dat when named_file is
 // null. Returns a RESTORE_ code: RESTORE_OK, RESTORE_NOTHING (no lapo.dat),
@@ -36,7 +39,8 @@ bool working_snapshot_is_ours();
 // Negative on failure: -1 cannot create, -2 a write failed (the previous
 // lapo.dat is what a power cut would leave), -10 no free name. A working save writes a temporary
 // file, pushes it to the disk and renames it over lapo.dat: until the new data is safe the previous
-// lapo.dat stays as it was.
+// lapo.dat stays as it was. An archive takes its number only once it is whole on the disk, and
+// one that failed leaves no file.
 int16_t save_snapshot(bool working);
 
 // The name under which lapo.dat was last kept aside, or "" if none.

@@ -71,6 +71,10 @@ struct Machine {
     int64_t write_budget = -1;
     bool fail_close = false;
     int calls_before_failure[file_op_count];  // -1 for no failure armed
+    int calls_before_cut[file_op_count];      // -1 for no power cut armed
+    bool cut_pending = false;                 // the call that cuts the power is under way
+    bool cut_taken = false;
+    Disk disk_at_cut;
     bool lock_held_elsewhere = false;
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
@@ -79,23 +83,46 @@ struct Machine {
 
     Machine() {
         for (int& calls : calls_before_failure) calls = -1;
+        for (int& calls : calls_before_cut) calls = -1;
     }
 };
 
 Machine machine;
 constexpr uint8_t plain_notice_attribute = 0x07;
 
-// True when this call of op is the one armed to fail.
-bool call_fails(memory_platform::FileOp op) {
-    int& calls = machine.calls_before_failure[static_cast<int>(op)];
-    if (calls < 0) return false;
+// The disk as the power cut left it, once the cutting call has done its work.
+void take_pending_cut() {
+    if (!machine.cut_pending) return;
+    machine.cut_pending = false;
+    machine.cut_taken = true;
+    machine.disk_at_cut = machine.disk;
+}
+
+// Counts a call of op that goes ahead, for a power cut armed after it.
+void count_for_cut(memory_platform::FileOp op) {
+    int& calls = machine.calls_before_cut[static_cast<int>(op)];
+    if (calls < 0) return;
     if (calls > 0) {
         --calls;
-        return false;
+        return;
     }
     calls = -1;
-    machine.error_text = "Input/output error";
-    return true;
+    machine.cut_pending = true;
+}
+
+// True when this call of op is the one armed to fail. Every call that may
+// change the disk asks first, so a cut taken here follows the call before.
+bool call_fails(memory_platform::FileOp op) {
+    take_pending_cut();
+    int& calls = machine.calls_before_failure[static_cast<int>(op)];
+    if (calls == 0) {
+        calls = -1;
+        machine.error_text = "Input/output error";
+        return true;
+    }
+    if (calls > 0) --calls;
+    count_for_cut(op);
+    return false;
 }
 
 Node* node_named(const std::string& name) {
@@ -274,6 +301,11 @@ std::string durable_bytes(const std::string& name) {
 }
 
 void lose_power() {
+    take_pending_cut();
+    if (machine.cut_taken) {
+        machine.cut_taken = false;
+        machine.disk = machine.disk_at_cut;
+    }
     Disk& disk = machine.disk;
     disk.entries = disk.durable_entries;
     std::map<int, Node> kept;
@@ -294,6 +326,11 @@ void fail_close(bool fail) { machine.fail_close = fail; }
 
 void fail_call(FileOp op, int after_successful_calls) {
     machine.calls_before_failure[static_cast<int>(op)] =
+        after_successful_calls < 0 ? 0 : after_successful_calls;
+}
+
+void cut_power_after(FileOp op, int after_successful_calls) {
+    machine.calls_before_cut[static_cast<int>(op)] =
         after_successful_calls < 0 ? 0 : after_successful_calls;
 }
 
@@ -538,6 +575,15 @@ bool file_rename(const char* from, const char* to) {
     machine.disk.entries.erase(entry);
     machine.disk.entries[to] = id;
     return true;
+}
+
+int file_publish(const char* temporary, const char* final_name) {
+    auto entry = machine.disk.entries.find(temporary);
+    if (entry == machine.disk.entries.end()) return -1;
+    if (machine.disk.entries.count(final_name) != 0) return file_taken;
+    if (call_fails(memory_platform::FileOp::publish)) return -1;
+    machine.disk.entries[final_name] = entry->second;
+    return 0;
 }
 
 bool folder_sync() {

@@ -75,8 +75,9 @@ void route_speaker(void (*on)(int frequency_hz), void (*off)());
 
 // Files: a disk of one folder. Each file's bytes are visible in the store as
 // soon as they are written; a power cut keeps only what was made durable:
-// a file's bytes by file_sync, the folder's entries (create, rename, remove)
-// by folder_sync. A file that is renamed or removed keeps its bytes under
+// a file's bytes by file_sync, the folder's entries (create, rename, publish,
+// remove) by folder_sync. A published name is a second name of the same file
+// (a hard link). A file that is renamed or removed keeps its bytes under
 // every name that still refers to it.
 void put_file(const std::string& name, const std::string& bytes);  // already durable
 // A name that holds something other than a regular file, such as a FIFO:
@@ -111,6 +112,7 @@ enum class FileOp {
     write,
     sync,
     rename,
+    publish,
     remove,
     folder_sync,
     close,
@@ -123,6 +125,10 @@ enum class FileOp {
 // durable as they were. A call that fails on its own (a missing name, a
 // taken one) neither counts nor takes the failure; neither does file_exists.
 void fail_call(FileOp op, int after_successful_calls = 0);
+// The power goes right after the call of op that follows after_successful_calls
+// successful ones: the program runs on unaware, and the next lose_power()
+// leaves the disk as a cut at that moment would have left it.
+void cut_power_after(FileOp op, int after_successful_calls = 0);
 
 // folder_lock fails as if another copy of the program held the lock.
 void lock_held_elsewhere(bool held);

@@ -141,8 +141,15 @@ bool file_sync(FileHandle file);
 // Renames from over to, replacing to in one step.
 bool file_rename(const char* from, const char* to);
 
+// Gives the file named temporary the name final_name as well, never
+// replacing a file: a hard link, or a rename that refuses an existing name
+// where the file system has no links. The temporary name may remain; remove
+// it afterwards. 0 when done, file_taken when final_name exists in any form,
+// -1 on any other failure.
+int file_publish(const char* temporary, const char* final_name);
+
 // Makes the folder's entries durable (fsync of the current directory): a
-// create, rename or remove survives a power cut only after this.
+// create, rename, publish or remove survives a power cut only after this.
 bool folder_sync();
 
 // Takes an advisory exclusive lock on the named file (created when missing)

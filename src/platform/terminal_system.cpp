@@ -245,6 +245,16 @@ bool file_rename(const char* from, const char* to) {
     return rename(from, to) == 0 || failed_with_errno();
 }
 
+int file_publish(const char* temporary, const char* final_name) {
+    if (link(temporary, final_name) == 0) return 0;
+    if (errno == EEXIST) return file_taken;
+    // FAT and some network file systems have no hard links (EOPNOTSUPP is
+    // ENOTSUP on Linux).
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, final_name, RENAME_NOREPLACE) == 0) return 0;
+    return errno == EEXIST ? file_taken : -1;
+}
+
 bool folder_sync() {
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed_with_errno();

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -183,18 +185,51 @@ TEST_F(Report, EndOfTheProgramLeavesTheReportFile) {
     EXPECT_FALSE(memory_platform::has_file("lapo.dat"));
 }
 
-TEST_F(Report, FailedWriteOrCloseMeansAnIncompleteReport) {
-    harness::add_entrant(1, 0, "Alfa Adam", "Muzi");
-    memory_platform::fail_writes_after(50);
-    EXPECT_EQ(write_report(), -3);
-    EXPECT_EQ(memory_platform::file_bytes("lapo001.rep").size(), 50u);
-    memory_platform::fail_writes_after(-1);
-    memory_platform::fail_close(true);
-    EXPECT_EQ(write_report(), -3);
-    EXPECT_TRUE(memory_platform::has_file("lapo002.rep"));
-    memory_platform::fail_close(false);
-    EXPECT_EQ(write_report(), 3);
-    EXPECT_EQ(memory_platform::file_bytes("lapo003.rep"), report());
+// A report that could not be written whole leaves no file at all, neither
+// under a number nor under its temporary name: a torn lapo001.rep would be
+// trusted. The next report then takes the number.
+TEST_F(Report, FailedReportLeavesNoFile) {
+    using memory_platform::FileOp;
+    struct Case {
+        const char* what;
+        void (*arm)();
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"full disk", [] { memory_platform::fail_writes_after(50); }, -3},
+        {"no byte written", [] { memory_platform::fail_writes_after(0); }, -3},
+        {"close fails", [] { memory_platform::fail_close(true); }, -3},
+        {"sync fails", [] { memory_platform::fail_call(FileOp::sync); }, -3},
+        {"read-only folder", [] { memory_platform::fail_create(true); }, -1},
+        {"publish fails", [] { memory_platform::fail_call(FileOp::publish); }, -1},
+        {"folder sync fails", [] { memory_platform::fail_call(FileOp::folder_sync); }, -3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        harness::add_entrant(1, 0, "Alfa Adam", "Muzi");
+        c.arm();
+        EXPECT_EQ(write_report(), c.result) << c.what;
+        EXPECT_EQ(memory_platform::file_names(), std::vector<std::string>{}) << c.what;
+        memory_platform::fail_writes_after(-1);
+        memory_platform::fail_close(false);
+        memory_platform::fail_create(false);
+        EXPECT_EQ(write_report(), 1) << c.what;
+        EXPECT_EQ(memory_platform::file_names(), std::vector<std::string>{"lapo001.rep"}) << c.what;
+        EXPECT_EQ(memory_platform::durable_bytes("lapo001.rep"), report()) << c.what;
+    }
+}
+
+// A power cut after a report got its number but before its temporary name
+// was removed leaves both names on one file: the next report must not
+// write through the temporary into the published one.
+TEST_F(Report, TemporaryLeftByACutIsNotWrittenThrough) {
+    memory_platform::put_file(temporary_report_name, "report of an earlier race");
+    ASSERT_EQ(platform::file_publish(temporary_report_name, "lapo001.rep"), 0);
+    ASSERT_EQ(platform::file_publish(temporary_report_name, "lapo001.rep"), platform::file_taken);
+    EXPECT_EQ(write_report(), 2);
+    EXPECT_EQ(memory_platform::file_bytes("lapo001.rep"), "report of an earlier race");
+    EXPECT_EQ(memory_platform::file_bytes("lapo002.rep"), report());
+    EXPECT_FALSE(memory_platform::has_file(temporary_report_name));
 }
 
 }  // namespace

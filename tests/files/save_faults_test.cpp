@@ -149,12 +149,15 @@ constexpr StepFault working_steps[] = {
     {"close", FileOp::close},   {"rename", FileOp::rename}, {"folder sync", FileOp::folder_sync},
 };
 
-// The steps of a numbered file at the end: the report first, then the archive.
+// The steps of a numbered file at the end, the report first, then the
+// archive: a temporary file created, written, pushed to the disk, closed,
+// published under its number, and the folder pushed.
 constexpr StepFault numbered_steps[] = {
     {"create", FileOp::create_exclusive},
     {"write", FileOp::write},
     {"sync", FileOp::sync},
     {"close", FileOp::close},
+    {"publish", FileOp::publish},
     {"folder sync", FileOp::folder_sync},
 };
 
@@ -213,13 +216,13 @@ TEST(SaveFaults, FailedStepAtTheEndKeepsTheFinishedRace) {
                                       "vytvoren !\n"))
                 << what << "\n"
                 << memory_platform::plain_output();
+            // The record that failed left no file to be trusted.
             if (report_fails) {
                 EXPECT_EQ(memory_platform::durable_bytes("lapo001.dat"), image_of(race)) << what;
+                EXPECT_FALSE(memory_platform::has_file("lapo001.rep")) << what;
             } else {
                 EXPECT_TRUE(memory_platform::durable_has_file("lapo001.rep")) << what;
-                if (step.op != FileOp::folder_sync) {
-                    EXPECT_FALSE(memory_platform::has_file("lapo001.dat")) << what;
-                }
+                EXPECT_FALSE(memory_platform::has_file("lapo001.dat")) << what;
             }
             EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race)) << what;
             expect_restores(image_of(race), what);

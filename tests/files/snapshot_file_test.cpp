@@ -72,6 +72,16 @@ TEST_F(SnapshotFile, SaveIsTheRaceImageOnTheDisk) {
     EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), image_of(race));
     EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), image_of(race));
     EXPECT_FALSE(memory_platform::has_file("lapo.dat.new"));
+
+    // A number not on the start list keeps the new race's record: not
+    // listed (-1), no list start time, no finish, every other field zero.
+    std::string unlisted(93, '\0');
+    unlisted.replace(0, 4, "\xFF\xFF\xFF\xFF");
+    unlisted.replace(8, 4, "\xFF\xFF\xFF\xFF");
+    const std::string saved = memory_platform::file_bytes("lapo.dat");
+    for (int k : {0, 4, 50, 99})
+        EXPECT_EQ(saved.substr(755 + 93 * k, 93), unlisted) << "record " << k;
+    EXPECT_EQ(saved.substr(755 + 93 * 2 + 4, 4), std::string("\x64\0\0\0", 4));  // listed at 10.0 s
 }
 
 // The operator saves, the power goes, and the race comes back with its lap
