@@ -1,7 +1,59 @@
 // Tones through ALSA: a small audio thread plays a square wave while a tone
 // is on. Writes are paced by the clock, a few milliseconds ahead of it, since
 // some devices (null, file) never block; a stop drops what is still queued.
+#include <cstddef>
+
 #include "platform/sound.hpp"
+#include "platform/tone_render.hpp"
+
+namespace sound {
+
+ToneRender::ToneRender(int frequency_hz, unsigned rate, unsigned channels,
+                       unsigned long period_frames, int64_t now_us)
+    : rate_(rate == 0 ? 1 : rate),
+      channels_(channels == 0 ? 1 : channels),
+      period_frames_(period_frames),
+      step_(frequency_hz > 0 ? static_cast<unsigned>(frequency_hz) % rate_ : 0),
+      start_us_(now_us),
+      samples_(period_frames * channels_, 0) {}
+
+int64_t ToneRender::wait_us(int64_t now_us) const {
+    const int64_t lead = 2 * static_cast<int64_t>(period_frames_);
+    const int64_t elapsed = (now_us - start_us_) * rate_ / 1000000;
+    const int64_t ahead = written_ - elapsed;
+    if (ahead < lead) return 0;
+    // Until one period has been played.
+    return (ahead - lead + 1) * 1000000 / rate_ + 1;
+}
+
+// Integer phase: every half cycle is as long as the rate allows, across
+// periods and partial writes alike.
+const int16_t* ToneRender::period() {
+    unsigned phase = phase_;
+    size_t at = 0;
+    for (unsigned long frame = 0; frame < period_frames_; ++frame) {
+        const int16_t value =
+            2 * static_cast<uint64_t>(phase) < rate_ ? amplitude : static_cast<int16_t>(-amplitude);
+        for (unsigned c = 0; c < channels_; ++c) samples_[at++] = value;
+        phase += step_;
+        if (phase >= rate_) phase -= rate_;
+    }
+    return samples_.data();
+}
+
+void ToneRender::written(int64_t frames) {
+    if (frames <= 0) return;
+    written_ += frames;
+    phase_ = static_cast<unsigned>(
+        (phase_ + static_cast<uint64_t>(step_) * static_cast<uint64_t>(frames)) % rate_);
+}
+
+void ToneRender::restart(int64_t now_us) {
+    start_us_ = now_us;
+    written_ = 0;
+}
+
+}  // namespace sound
 
 #if LAPO_HAVE_ALSA
 
@@ -12,7 +64,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -21,14 +72,12 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned wanted_rate = 48000;
 constexpr unsigned wanted_period_us = 5000;  // a tone starts within one period
 constexpr unsigned wanted_buffer_us = 20000;
-constexpr int16_t amplitude = 8000;  // a square wave is loud: well below full scale
 
 struct Audio {
     snd_pcm_t* pcm = nullptr;
     unsigned rate = 0;
     unsigned channels = 1;
     snd_pcm_uframes_t period = 0;
-    std::vector<int16_t> samples;  // one period, interleaved
     std::thread thread;
     std::mutex mutex;
     std::condition_variable wake;
@@ -76,20 +125,7 @@ bool set_up(snd_pcm_t* pcm) {
     audio.rate = rate;
     audio.channels = channels == 0 ? 1 : channels;
     audio.period = period;
-    audio.samples.assign(period * audio.channels, 0);
     return true;
-}
-
-// Fills one period of the square wave; phase counts cycles, 0..1.
-void fill_period(int frequency, double& phase) {
-    double step = static_cast<double>(frequency) / audio.rate;
-    size_t at = 0;
-    for (snd_pcm_uframes_t frame = 0; frame < audio.period; ++frame) {
-        int16_t value = phase < 0.5 ? amplitude : static_cast<int16_t>(-amplitude);
-        for (unsigned c = 0; c < audio.channels; ++c) audio.samples[at++] = value;
-        phase += step;
-        if (phase >= 1.0) phase -= 1.0;
-    }
 }
 
 // True while the tone that started as serial is still wanted.
@@ -97,26 +133,24 @@ bool still_wanted(unsigned serial) {
     return !audio.quit && audio.frequency != 0 && audio.tone_serial == serial;
 }
 
-// Plays one tone until it is no longer wanted; the lock is held except while
-// writing. Returns with the stream dropped.
-void play(std::unique_lock<std::mutex>& lock) {
-    int frequency = audio.frequency;
-    unsigned serial = audio.tone_serial;
+int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// Plays the tone of serial until it is no longer wanted; the lock is held
+// except while writing. Returns with the stream dropped, false when the
+// device gave up.
+bool play(std::unique_lock<std::mutex>& lock, unsigned serial) {
     snd_pcm_t* pcm = audio.pcm;
-    const int64_t lead_frames = 2 * static_cast<int64_t>(audio.period);
-    double phase = 0;
-    int64_t written = 0;
+    sound::ToneRender tone(audio.frequency, audio.rate, audio.channels, audio.period, now_us());
     bool prepared = false;
-    Clock::time_point start = Clock::now();
+    bool dead = false;
     while (still_wanted(serial)) {
-        int64_t elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count() *
-            audio.rate / 1000000;
-        int64_t ahead = written - elapsed;
-        if (ahead >= lead_frames) {
-            // Sleep until one period has been played, or the tone changes.
-            int64_t wait_us = (ahead - lead_frames + 1) * 1000000 / audio.rate + 1;
-            audio.wake.wait_for(lock, std::chrono::microseconds(wait_us));
+        int64_t wait = tone.wait_us(now_us());
+        if (wait > 0) {
+            // Until one period has been played, or the tone changes.
+            audio.wake.wait_for(lock, std::chrono::microseconds(wait));
             continue;
         }
         lock.unlock();
@@ -124,8 +158,7 @@ void play(std::unique_lock<std::mutex>& lock) {
             snd_pcm_prepare(pcm);
             prepared = true;
         }
-        fill_period(frequency, phase);
-        snd_pcm_sframes_t done = snd_pcm_writei(pcm, audio.samples.data(), audio.period);
+        snd_pcm_sframes_t done = snd_pcm_writei(pcm, tone.period(), audio.period);
         if (done == -EAGAIN) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else if (done < 0) {
@@ -133,18 +166,19 @@ void play(std::unique_lock<std::mutex>& lock) {
             // leaves the tone silent.
             if (snd_pcm_recover(pcm, static_cast<int>(done), 1) < 0) {
                 lock.lock();
+                dead = true;
                 break;
             }
-            start = Clock::now();  // what was lost is not made up in a burst
-            written = 0;
+            tone.restart(now_us());
         } else {
-            written += done;
+            tone.written(done);
         }
         lock.lock();
     }
     lock.unlock();
     if (prepared) snd_pcm_drop(pcm);
     lock.lock();
+    return !dead;
 }
 
 void run() {
@@ -152,13 +186,12 @@ void run() {
     for (;;) {
         audio.wake.wait(lock, [] { return audio.quit || audio.frequency != 0; });
         if (audio.quit) return;
-        play(lock);
-        // A tone that ended on its own (a dead device) is not started again
-        // until the race asks for a new one.
-        if (audio.frequency != 0) {
-            unsigned serial = audio.tone_serial;
+        // A tone off and the next one on while this thread was held up is
+        // the next tone, played at once. A tone the device gave up on is not
+        // started again until the race asks for a new one.
+        unsigned serial = audio.tone_serial;
+        if (!play(lock, serial))
             audio.wake.wait(lock, [serial] { return audio.quit || audio.tone_serial != serial; });
-        }
     }
 }
 

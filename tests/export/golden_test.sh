@@ -36,9 +36,12 @@ export_in() {
     (cd "$folder" && TZ=Europe/Prague timeout 10 "$lapo_export" --at "$at" "$@")
 }
 
-# Every entry of a folder with its checksum, hidden ones included.
+# Every entry of a folder with its checksum, hidden ones included; a link
+# with where it points.
 folder_state() {
-    (cd "$1" && shopt -s dotglob nullglob && for f in *; do echo "$f $(cksum <"$f")"; done)
+    (cd "$1" && shopt -s dotglob nullglob && for f in *; do
+        if [[ -L $f ]]; then echo "$f -> $(readlink "$f")"; else echo "$f $(cksum <"$f")"; fi
+    done)
 }
 
 # case, snapshot named, outputs compared.
@@ -211,8 +214,6 @@ misuses=(
     "--csv=|--csv potrebuje jmeno souboru"
     "--csv - --json -|jen jeden vystup"
     "--watch --csv -|--watch zapisuje soubory"
-    "--csv lapo.sls|by prepsal soubor zavodu"
-    "--json ./lapo.dat|by prepsal soubor zavodu"
     "--csv x.csv --html x.csv|dva vystupy do jednoho souboru x.csv"
     "--at soon|--at potrebuje pocet sekund"
     "--watch=1|volba --watch nebere hodnotu"
@@ -284,12 +285,69 @@ got=0
 export_in "$race" --csv "$links/folder.csv" 2>"$work/stderr" || got=$?
 [[ $got == 3 ]] && grep -qF "neni to obycejny soubor" "$work/stderr" ||
     fail "a folder as output: status $got, $(cat "$work/stderr")"
-ln -s "$race/lapo.dat" "$links/race.json"
-before=$(folder_state "$race")
-got=0
-export_in "$race" --json "$links/race.json" 2>"$work/stderr" || got=$?
-[[ $got == 1 && "$(folder_state "$race")" == "$before" ]] ||
-    fail "a link to lapo.dat as output: status $got, $(cat "$work/stderr")"
+
+# Every file lapo writes or keeps is refused as an output: by its name in any
+# folder, through a link, and under a second name (a hard link). The export
+# runs in race/, beside www/; each case starts from fresh folders.
+named="ma jmeno souboru zavodu"
+behind="by prepsal soubor zavodu"
+# setup in the folder holding race/ and www/|output|status|message
+race_outputs=(
+    "|lapo.sls|1|$named"
+    "|./lapo.dat|1|$named"
+    "|lapo001.rep|1|$named"
+    "|lapo.txt|1|$named"
+    "|../www/lapo.dat|1|$named"
+    "|../www/lapo.dat.new|1|$named"
+    "|../www/lapo.jrn|1|$named"
+    "|../www/lapo.jrn.new|1|$named"
+    "|../www/lapo.sls|1|$named"
+    "|../www/lapo.txt|1|$named"
+    "|../www/lapo.lck|1|$named"
+    "|../www/lapo.rep.new|1|$named"
+    "|../www/lapo.arc.new|1|$named"
+    "|../www/lapo001.dat|1|$named"
+    "|../www/lapo042.rep|1|$named"
+    "|../www/lapo999.bad|1|$named"
+    "|../www/lapo007.jrn.bad|1|$named"
+    "ln -s ../race/lapo.dat www/r.json|../www/r.json|1|$behind"
+    "ln -s ../race/lapo001.rep www/r.json|../www/r.json|1|$behind"
+    "ln -s \"\$PWD/race/lapo.sls\" www/r.json|../www/r.json|1|$behind"
+    "ln -s ../race/lapo003.rep www/r.json|../www/r.json|1|$behind"
+    "ln -s ../race/lapo001.rep www/a && ln -s a www/r.json|../www/r.json|1|$behind"
+    "ln -s ../www/lapo.jrn.new www/r.json|../www/r.json|1|$behind"
+    "ln race/lapo001.rep www/r.json|../www/r.json|1|$behind"
+    "ln race/lapo.sls www/r.json|../www/r.json|1|$behind"
+    "ln race/lapo002.jrn.bad race/r.json|r.json|1|$behind"
+    "echo kept >www/lapo005.dat && ln www/lapo005.dat www/r.json|../www/r.json|1|$behind"
+    "|../www/lapo.csv|0|"
+    "|../www/lapo1.dat|0|"
+    "|../www/lapo0001.rep|0|"
+    "|../www/lapo001.jrn|0|"
+    "|../www/lapoabc.bad|0|"
+    "echo page >www/other.html && ln www/other.html www/r.json|../www/r.json|0|"
+    "ln -s ../race www/site|../www/site/r.json|0|"
+)
+for entry in "${race_outputs[@]}"; do
+    IFS='|' read -r setup output status message <<<"$entry"
+    base=$work/race_outputs
+    rm -rf "$base"
+    mkdir -p "$base/www"
+    cp -r "$race" "$base/race"
+    for kept in lapo001.rep lapo002.jrn.bad lapo.txt; do echo "kept $kept" >"$base/race/$kept"; done
+    (cd "$base" && eval "$setup") || fail "race output $output: setup $setup failed"
+    before=$(cd "$base" && folder_state race && folder_state www)
+    got=0
+    export_in "$base/race" --json "$output" >/dev/null 2>"$work/stderr" || got=$?
+    why="--json $output${setup:+ after $setup}"
+    [[ $got == "$status" ]] || fail "$why: exit status $got, not $status: $(cat "$work/stderr")"
+    [[ -z $message ]] || grep -qF -- "$message" "$work/stderr" ||
+        fail "$why: no \"$message\" in: $(cat "$work/stderr")"
+    if [[ $status == 1 ]]; then
+        [[ "$(cd "$base" && folder_state race && folder_state www)" == "$before" ]] ||
+            fail "$why: files written"
+    fi
+done
 
 # --csv=FILE is --csv FILE; a race folder names its lapo.dat.
 export_in "$work" --csv="$work/eq.csv" races/one_lap 2>"$work/stderr" ||

@@ -161,6 +161,48 @@ TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
     EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
 }
 
+// The worked example of docs/journal-format.md, byte for byte: a reader
+// who follows the document computes what lapo writes.
+TEST(Journal, CodecWritesTheDocumentedExample) {
+    const uint8_t expected_header[journal_header_size] = {
+        0x4c, 0x61, 0x70, 0x6f, 0x4a, 0x52, 0x4e, 0x31,  // LapoJRN1
+        0x01, 0x00, 0x00, 0x00,                          // kind 1, then 0
+        0xef, 0xcd, 0xab, 0x89, 0x67, 0x45, 0x23, 0x01,  // the hash
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // unused by kind 1
+        0xff, 0x40, 0xd4, 0x5b,                          // header check
+    };
+    const uint8_t expected_record[journal_record_size] = {
+        0x20, 0xa7, 0x27, 0x6b,  // seconds
+        0xfa, 0x00,              // milliseconds
+        0xc4, 0xff,              // zone
+        0x00, 0x00,              // daylight saving
+        0x09, 0x00,              // key code
+        0xa8, 0xd0, 0x22, 0x9f,  // record check
+    };
+    JournalHeader header;
+    header.kind = JOURNAL_AFTER_SNAPSHOT;
+    header.snapshot_hash = 0x0123456789abcdefull;
+    uint8_t header_bytes[journal_header_size];
+    encode_journal_header(header, header_bytes);
+    EXPECT_EQ(std::vector<uint8_t>(header_bytes, header_bytes + journal_header_size),
+              std::vector<uint8_t>(expected_header, expected_header + journal_header_size));
+    const uint32_t check = journal_header_check(header_bytes);
+    EXPECT_EQ(check, 0x5bd440ffu);
+
+    // Tab at 2026-12-20 10:00:00.250 UTC in winter Prague, the third record.
+    JournalRecord record;
+    record.clock = TimeStamp{1797760800, 250, -60, 0};
+    record.key = key::tab;
+    uint8_t record_bytes[journal_record_size];
+    encode_journal_record(record, check, 2, record_bytes);
+    EXPECT_EQ(std::vector<uint8_t>(record_bytes, record_bytes + journal_record_size),
+              std::vector<uint8_t>(expected_record, expected_record + journal_record_size));
+    JournalRecord decoded;
+    EXPECT_TRUE(decode_journal_record(expected_record, check, 2, decoded));
+    EXPECT_FALSE(decode_journal_record(expected_record, check, 3, decoded));
+    EXPECT_FALSE(decode_journal_record(expected_record, check ^ 1u, 2, decoded));
+}
+
 // Only what was synced survives the power; everything the operator saw on
 // the screen before the cut had been synced.
 TEST(Journal, PowerCutLosesNothingThatWasOnTheScreen) {

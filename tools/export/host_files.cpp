@@ -29,12 +29,34 @@ std::string beside(const std::string& path, const char* name) {
     return path.substr(0, slash + 1) + name;
 }
 
-bool is_archive_name(const std::string& path) {
-    std::string name = last_part(path);
-    return name.size() == 11 && name.compare(0, 4, "lapo") == 0 &&
-           name.compare(7, 4, ".dat") == 0 && std::isdigit(static_cast<unsigned char>(name[4])) &&
+namespace {
+
+// lapoNNN followed by the ending.
+bool is_numbered(const std::string& name, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return name.size() == 7 + length && name.compare(0, 4, "lapo") == 0 &&
+           name.compare(7, length, ending) == 0 &&
+           std::isdigit(static_cast<unsigned char>(name[4])) &&
            std::isdigit(static_cast<unsigned char>(name[5])) &&
            std::isdigit(static_cast<unsigned char>(name[6]));
+}
+
+}  // namespace
+
+bool is_archive_name(const std::string& path) { return is_numbered(last_part(path), ".dat"); }
+
+bool is_race_file_name(const std::string& path) {
+    static const char* const fixed[] = {"lapo.dat",     "lapo.dat.new", "lapo.jrn",
+                                        "lapo.jrn.new", "lapo.sls",     "lapo.txt",
+                                        "lapo.lck",     "lapo.rep.new", "lapo.arc.new"};
+    const std::string name = last_part(path);
+    for (const char* race_name : fixed) {
+        if (name == race_name) return true;
+    }
+    for (const char* ending : {".dat", ".rep", ".bad", ".jrn.bad"}) {
+        if (is_numbered(name, ending)) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> archives_beside(const std::string& path) {

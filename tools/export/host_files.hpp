@@ -16,6 +16,10 @@ std::string beside(const std::string& path, const char* name);
 
 // lapo001.dat .. lapo999.dat, in any folder.
 bool is_archive_name(const std::string& path);
+// A name lapo writes or keeps in a race folder: lapo.dat, its journal, its
+// start list and help, the lock, the temporaries of a save and of the end of
+// a race, and the numbered reports, archives and kept .bad files.
+bool is_race_file_name(const std::string& path);
 
 // The archives in the folder of path, as paths beside it, oldest number first.
 std::vector<std::string> archives_beside(const std::string& path);

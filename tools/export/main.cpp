@@ -1,6 +1,9 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
+#include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,19 +68,58 @@ bool same_folder(const std::string& a, const std::string& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// An output that is the snapshot or a file of its race under another name
-// (a link, a second path).
-bool same_file_as_race(const std::string& output, const Options& options) {
-    struct stat out {};
-    if (stat(output.c_str(), &out) != 0) return false;
-    for (const std::string& name : {options.snapshot, beside(options.snapshot, "lapo.jrn"),
-                                    beside(options.snapshot, "lapo.sls")}) {
-        struct stat file {};
-        if (stat(name.c_str(), &file) == 0 && file.st_dev == out.st_dev &&
-            file.st_ino == out.st_ino)
-            return true;
+// The snapshot under its own name, or a race file's name.
+bool names_race_file(const std::string& path, const Options& options) {
+    return is_race_file_name(path) ||
+           (last_part(path) == last_part(options.snapshot) && same_folder(path, options.snapshot));
+}
+
+// The race file an output would replace under another name: through a link
+// named like one, a link whose file is one, or a second name (a hard link) of
+// the snapshot or a race file in the race's folder or the output's. Empty
+// when there is none.
+std::string race_file_behind(const std::string& output, const Options& options) {
+    std::vector<std::string> folders = {folder_of(options.snapshot), folder_of(output)};
+    std::string path = output;
+    for (int depth = 0; depth < 16; ++depth) {
+        struct stat link {};
+        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        char buffer[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0) break;
+        std::string next(buffer, static_cast<size_t>(length));
+        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
+        if (names_race_file(path, options)) return path;
+        folders.push_back(folder_of(path));
     }
-    return false;
+    struct stat out {};
+    if (stat(output.c_str(), &out) != 0) return {};
+    char resolved[PATH_MAX];
+    if (realpath(output.c_str(), resolved) != nullptr) {
+        if (names_race_file(resolved, options)) return resolved;
+        folders.push_back(folder_of(resolved));
+    }
+    auto same = [&](const std::string& name) {
+        struct stat file {};
+        return stat(name.c_str(), &file) == 0 && file.st_dev == out.st_dev &&
+               file.st_ino == out.st_ino;
+    };
+    if (same(options.snapshot)) return options.snapshot;
+    for (const std::string& folder : folders) {
+        DIR* listing = opendir(folder.c_str());
+        if (listing == nullptr) continue;
+        std::string found;
+        while (dirent* entry = readdir(listing)) {
+            std::string name = folder + "/" + entry->d_name;
+            if (is_race_file_name(entry->d_name) && same(name)) {
+                found = name;
+                break;
+            }
+        }
+        closedir(listing);
+        if (!found.empty()) return found;
+    }
+    return {};
 }
 
 [[noreturn]] void usage_error(const std::string& why) {
@@ -166,14 +208,13 @@ Options parse(int argc, char** argv) {
     int to_stdout = (options.csv == "-") + (options.html == "-") + (options.json == "-");
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
+    // A race file's name is never a sensible output, in any folder.
     for (const std::string* out : {&options.csv, &options.html, &options.json}) {
         if (*out == "-" || out->empty()) continue;
-        std::string name = last_part(*out);
-        bool race_file = name == last_part(options.snapshot) || name == "lapo.dat" ||
-                         name == "lapo.jrn" || name == "lapo.sls" || name == "lapo.dat.new" ||
-                         name == "lapo.jrn.new" || name == "lapo.lck";
-        if ((race_file && same_folder(*out, options.snapshot)) || same_file_as_race(*out, options))
-            usage_error("vystup " + *out + " by prepsal soubor zavodu");
+        if (names_race_file(*out, options))
+            usage_error("vystup " + *out + " ma jmeno souboru zavodu, zvolte jine");
+        std::string behind = race_file_behind(*out, options);
+        if (!behind.empty()) usage_error("vystup " + *out + " by prepsal soubor zavodu " + behind);
     }
     return options;
 }
