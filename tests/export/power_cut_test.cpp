@@ -258,14 +258,12 @@ int live_key_of(const Scenario& s, const std::string& image, int from, int to) {
     return -1;
 }
 
-// Starts the program on what the cut left and returns what is wrong, ""
-// for nothing.
-std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage& folder,
-                      int held, const HostFolder& host) {
-    std::vector<std::string> faults;
+// The program started on a fresh machine with the folder: "" when it runs,
+// or why it ended.
+std::string start_on(const FolderImage& folder, int64_t clock_ms) {
     harness::reset();
     for (const auto& [name, bytes] : folder) memory_platform::put_file(name, bytes);
-    memory_platform::set_clock_ms(cut.clock_ms);
+    memory_platform::set_clock_ms(clock_ms);
     memory_platform::exit_throws(true);
     try {
         harness::start();
@@ -273,6 +271,16 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
         return "the start ended the program with status " + std::to_string(exit.status) + ": " +
                memory_platform::plain_output();
     }
+    return "";
+}
+
+// Starts the program on what the cut left and returns what is wrong, ""
+// for nothing.
+std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage& folder,
+                      int held, const HostFolder& host) {
+    std::vector<std::string> faults;
+    std::string ended = start_on(folder, cut.clock_ms);
+    if (!ended.empty()) return ended;
     const std::string message = harness::message();
     if (message.empty()) faults.emplace_back("no message at the start");
     const bool restored =
@@ -295,7 +303,7 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
             faults.push_back("a new race, the disk held every key to " + key_range(s, held, held) +
                              " and no whole report and archive");
     }
-    for (const char* temporary : {"lapo.dat.new", "lapo.jrn.new"})
+    for (const char* temporary : {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new", "lapo.arc.new"})
         if (has(after, temporary)) faults.push_back(std::string(temporary) + " left after the start");
     for (const auto& [name, bytes] : after) {
         std::string torn = torn_numbered_file(name, bytes, s);
@@ -305,6 +313,17 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
     if (!kept_journal.empty() && !has(folder, kept_journal) &&
         message.find(kept_journal) == std::string::npos)
         faults.push_back("journal kept aside as " + kept_journal + " unsaid: \"" + message + "\"");
+
+    // The start left the disk ready for the next cut: a key pressed now is
+    // there after it.
+    harness::press('p');
+    const std::string went_on = comparable(harness::snapshot_image(race));
+    ended = start_on(memory_platform::folder_after_power_cut(), memory_platform::clock_ms());
+    if (!ended.empty()) {
+        faults.push_back("after a key and another cut, " + ended);
+    } else if (comparable(harness::snapshot_image(race)) != went_on) {
+        faults.emplace_back("a key pressed after the start is lost by the next power cut");
+    }
 
     // lapo-export reads the same folder as lapo restored it.
     LoadedRace exported = host.load(folder);
