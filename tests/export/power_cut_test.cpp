@@ -2,7 +2,8 @@
 // change of the disk in turn, once with every unsynced change lost and once
 // with every one kept. Each state left starts again: no key whose record
 // was on the disk is lost, lapo-export reads the same race from the same
-// folder, and no numbered file is ever torn.
+// folder, and no numbered file is ever torn. It lives with the export's
+// tests for the export's reading of a folder, which it links.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
