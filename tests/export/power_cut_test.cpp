@@ -352,7 +352,7 @@ TEST(PowerCut, EveryStateLeftStartsWithEveryKeyOnTheDisk) {
     ASSERT_FALSE(s->report.empty());
     ASSERT_FALSE(s->cuts.empty());
     // The race as it ended is the race after its last key.
-    EXPECT_EQ(comparable(s->archive), comparable(s->images.back()));
+    EXPECT_EQ(s->archive, s->images.back());
     // Every kind of change the program makes is cut after somewhere.
     std::set<FileOp> kinds;
     for (const CutState& cut : s->cuts) kinds.insert(cut.change.op);
