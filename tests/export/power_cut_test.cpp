@@ -104,9 +104,9 @@ void note_change(const DiskChange& change) {
     // A key is on the disk once its record is written (kept) or synced (lost).
     if (change.name == journal_name && change.op == FileOp::write) s.held_if_kept = s.key;
     if (change.name == journal_name && change.op == FileOp::sync) s.held_if_lost = s.key;
-    s.cuts.push_back(CutState{change, s.during, s.key, s.held_if_lost, s.held_if_kept,
-                              memory_platform::clock_ms(), memory_platform::folder_after_power_cut(),
-                              memory_platform::folder_as_seen()});
+    s.cuts.push_back(CutState{
+        change, s.during, s.key, s.held_if_lost, s.held_if_kept, memory_platform::clock_ms(),
+        memory_platform::folder_after_power_cut(), memory_platform::folder_as_seen()});
 }
 
 void press(Scenario& s, int code, const std::string& name) {
@@ -235,7 +235,8 @@ public:
     LoadedRace load(const FolderImage& folder) const {
         for (const auto& entry : std::filesystem::directory_iterator(path_))
             std::filesystem::remove(entry.path());
-        for (const auto& [name, bytes] : folder) harness::write_host_file(path_ + "/" + name, bytes);
+        for (const auto& [name, bytes] : folder)
+            harness::write_host_file(path_ + "/" + name, bytes);
         return load_race(path_ + "/" + working_snapshot_name);
     }
 
@@ -243,13 +244,9 @@ private:
     std::string path_;
 };
 
-std::string key_range(const Scenario& s, int from, int to) {
-    std::string text;
-    for (int j = from; j <= to; ++j) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(j) + " " + s.keys[static_cast<size_t>(j)];
-    }
-    return text;
+std::string key_name(const Scenario& s, int key) {
+    return key < 0 ? std::string("none")
+                   : std::to_string(key) + " " + s.keys[static_cast<size_t>(key)];
 }
 
 // The key after which the live race was as image is, -1 for none.
@@ -277,8 +274,8 @@ std::string start_on(const FolderImage& folder, int64_t clock_ms) {
 
 // Starts the program on what the cut left and returns what is wrong, ""
 // for nothing.
-std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage& folder,
-                      int held, const HostFolder& host) {
+std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage& folder, int held,
+                      const HostFolder& host) {
     std::vector<std::string> faults;
     std::string ended = start_on(folder, cut.clock_ms);
     if (!ended.empty()) return ended;
@@ -292,20 +289,20 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
     if (restored) {
         if (live_key_of(s, image, held, cut.key) < 0) {
             int was = live_key_of(s, image, 0, static_cast<int>(s.images.size()) - 1);
-            faults.push_back("restored the race after key " +
-                             (was < 0 ? std::string("none") : key_range(s, was, was)) +
-                             ", the disk held every key to " + key_range(s, held, held));
+            faults.push_back("restored the race after key " + key_name(s, was) +
+                             ", the disk held every key to " + key_name(s, held));
         }
     } else if (held > 0) {
         // Nothing to restore: only a race that F10 ended, whole in its records.
-        bool ended = has(after, "lapo001.dat") && after.at("lapo001.dat") == s.archive &&
-                     has(after, "lapo001.rep") && after.at("lapo001.rep") == s.report;
-        if (!ended)
-            faults.push_back("a new race, the disk held every key to " + key_range(s, held, held) +
+        bool race_ended = has(after, "lapo001.dat") && after.at("lapo001.dat") == s.archive &&
+                          has(after, "lapo001.rep") && after.at("lapo001.rep") == s.report;
+        if (!race_ended)
+            faults.push_back("a new race, the disk held every key to " + key_name(s, held) +
                              " and no whole report and archive");
     }
     for (const char* temporary : {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new", "lapo.arc.new"})
-        if (has(after, temporary)) faults.push_back(std::string(temporary) + " left after the start");
+        if (has(after, temporary))
+            faults.push_back(std::string(temporary) + " left after the start");
     for (const auto& [name, bytes] : after) {
         std::string torn = torn_numbered_file(name, bytes, s);
         if (!torn.empty()) faults.push_back(torn);
@@ -335,8 +332,7 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
     } else if (restored && comparable(harness::snapshot_image(race)) != image) {
         int was = live_key_of(s, comparable(harness::snapshot_image(race)), 0,
                               static_cast<int>(s.images.size()) - 1);
-        faults.push_back("lapo-export reads the race after key " +
-                         (was < 0 ? std::string("none") : key_range(s, was, was)) +
+        faults.push_back("lapo-export reads the race after key " + key_name(s, was) +
                          ", not the one lapo restored");
     }
 
@@ -368,10 +364,10 @@ TEST(PowerCut, EveryStateLeftStartsWithEveryKeyOnTheDisk) {
     int failed_lost = 0;
     int failed_kept = 0;
     for (const CutState& cut : s->cuts) {
-        const std::string where =
-            "cut after change " + std::to_string(cut.change.index) + " (" +
-            op_name(cut.change.op) + " " + cut.change.name +
-            (cut.change.to.empty() ? "" : " to " + cut.change.to) + ") in " + cut.during;
+        const std::string where = "cut after change " + std::to_string(cut.change.index) + " (" +
+                                  op_name(cut.change.op) + " " + cut.change.name +
+                                  (cut.change.to.empty() ? "" : " to " + cut.change.to) + ") in " +
+                                  cut.during;
         std::string lost = check_cut(*s, cut, cut.lost, cut.held_if_lost, host);
         ++covered_lost;
         if (!lost.empty()) {
@@ -387,9 +383,10 @@ TEST(PowerCut, EveryStateLeftStartsWithEveryKeyOnTheDisk) {
     }
     RecordProperty("cut_points_unsynced_lost", covered_lost);
     RecordProperty("cut_points_unsynced_kept", covered_kept);
-    std::printf("power cut: %d cut points with unsynced changes lost (%d failed), %d with them "
-                "kept (%d failed)\n",
-                covered_lost, failed_lost, covered_kept, failed_kept);
+    std::printf(
+        "power cut: %d cut points with unsynced changes lost (%d failed), %d with them "
+        "kept (%d failed)\n",
+        covered_lost, failed_lost, covered_kept, failed_kept);
 }
 
 }  // namespace
