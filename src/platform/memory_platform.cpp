@@ -27,6 +27,7 @@ struct OpenFile {
     bool writing = false;
     size_t position = 0;
     bool failed = false;
+    std::string name;  // as opened
 };
 
 constexpr int file_op_count = static_cast<int>(memory_platform::FileOp::lock) + 1;
@@ -76,6 +77,7 @@ struct Machine {
     bool cut_taken = false;
     Disk disk_at_cut;
     bool lock_held_elsewhere = false;
+    bool exit_throws = false;
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
@@ -89,6 +91,20 @@ struct Machine {
 
 Machine machine;
 constexpr uint8_t plain_notice_attribute = 0x07;
+
+// Outside the machine: a scenario of several runs, each on a machine reset
+// for it, is watched through.
+struct ChangeWatch {
+    void (*hook)(const memory_platform::DiskChange&) = nullptr;
+    int count = 0;
+};
+ChangeWatch watch;
+
+void note_disk_change(memory_platform::FileOp op, const std::string& name,
+                      const std::string& to = std::string()) {
+    ++watch.count;
+    if (watch.hook != nullptr) watch.hook(memory_platform::DiskChange{watch.count, op, name, to});
+}
 
 // The disk as the power cut left it, once the cutting call has done its work.
 void take_pending_cut() {
@@ -144,9 +160,9 @@ OpenFile* open_file(platform::FileHandle handle) {
     return found == machine.open_files.end() ? nullptr : &found->second;
 }
 
-platform::FileHandle new_handle(int node, bool writing, size_t position) {
+platform::FileHandle new_handle(int node, bool writing, size_t position, const char* name) {
     int handle = machine.next_handle++;
-    machine.open_files[handle] = OpenFile{node, writing, position, false};
+    machine.open_files[handle] = OpenFile{node, writing, position, false, name};
     return handle;
 }
 
@@ -158,13 +174,17 @@ platform::FileHandle open_for_writing(const char* name, memory_platform::FileOp 
     if (existing != nullptr && op == FileOp::create_exclusive) return platform::file_taken;
     if (existing != nullptr && existing->special) return -1;
     if (call_fails(op)) return -1;
+    platform::FileHandle handle = -1;
     if (existing == nullptr) {
         int id = new_node(std::string(), false);
         machine.disk.entries[name] = id;
-        return new_handle(id, true, 0);
+        handle = new_handle(id, true, 0, name);
+    } else {
+        if (op == FileOp::create) existing->bytes.clear();
+        handle = new_handle(machine.disk.entries[name], true, existing->bytes.size(), name);
     }
-    if (op == FileOp::create) existing->bytes.clear();
-    return new_handle(machine.disk.entries[name], true, existing->bytes.size());
+    note_disk_change(op, name);
+    return handle;
 }
 
 void enter_full_screen() {
@@ -336,6 +356,33 @@ void cut_power_after(FileOp op, int after_successful_calls) {
 
 void lock_held_elsewhere(bool held) { machine.lock_held_elsewhere = held; }
 
+void watch_disk_changes(void (*hook)(const DiskChange& change)) {
+    watch.hook = hook;
+    watch.count = 0;
+}
+
+int disk_changes() { return watch.count; }
+
+FolderImage folder_as_seen() {
+    FolderImage image;
+    for (const auto& [name, id] : machine.disk.entries) {
+        const Node& node = machine.disk.nodes[id];
+        if (!node.special) image[name] = node.bytes;
+    }
+    return image;
+}
+
+FolderImage folder_after_power_cut() {
+    FolderImage image;
+    for (const auto& [name, id] : machine.disk.durable_entries) {
+        const Node& node = machine.disk.nodes[id];
+        if (!node.special) image[name] = node.synced;
+    }
+    return image;
+}
+
+void exit_throws(bool on) { machine.exit_throws = on; }
+
 const std::string& plain_output() { return machine.plain; }
 
 }  // namespace memory_platform
@@ -482,7 +529,7 @@ FileHandle file_open_read(const char* name) {
         return -1;
     }
     if (call_fails(memory_platform::FileOp::open_read)) return -1;
-    return new_handle(machine.disk.entries[name], false, 0);
+    return new_handle(machine.disk.entries[name], false, 0, name);
 }
 
 FileHandle file_create(const char* name) {
@@ -530,6 +577,7 @@ size_t file_write(FileHandle file, const void* buffer, size_t length) {
     if (bytes.size() < open->position) bytes.resize(open->position, '\0');
     bytes.replace(open->position, count, static_cast<const char*>(buffer), count);
     open->position += count;
+    if (count > 0) note_disk_change(memory_platform::FileOp::write, open->name);
     return count;
 }
 
@@ -537,7 +585,9 @@ bool file_close(FileHandle file) {
     auto found = machine.open_files.find(file);
     if (found == machine.open_files.end()) return false;
     bool failed = found->second.failed;
+    std::string name = found->second.name;
     machine.open_files.erase(found);
+    note_disk_change(memory_platform::FileOp::close, name);
     bool close_fails = call_fails(memory_platform::FileOp::close);
     return !machine.fail_close && !close_fails && !failed;
 }
@@ -551,6 +601,7 @@ bool file_remove(const char* name) {
     if (machine.disk.entries.count(name) == 0) return false;
     if (call_fails(memory_platform::FileOp::remove)) return false;
     machine.disk.entries.erase(name);
+    note_disk_change(memory_platform::FileOp::remove, name);
     return true;
 }
 
@@ -564,6 +615,7 @@ bool file_sync(FileHandle file) {
     if (open == nullptr || call_fails(memory_platform::FileOp::sync)) return false;
     Node& node = machine.disk.nodes[open->node];
     node.synced = node.bytes;
+    note_disk_change(memory_platform::FileOp::sync, open->name);
     return true;
 }
 
@@ -574,6 +626,7 @@ bool file_rename(const char* from, const char* to) {
     int id = entry->second;
     machine.disk.entries.erase(entry);
     machine.disk.entries[to] = id;
+    note_disk_change(memory_platform::FileOp::rename, from, to);
     return true;
 }
 
@@ -583,12 +636,14 @@ int file_publish(const char* temporary, const char* final_name) {
     if (machine.disk.entries.count(final_name) != 0) return file_taken;
     if (call_fails(memory_platform::FileOp::publish)) return -1;
     machine.disk.entries[final_name] = entry->second;
+    note_disk_change(memory_platform::FileOp::publish, temporary, final_name);
     return 0;
 }
 
 bool folder_sync() {
     if (call_fails(memory_platform::FileOp::folder_sync)) return false;
     machine.disk.durable_entries = machine.disk.entries;
+    note_disk_change(memory_platform::FileOp::folder_sync, "");
     return true;
 }
 
@@ -598,7 +653,10 @@ int folder_lock(const char* lock_file_name) {
     if (call_fails(memory_platform::FileOp::lock)) return lock_unavailable;
     Node* node = node_named(lock_file_name);
     if (node != nullptr && node->special) return lock_unavailable;
-    if (node == nullptr) machine.disk.entries[lock_file_name] = new_node(std::string(), false);
+    if (node == nullptr) {
+        machine.disk.entries[lock_file_name] = new_node(std::string(), false);
+        note_disk_change(memory_platform::FileOp::lock, lock_file_name);
+    }
     machine.disk.locks.insert(lock_file_name);
     return lock_taken;
 }
@@ -620,6 +678,7 @@ void leave_full_screen() {
 void plain_write(const char* text) { machine.plain += text; }
 
 void process_exit(int status) {
+    if (machine.exit_throws) throw memory_platform::ProgramExit{status};
     // Death tests read what the program printed from stderr.
     std::fwrite(machine.plain.data(), 1, machine.plain.size(), stderr);
     std::fflush(stderr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,38 @@ void cut_power_after(FileOp op, int after_successful_calls = 0);
 
 // folder_lock fails as if another copy of the program held the lock.
 void lock_held_elsewhere(bool held);
+
+// Every file operation that changes the disk, so that a test can cut the
+// power after each one in turn: a create, an exclusive create or an open for
+// append that opened, a write that wrote, a sync, a rename or a remove that
+// succeeded, a folder sync, a close, and the creation of a lock file. A call
+// that failed changed nothing and is not reported. A new operation that
+// changes the disk must report itself here too (note_disk_change in the
+// backend).
+struct DiskChange {
+    int index = 0;  // 1 for the first change since watch_disk_changes
+    FileOp op = FileOp::write;
+    std::string name;  // the file; for a handle, the name it was opened by
+    std::string to;    // a rename's new name
+};
+// The hook is called right after each change, before the program goes on
+// (nullptr for none), and the count starts again at 0. Both are kept across
+// reset(), so that a scenario of several runs counts its changes through.
+void watch_disk_changes(void (*hook)(const DiskChange& change));
+int disk_changes();  // since the last watch_disk_changes
+
+// The folder's regular files and their bytes, as the running program sees
+// them, or as a power cut at this moment would leave them.
+using FolderImage = std::map<std::string, std::string>;
+FolderImage folder_as_seen();
+FolderImage folder_after_power_cut();
+
+// process_exit throws ProgramExit instead of ending the test program, so
+// that a test can check that a start did not end. Cleared by reset().
+struct ProgramExit {
+    int status;
+};
+void exit_throws(bool on);
 
 // Plain console output written after the full screen was left.
 const std::string& plain_output();

@@ -141,6 +141,8 @@ TEST(MemoryDisk, PowerCutKeepsOnlyWhatWasSynced) {
         memory_platform::reset();
         memory_platform::put_file("lapo.dat", "old");
         c.steps();
+        EXPECT_EQ(memory_platform::folder_after_power_cut(), c.after_power_cut);
+        EXPECT_EQ(memory_platform::folder_as_seen(), folder());
         for (const auto& [name, bytes] : c.after_power_cut) {
             EXPECT_TRUE(memory_platform::durable_has_file(name)) << name;
             EXPECT_EQ(memory_platform::durable_bytes(name), bytes) << name;
@@ -244,6 +246,57 @@ TEST(MemoryDisk, EachOperationFailsOnceAtTheChosenCallAndChangesNothing) {
 
         EXPECT_TRUE(c.call(2));  // once only
     }
+}
+
+// A test that cuts the power after each change in turn learns of every one,
+// through the resets of a scenario of several runs, and of nothing else.
+TEST(MemoryDisk, EveryChangeOfTheDiskIsReportedOnce) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    memory_platform::watch_disk_changes([](const memory_platform::DiskChange& change) {
+        seen.push_back(std::to_string(change.index) + " " +
+                       std::to_string(static_cast<int>(change.op)) + " " + change.name +
+                       (change.to.empty() ? "" : ">" + change.to));
+    });
+    memory_platform::reset();
+    memory_platform::put_file("lapo.dat", "old");
+    platform::folder_lock("lapo.lck");
+    platform::folder_lock("lapo.lck");
+    platform::FileHandle file = platform::file_create("lapo.tmp");
+    platform::file_write(file, "new", 3);
+    memory_platform::fail_call(FileOp::write);
+    platform::file_write(file, "x", 1);
+    platform::file_sync(file);
+    platform::file_close(file);
+    platform::file_rename("lapo.tmp", "lapo.dat");
+    platform::folder_sync();
+    memory_platform::reset();
+    EXPECT_GE(platform::file_create_exclusive("lapo001.rep"), 0);
+    EXPECT_EQ(platform::file_create_exclusive("lapo001.rep"), platform::file_taken);
+    platform::FileHandle reader = platform::file_open_read("lapo001.rep");
+    char byte;
+    platform::file_read(reader, &byte, 1);
+    platform::file_open_append("lapo.jrn");
+    platform::file_remove("lapo001.rep");
+    platform::file_remove("lapo001.rep");
+    memory_platform::watch_disk_changes(nullptr);
+    platform::file_remove("lapo.jrn");
+
+    auto op = [](FileOp o) { return " " + std::to_string(static_cast<int>(o)) + " "; };
+    const std::vector<std::string> expected = {
+        "1" + op(FileOp::lock) + "lapo.lck",
+        "2" + op(FileOp::create) + "lapo.tmp",
+        "3" + op(FileOp::write) + "lapo.tmp",
+        "4" + op(FileOp::sync) + "lapo.tmp",
+        "5" + op(FileOp::close) + "lapo.tmp",
+        "6" + op(FileOp::rename) + "lapo.tmp>lapo.dat",
+        "7" + op(FileOp::folder_sync),
+        "8" + op(FileOp::create_exclusive) + "lapo001.rep",
+        "9" + op(FileOp::open_append) + "lapo.jrn",
+        "10" + op(FileOp::remove) + "lapo001.rep",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(memory_platform::disk_changes(), 1);  // counted on without a hook
 }
 
 TEST(MemoryDisk, ReadErrorIsToldFromTheEndOfTheFile) {
