@@ -342,30 +342,7 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
 }
 
 bool journal_keep_foreign() {
-    bad_name[0] = 0;
-    for (int n = 1; n <= numbered_file_limit; ++n) {
-        char name[sizeof bad_name] = "lapo000.jrn.bad";
-        name[4] = static_cast<char>('0' + n / 100);
-        name[5] = static_cast<char>('0' + n / 10 % 10);
-        name[6] = static_cast<char>('0' + n % 10);
-        platform::FileHandle reserved = platform::file_create_exclusive(name);
-        if (reserved == platform::file_taken) continue;
-        if (reserved < 0) return false;
-        platform::file_close(reserved);
-        if (platform::name_is_special(journal_name)) {
-            // No regular file can be replaced by it: the name stays free.
-            platform::file_close(reserved);
-            platform::file_remove(name);
-            if (!platform::file_rename(journal_name, name)) return false;
-        } else if (!platform::file_rename(journal_name, name)) {
-            platform::file_remove(name);
-            return false;
-        }
-        platform::folder_sync();
-        std::memcpy(bad_name, name, sizeof name);
-        return true;
-    }
-    return false;
+    return keep_aside_numbered(journal_name, "lapo000.jrn.bad", bad_name, sizeof bad_name);
 }
 
 const char* kept_bad_journal_name() { return bad_name; }

@@ -82,3 +82,27 @@ int16_t write_numbered_file(const char* name_template, const char* temporary_nam
     }
     return number;
 }
+
+bool keep_aside_numbered(const char* name, const char* name_template, char* kept_out,
+                         size_t kept_size) {
+    int length = field_length(name_template, static_cast<int>(kept_size) - 1);
+    for (int i = 0; i < length; ++i) kept_out[i] = name_template[i];
+    kept_out[length] = 0;
+    for (int16_t n = 1; length >= 7 && n <= numbered_file_limit; ++n) {
+        kept_out[4] = static_cast<char>('0' + n / 100);
+        kept_out[5] = static_cast<char>('0' + n / 10 % 10);
+        kept_out[6] = static_cast<char>('0' + n % 10);
+        int published = platform::file_publish(name, kept_out);
+        if (published == platform::file_taken) continue;
+        if (published < 0) break;
+        // A link leaves the old name too; a rename where links are missing does not.
+        if (platform::name_exists(name) && !platform::file_remove(name)) {
+            platform::file_remove(kept_out);
+            break;
+        }
+        platform::folder_sync();
+        return true;
+    }
+    kept_out[0] = 0;
+    return false;
+}

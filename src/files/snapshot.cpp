@@ -39,48 +39,15 @@ bool read_whole(platform::FileHandle file, size_t& length) {
     return true;
 }
 
-// A lapo.dat that is no regular file (a folder, a FIFO) cannot take the
-// place of a reserved regular file: it moves to the first name that is free.
-bool keep_special_working_file() {
-    for (int n = 1; n <= numbered_file_limit; ++n) {
-        std::memcpy(bad_name, "lapo000.bad", sizeof "lapo000.bad");
-        bad_name[4] = static_cast<char>('0' + n / 100);
-        bad_name[5] = static_cast<char>('0' + n / 10 % 10);
-        bad_name[6] = static_cast<char>('0' + n % 10);
-        if (platform::name_exists(bad_name)) continue;
-        if (!platform::file_rename(working_snapshot_name, bad_name)) break;
-        platform::folder_sync();
-        working_file_ours = true;
-        return true;
-    }
-    bad_name[0] = 0;
-    return false;
-}
-
 // A lapo.dat that could not be restored still may hold a race: it goes to
-// the first free lapoNNN.bad, reserved by an exclusive create so that no
-// earlier .bad file is ever replaced.
+// the first free lapoNNN.bad as it is, never over an earlier one.
 bool keep_bad_working_file() {
-    if (platform::name_is_special(working_snapshot_name)) return keep_special_working_file();
-    int16_t number = 0;
-    platform::FileHandle reserved = create_numbered_file("lapo000.bad", &number, bad_name);
-    if (reserved < 0) {
-        bad_name[0] = 0;
+    if (!keep_aside_numbered(working_snapshot_name, "lapo000.bad", bad_name, sizeof bad_name))
         return false;
-    }
-    platform::file_close(reserved);
-    if (!platform::file_rename(working_snapshot_name, bad_name)) {
-        platform::file_remove(bad_name);
-        bad_name[0] = 0;
-        return false;
-    }
-    platform::folder_sync();
     working_file_ours = true;  // there is no lapo.dat now
     return true;
 }
 
-// working: the file is lapo.dat, and a failure of the system to read it is
-// told apart from bytes that were read and refused.
 int16_t restore_from(const char* name, bool working) {
     platform::FileHandle file = platform::file_open_read(name);
     if (file < 0) {

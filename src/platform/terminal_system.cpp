@@ -249,10 +249,15 @@ int file_publish(const char* temporary, const char* final_name) {
     if (link(temporary, final_name) == 0) return 0;
     if (errno == EEXIST) return file_taken;
     // FAT and some network file systems have no hard links (EOPNOTSUPP is
-    // ENOTSUP on Linux).
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+    // ENOTSUP on Linux), and no folder takes a second name.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        last_file_error = errno;
+        return -1;
+    }
     if (renameat2(AT_FDCWD, temporary, AT_FDCWD, final_name, RENAME_NOREPLACE) == 0) return 0;
-    return errno == EEXIST ? file_taken : -1;
+    if (errno == EEXIST) return file_taken;
+    last_file_error = errno;
+    return -1;
 }
 
 bool folder_sync() {

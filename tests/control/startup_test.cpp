@@ -150,7 +150,7 @@ TEST(StartupDeath, RaceFileThatCannotBeReadEndsTheStart) {
         {"a folder named lapo.dat cannot be moved",
          [](const std::string&) {
              memory_platform::put_special("lapo.dat");
-             memory_platform::fail_call(memory_platform::FileOp::rename);
+             memory_platform::fail_call(memory_platform::FileOp::publish);
          },
          "Soubor lapo\\.dat nejde odlozit stranou jako lapoNNN\\.bad \\(Input/output "
          "error\\)\\.\n"},
