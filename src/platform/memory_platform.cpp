@@ -75,6 +75,8 @@ struct Machine {
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
+    int console_missing = 0;
+    std::string errors;
 
     Machine() {
         for (int& calls : calls_before_failure) calls = -1;
@@ -298,6 +300,13 @@ void fail_call(FileOp op, int after_successful_calls) {
 void lock_held_elsewhere(bool held) { machine.lock_held_elsewhere = held; }
 
 const std::string& plain_output() { return machine.plain; }
+
+void console_not_terminal(bool input, bool output) {
+    machine.console_missing = (input ? platform::console_no_input : 0) |
+                              (output ? platform::console_no_output : 0);
+}
+
+const std::string& error_output() { return machine.errors; }
 
 }  // namespace memory_platform
 
@@ -558,10 +567,15 @@ void leave_full_screen() {
     machine.left_full_screen = true;
 }
 
+int console_missing() { return machine.console_missing; }
+
+void error_write(const char* text) { machine.errors += text; }
+
 void plain_write(const char* text) { machine.plain += text; }
 
 void process_exit(int status) {
     // Death tests read what the program printed from stderr.
+    std::fwrite(machine.errors.data(), 1, machine.errors.size(), stderr);
     std::fwrite(machine.plain.data(), 1, machine.plain.size(), stderr);
     std::fflush(stderr);
     std::_Exit(status);

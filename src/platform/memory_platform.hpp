@@ -129,4 +129,10 @@ void lock_held_elsewhere(bool held);
 // Plain console output written after the full screen was left.
 const std::string& plain_output();
 
+// Standard input or output not a terminal (a redirection, a pipe, cron):
+// what console_missing() reports. Both are terminals after reset().
+void console_not_terminal(bool input, bool output);
+// What error_write() wrote to standard error.
+const std::string& error_output();
+
 }  // namespace memory_platform

@@ -158,6 +158,18 @@ int folder_lock(const char* lock_file_name);
 // cannot be opened or is no regular file.
 bool name_exists(const char* name);
 
+// ---- The terminal the program runs in --------------------------------------
+// The full screen needs a terminal on standard input and on standard output.
+// Which of the two is not one: 0 when both are, else console_no_input,
+// console_no_output or both of them.
+inline constexpr int console_no_input = 1;
+inline constexpr int console_no_output = 2;
+int console_missing();
+
+// One line on standard error, where it is seen also when standard output
+// goes elsewhere. The line break is the caller's.
+void error_write(const char* text);
+
 // ---- Leaving the full screen ----------------------------------------------
 // The full screen is entered lazily by the first console call. Once left,
 // text goes to the plain console output.

@@ -260,6 +260,19 @@ bool name_exists(const char* name) {
     return lstat(name, &status) == 0 || errno != ENOENT;
 }
 
+int console_missing() {
+    int missing = 0;
+    if (isatty(STDIN_FILENO) == 0) missing |= console_no_input;
+    if (isatty(STDOUT_FILENO) == 0) missing |= console_no_output;
+    return missing;
+}
+
+void error_write(const char* text) {
+    std::string utf8 = cp852_to_utf8(text, std::strlen(text));
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+}
+
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.
     if (terminal::full_screen_up()) leave_full_screen();

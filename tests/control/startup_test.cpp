@@ -3,6 +3,7 @@
 
 #include "platform/key_codes.hpp"
 #include "control/fatal_error.hpp"
+#include "control/startup.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -51,6 +52,49 @@ TEST(StartupDeath, InternalErrorLeavesTheScreenAndExitsWithTwo) {
         ::testing::ExitedWithCode(2),
         "\nLapo v1\\.06.*\nProgram pro mereni a vyhodnocovani sportovnich zavodu\n\n"
         "Chyba zadani: chyba v software LAPOu, kontaktujte Brelika !!!\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input or output redirected: one line on standard error naming
+// which, status 2, and the folder untouched before the lock is taken.
+TEST(StartupDeath, WithoutTerminalSaysWhichStreamAndExitsWithTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        bool input;
+        bool output;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, false, "^lapo: standardni vstup neni terminal, lapo je treba spustit v terminalu\\.\n$"},
+        {false, true, "^lapo: standardni vystup neni terminal, lapo je treba spustit v terminalu\\.\n$"},
+        {true, true,
+         "^lapo: standardni vstup ani vystup neni terminal, lapo je treba spustit v "
+         "terminalu\\.\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                harness::reset();
+                memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");
+                memory_platform::console_not_terminal(c.input, c.output);
+                harness::start();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(2), c.line);
+    }
+}
+
+// The export runs the race start-up headless, with no terminal at all.
+TEST_F(Startup, RaceStartNeedsNoTerminal) {
+    memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");
+    memory_platform::console_not_terminal(true, true);
+    start_race(StartupPlan{});
+    EXPECT_EQ(race.participant_count, 1);
+    EXPECT_EQ(memory_platform::error_output(), "");
+    EXPECT_TRUE(memory_platform::has_file("lapo.lck"));
 }
 
 }  // namespace
