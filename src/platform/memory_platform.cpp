@@ -36,7 +36,7 @@ struct Disk {
     int next_node = 1;
     std::map<std::string, int> entries;          // the folder now
     std::map<std::string, int> durable_entries;  // the folder after a power cut
-    std::set<std::string> locks;
+    std::map<std::string, int> locks;  // name, and the file it was taken on
 };
 
 struct Machine {
@@ -550,13 +550,19 @@ bool folder_sync() {
 }
 
 int folder_lock(const char* lock_file_name) {
+    Disk& disk = machine.disk;
+    auto held = disk.locks.find(lock_file_name);
+    auto entry = disk.entries.find(lock_file_name);
+    // Ours as long as the name leads to the file it was taken on; a removed
+    // or replaced one is taken again below.
+    if (held != disk.locks.end() && entry != disk.entries.end() && entry->second == held->second)
+        return lock_taken;
     if (machine.lock_held_elsewhere) return lock_held_elsewhere;
-    if (machine.disk.locks.count(lock_file_name)) return lock_taken;
     if (call_fails(memory_platform::FileOp::lock)) return lock_unavailable;
     Node* node = node_named(lock_file_name);
     if (node != nullptr && node->special) return lock_unavailable;
-    if (node == nullptr) machine.disk.entries[lock_file_name] = new_node(std::string(), false);
-    machine.disk.locks.insert(lock_file_name);
+    if (node == nullptr) disk.entries[lock_file_name] = new_node(std::string(), false);
+    disk.locks[lock_file_name] = disk.entries[lock_file_name];
     return lock_taken;
 }
 

@@ -123,7 +123,10 @@ enum class FileOp {
 // taken one) neither counts nor takes the failure; neither does file_exists.
 void fail_call(FileOp op, int after_successful_calls = 0);
 
-// folder_lock fails as if another copy of the program held the lock.
+// folder_lock fails as if another copy of the program held the lock. A
+// lock this process holds stays held; removing its file (file_remove) or
+// renaming another file over it loses it, and the next folder_lock takes
+// the name again, or finds it held elsewhere while this is set.
 void lock_held_elsewhere(bool held);
 
 // Plain console output written after the full screen was left.

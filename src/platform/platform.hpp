@@ -146,9 +146,14 @@ bool file_rename(const char* from, const char* to);
 bool folder_sync();
 
 // Takes an advisory exclusive lock on the named file (created when missing)
-// for the rest of the run; taking it again in the same run succeeds.
-// lock_held_elsewhere when another process holds it; lock_unavailable when
-// no lock can be had here at all (a read-only folder, a foreign lock file).
+// for the rest of the run. lock_held_elsewhere when another process holds
+// it; lock_unavailable when no lock can be had here at all (a read-only
+// folder, a foreign lock file). A lock guards a file, not its name: taken
+// only once the name is seen to lead to the locked file. Called again for a
+// lock this process holds, it checks that the name still leads there; when
+// the file was deleted or replaced, the name is opened (created) and locked
+// again, with the same three outcomes: lock_held_elsewhere when another copy
+// has it now. Until it is taken again, the next call tries once more.
 inline constexpr int lock_taken = 1;
 inline constexpr int lock_held_elsewhere = 0;
 inline constexpr int lock_unavailable = -1;
