@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -69,13 +70,18 @@ struct EmergencyReset {
 };
 
 EmergencyReset emergency;
-volatile sig_atomic_t termination_signal = 0;
+// Atomics rather than sig_atomic_t: the audio thread may take a signal
+// while the main thread is in the handler for another.
+std::atomic<int> termination_signal{0};
 // The main loop has taken the termination and saves the race: from then on
 // a signal must not cut the save or the farewell short.
-volatile sig_atomic_t ending_begun = 0;
-// When the first termination signal came, on CLOCK_MONOTONIC. Only the
-// handler touches it, and the handlers block each other.
-int64_t first_signal_ms = 0;
+std::atomic<bool> ending_begun{false};
+// When the first termination signal came, on CLOCK_MONOTONIC; written
+// before termination_signal, so whoever sees that one sees this too.
+std::atomic<int64_t> first_signal_ms{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 volatile sig_atomic_t terminal_dirty = 0;
 volatile sig_atomic_t size_signalled = 0;
 
@@ -119,12 +125,12 @@ void on_termination_signal(int signal_number) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
     int64_t now_ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    if (termination_signal == 0) {
-        first_signal_ms = now_ms;
-        termination_signal = signal_number;
+    if (termination_signal.load() == 0) {
+        first_signal_ms.store(now_ms);
+        termination_signal.store(signal_number);
         return;
     }
-    if (ending_begun || now_ms - first_signal_ms < signal_follow_up_ms) return;
+    if (ending_begun.load() || now_ms - first_signal_ms.load() < signal_follow_up_ms) return;
     emergency_restore();
     _exit(128 + signal_number);
 }
@@ -170,8 +176,7 @@ void on_crash_signal(int signal_number) {
 void install_signal_handlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    // One termination handler at a time, so that the first one's time is
-    // whole before the next one reads it.
+    // One termination handler at a time in a thread.
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
     sigaddset(&action.sa_mask, SIGHUP);
@@ -369,9 +374,9 @@ bool ensure_full_screen() {
 
 bool full_screen_up() { return console.up; }
 
-bool termination_requested() { return termination_signal != 0; }
+bool termination_requested() { return termination_signal.load() != 0; }
 
-void ending_begins() { ending_begun = 1; }
+void ending_begins() { ending_begun.store(true); }
 
 }  // namespace terminal
 
