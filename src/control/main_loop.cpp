@@ -42,8 +42,7 @@ static const char* standing_warning() {
 static bool shows_standing_warning() {
     if (std::strcmp(race.sticky_message, journal_off_warning) == 0) return true;
     if (std::strcmp(race.sticky_message, not_journaled_warning) == 0) return true;
-    const char* folder = race_folder_warning();
-    return folder != nullptr && std::strcmp(race.sticky_message, folder) == 0;
+    return is_race_folder_warning(race.sticky_message);
 }
 
 // Takes up the warning that stands now, or takes down one whose cause has

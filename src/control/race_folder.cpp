@@ -1,6 +1,8 @@
 // The race folder's lock and the leftovers of cut saves.
 #include "control/race_folder.hpp"
 
+#include <cstring>
+
 #include "files/report.hpp"
 #include "files/snapshot.hpp"
 #include "platform/platform.hpp"
@@ -45,6 +47,10 @@ void take_race_folder() {
 
 void check_race_folder_lock() {
     if (taken_at_start) lock_state = platform::folder_lock(lock_file_name);
+}
+
+bool is_race_folder_warning(const char* text) {
+    return std::strcmp(text, unlocked_warning) == 0 || std::strcmp(text, second_copy_warning) == 0;
 }
 
 const char* race_folder_warning() {

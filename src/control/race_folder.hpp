@@ -18,3 +18,5 @@ void check_race_folder_lock();
 // The warning that stands on the message line while the folder is not
 // safely this run's, or nullptr.
 const char* race_folder_warning();
+// True for the text of any such warning, also one whose cause has gone.
+bool is_race_folder_warning(const char* text);

@@ -143,7 +143,26 @@ static void show_startup_message() {
     }
 }
 
+// Without a terminal nobody sees the race or can end it: say so and stop
+// before the folder is touched (no lock, no journal, no lapo.dat).
+static void require_terminal() {
+    int missing = platform::console_missing();
+    if (missing == 0) return;
+    if (missing == (platform::console_no_input | platform::console_no_output)) {
+        platform::error_write(
+            "lapo: standardni vstup ani vystup neni terminal, lapo je treba spustit v terminalu.\n");
+    } else if (missing == platform::console_no_input) {
+        platform::error_write(
+            "lapo: standardni vstup neni terminal, lapo je treba spustit v terminalu.\n");
+    } else {
+        platform::error_write(
+            "lapo: standardni vystup neni terminal, lapo je treba spustit v terminalu.\n");
+    }
+    platform::process_exit(2);
+}
+
 void start_program(int argc, char** argv) {
+    require_terminal();
     StartupPlan plan;
     if (argc > 1) plan = StartupPlan{argv[1], false, false};
     start_race(plan);

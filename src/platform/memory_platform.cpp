@@ -37,7 +37,7 @@ struct Disk {
     int next_node = 1;
     std::map<std::string, int> entries;          // the folder now
     std::map<std::string, int> durable_entries;  // the folder after a power cut
-    std::set<std::string> locks;
+    std::map<std::string, int> locks;  // name, and the file it was taken on
 };
 
 struct Machine {
@@ -82,6 +82,8 @@ struct Machine {
     int next_handle = 3;
     std::string plain;
     const char* error_text = "";
+    int console_missing = 0;
+    std::string errors;
 
     Machine() {
         for (int& calls : calls_before_failure) calls = -1;
@@ -385,6 +387,13 @@ void exit_throws(bool on) { machine.exit_throws = on; }
 
 const std::string& plain_output() { return machine.plain; }
 
+void console_not_terminal(bool input, bool output) {
+    machine.console_missing = (input ? platform::console_no_input : 0) |
+                              (output ? platform::console_no_output : 0);
+}
+
+const std::string& error_output() { return machine.errors; }
+
 }  // namespace memory_platform
 
 namespace platform {
@@ -648,16 +657,22 @@ bool folder_sync() {
 }
 
 int folder_lock(const char* lock_file_name) {
+    Disk& disk = machine.disk;
+    auto held = disk.locks.find(lock_file_name);
+    auto entry = disk.entries.find(lock_file_name);
+    // Ours as long as the name leads to the file it was taken on; a removed
+    // or replaced one is taken again below.
+    if (held != disk.locks.end() && entry != disk.entries.end() && entry->second == held->second)
+        return lock_taken;
     if (machine.lock_held_elsewhere) return lock_held_elsewhere;
-    if (machine.disk.locks.count(lock_file_name)) return lock_taken;
     if (call_fails(memory_platform::FileOp::lock)) return lock_unavailable;
     Node* node = node_named(lock_file_name);
     if (node != nullptr && node->special) return lock_unavailable;
     if (node == nullptr) {
-        machine.disk.entries[lock_file_name] = new_node(std::string(), false);
+        disk.entries[lock_file_name] = new_node(std::string(), false);
         note_disk_change(memory_platform::FileOp::lock, lock_file_name);
     }
-    machine.disk.locks.insert(lock_file_name);
+    disk.locks[lock_file_name] = disk.entries[lock_file_name];
     return lock_taken;
 }
 
@@ -675,11 +690,16 @@ void leave_full_screen() {
     machine.left_full_screen = true;
 }
 
+int console_missing() { return machine.console_missing; }
+
+void error_write(const char* text) { machine.errors += text; }
+
 void plain_write(const char* text) { machine.plain += text; }
 
 void process_exit(int status) {
     if (machine.exit_throws) throw memory_platform::ProgramExit{status};
     // Death tests read what the program printed from stderr.
+    std::fwrite(machine.errors.data(), 1, machine.errors.size(), stderr);
     std::fwrite(machine.plain.data(), 1, machine.plain.size(), stderr);
     std::fflush(stderr);
     std::_Exit(status);

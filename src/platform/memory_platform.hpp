@@ -131,7 +131,10 @@ void fail_call(FileOp op, int after_successful_calls = 0);
 // leaves the disk as a cut at that moment would have left it.
 void cut_power_after(FileOp op, int after_successful_calls = 0);
 
-// folder_lock fails as if another copy of the program held the lock.
+// folder_lock fails as if another copy of the program held the lock. A
+// lock this process holds stays held; removing its file (file_remove) or
+// renaming another file over it loses it, and the next folder_lock takes
+// the name again, or finds it held elsewhere while this is set.
 void lock_held_elsewhere(bool held);
 
 // Every file operation that changes the disk, so that a test can cut the
@@ -168,5 +171,11 @@ void exit_throws(bool on);
 
 // Plain console output written after the full screen was left.
 const std::string& plain_output();
+
+// Standard input or output not a terminal (a redirection, a pipe, cron):
+// what console_missing() reports. Both are terminals after reset().
+void console_not_terminal(bool input, bool output);
+// What error_write() wrote to standard error.
+const std::string& error_output();
 
 }  // namespace memory_platform

@@ -153,9 +153,14 @@ int file_publish(const char* temporary, const char* final_name);
 bool folder_sync();
 
 // Takes an advisory exclusive lock on the named file (created when missing)
-// for the rest of the run; taking it again in the same run succeeds.
-// lock_held_elsewhere when another process holds it; lock_unavailable when
-// no lock can be had here at all (a read-only folder, a foreign lock file).
+// for the rest of the run. lock_held_elsewhere when another process holds
+// it; lock_unavailable when no lock can be had here at all (a read-only
+// folder, a foreign lock file). A lock guards a file, not its name: taken
+// only once the name is seen to lead to the locked file. Called again for a
+// lock this process holds, it checks that the name still leads there; when
+// the file was deleted or replaced, the name is opened (created) and locked
+// again, with the same three outcomes: lock_held_elsewhere when another copy
+// has it now. Until it is taken again, the next call tries once more.
 inline constexpr int lock_taken = 1;
 inline constexpr int lock_held_elsewhere = 0;
 inline constexpr int lock_unavailable = -1;
@@ -172,6 +177,18 @@ bool name_is_special(const char* name);
 // The system's words for why the last file call that failed did fail
 // ("Input/output error"), for a message that names the cause.
 const char* file_error_text();
+
+// ---- The terminal the program runs in --------------------------------------
+// The full screen needs a terminal on standard input and on standard output.
+// Which of the two is not one: 0 when both are, else console_no_input,
+// console_no_output or both of them.
+inline constexpr int console_no_input = 1;
+inline constexpr int console_no_output = 2;
+int console_missing();
+
+// One line on standard error, where it is seen also when standard output
+// goes elsewhere. The line break is the caller's.
+void error_write(const char* text);
 
 // ---- Leaving the full screen ----------------------------------------------
 // The full screen is entered lazily by the first console call. Once left,

@@ -324,8 +324,10 @@ void wait_for_input(int timeout_ms) {
 }
 
 bool input_closed() {
-    if (terminal::termination_requested()) return true;
-    return keyboard.closed && keyboard.count == 0;
+    bool closed =
+        terminal::termination_requested() || (keyboard.closed && keyboard.count == 0);
+    if (closed) terminal::ending_begins();
+    return closed;
 }
 
 }  // namespace platform

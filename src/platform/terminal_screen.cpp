@@ -8,9 +8,11 @@
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <wchar.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +70,18 @@ struct EmergencyReset {
 };
 
 EmergencyReset emergency;
-volatile sig_atomic_t termination_signal = 0;
+// Atomics rather than sig_atomic_t: the audio thread may take a signal
+// while the main thread is in the handler for another.
+std::atomic<int> termination_signal{0};
+// The main loop has taken the termination and saves the race: from then on
+// a signal must not cut the save or the farewell short.
+std::atomic<bool> ending_begun{false};
+// When the first termination signal came, on CLOCK_MONOTONIC; written
+// before termination_signal, so whoever sees that one sees this too.
+std::atomic<int64_t> first_signal_ms{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 volatile sig_atomic_t terminal_dirty = 0;
 volatile sig_atomic_t size_signalled = 0;
 
@@ -100,13 +113,24 @@ void emergency_restore() {
     if (emergency.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.modes);
 }
 
-// A first signal asks the main loop to end; should the program not get there,
-// a second one restores the terminal on the spot and leaves.
+// Closing a terminal window often sends two signals a few milliseconds
+// apart (SIGHUP from the multiplexer and again from the kernel, or SIGTERM
+// and SIGHUP). The main loop gets to the first one within a pass, so a
+// second one that soon, or one while the race is being saved, is only
+// noted. Should the loop not get there at all, a later one restores the
+// terminal on the spot and leaves; SIGKILL always can.
+constexpr int64_t signal_follow_up_ms = 1000;
+
 void on_termination_signal(int signal_number) {
-    if (termination_signal == 0) {
-        termination_signal = signal_number;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+    int64_t now_ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (termination_signal.load() == 0) {
+        first_signal_ms.store(now_ms);
+        termination_signal.store(signal_number);
         return;
     }
+    if (ending_begun.load() || now_ms - first_signal_ms.load() < signal_follow_up_ms) return;
     emergency_restore();
     _exit(128 + signal_number);
 }
@@ -152,7 +176,13 @@ void on_crash_signal(int signal_number) {
 void install_signal_handlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a wait in poll() wakes up at once
+    // One termination handler at a time in a thread.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
+    // A wait in poll() wakes up at once all the same (it is never restarted);
+    // the farewell's writes to the terminal go on after a late signal.
+    action.sa_flags = SA_RESTART;
     action.sa_handler = on_termination_signal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -344,7 +374,9 @@ bool ensure_full_screen() {
 
 bool full_screen_up() { return console.up; }
 
-bool termination_requested() { return termination_signal != 0; }
+bool termination_requested() { return termination_signal.load() != 0; }
+
+void ending_begins() { ending_begun.store(true); }
 
 }  // namespace terminal
 

@@ -38,6 +38,10 @@ bool full_screen_up();
 // so that the main loop ends the program through its normal ending.
 bool termination_requested();
 
+// The keyboard has told the main loop it is gone, which saves the race and
+// says farewell next: further termination signals are only noted.
+void ending_begins();
+
 // Milliseconds and nanoseconds on CLOCK_MONOTONIC: for poll() timeouts and
 // the latency log only, as it stands still while the machine is suspended.
 int64_t monotonic_ms();

@@ -109,6 +109,37 @@ struct HeldLock {
 HeldLock held_locks[max_locks];
 int held_lock_count = 0;
 
+// The name is an entry for the very file open on fd: not deleted since, nor
+// replaced by another file.
+bool name_leads_to(const char* name, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return stat(name, &named) == 0 && fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// Opens (creates) and locks the named file; fd is then the locked file.
+// Another copy may remove or replace the file between the open and the
+// lock, so the lock counts only when the name still leads to it.
+int lock_name(const char* name, int& fd) {
+    constexpr int tries = 5;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file left by another user, or a read-only folder: flock works
+        // on a descriptor open for reading as well.
+        if (fd < 0) fd = open(name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return platform::lock_unavailable;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int why = errno;
+            close(fd);
+            return why == EWOULDBLOCK ? platform::lock_held_elsewhere : platform::lock_unavailable;
+        }
+        if (name_leads_to(name, fd)) return platform::lock_taken;
+        close(fd);
+    }
+    return platform::lock_unavailable;
+}
+
 // Latency log for the benchmark: key arrival (poll wake-up) to the clock
 // reading of the pass that takes the key.
 struct LatencyLog {
@@ -269,24 +300,24 @@ bool folder_sync() {
 }
 
 int folder_lock(const char* lock_file_name) {
-    // A second lock of our own would conflict with the first.
+    HeldLock* held = nullptr;
     for (int i = 0; i < held_lock_count; ++i)
-        if (std::strcmp(held_locks[i].name, lock_file_name) == 0) return lock_taken;
-    if (held_lock_count == max_locks || std::strlen(lock_file_name) >= sizeof held_locks[0].name)
+        if (std::strcmp(held_locks[i].name, lock_file_name) == 0) held = &held_locks[i];
+    // A second lock of our own on the same file would conflict with the first.
+    if (held != nullptr && name_leads_to(lock_file_name, held->fd)) return lock_taken;
+    if (held == nullptr &&
+        (held_lock_count == max_locks || std::strlen(lock_file_name) >= sizeof held_locks[0].name))
         return lock_unavailable;
-    int fd = open(lock_file_name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A lock file left by another user, or a read-only folder: flock works on
-    // a descriptor open for reading as well.
-    if (fd < 0) fd = open(lock_file_name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return lock_unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int why = errno;
-        close(fd);
-        return why == EWOULDBLOCK ? lock_held_elsewhere : lock_unavailable;
+    int fd = -1;
+    int result = lock_name(lock_file_name, fd);
+    if (result != lock_taken) return result;
+    if (held == nullptr) {
+        held = &held_locks[held_lock_count++];
+        std::strcpy(held->name, lock_file_name);
+    } else {
+        close(held->fd);  // its lock guards a file nobody finds any more
     }
-    HeldLock& held = held_locks[held_lock_count++];
-    std::strcpy(held.name, lock_file_name);
-    held.fd = fd;  // stays open: the lock lasts as long as the process
+    held->fd = fd;  // stays open: the lock lasts as long as the process
     return lock_taken;
 }
 
@@ -302,6 +333,19 @@ bool name_is_special(const char* name) {
 }
 
 const char* file_error_text() { return last_file_error == 0 ? "" : std::strerror(last_file_error); }
+
+int console_missing() {
+    int missing = 0;
+    if (isatty(STDIN_FILENO) == 0) missing |= console_no_input;
+    if (isatty(STDOUT_FILENO) == 0) missing |= console_no_output;
+    return missing;
+}
+
+void error_write(const char* text) {
+    std::string utf8 = cp852_to_utf8(text, std::strlen(text));
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+}
 
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/fatal_error.hpp"
+#include "control/startup.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
@@ -113,6 +114,23 @@ TEST_F(Startup, FolderThatCannotBeLockedIsSaid) {
     EXPECT_EQ(harness::message(), "Pozor ! Slozku nejde zamknout (lapo.lck), ukladani asi selze !");
 }
 
+// lapo.lck removed under the running program, and another copy took the
+// name meanwhile: the operator is told at the next key.
+TEST_F(Startup, LockLostToASecondCopyIsSaid) {
+    harness::start();
+    platform::file_remove("lapo.lck");
+    memory_platform::lock_held_elsewhere(true);
+    harness::advance(1000);
+    harness::press('x');
+    EXPECT_EQ(harness::message(),
+              "Pozor ! V teto slozce bezi dalsi kopie programu, ukladani je nebezpecne !");
+    memory_platform::lock_held_elsewhere(false);
+    harness::advance(1000);
+    harness::press('x');
+    harness::press('x');
+    EXPECT_EQ(harness::message(), "");
+}
+
 }  // namespace
 
 namespace {
@@ -179,6 +197,49 @@ TEST(StartupFiles, UnreadableWorkingFileIsNeverKeptAside) {
     EXPECT_EQ(load_snapshot(nullptr), RESTORE_READ_FAILED);
     EXPECT_TRUE(keep_unrestored_working_file());
     EXPECT_EQ(memory_platform::file_names(), std::vector<std::string>{"lapo.dat"});
+}
+
+}  // namespace
+
+namespace {
+
+// Standard input or output redirected: one line on standard error naming
+// which, status 2, and the folder untouched before the lock is taken.
+TEST(StartupDeath, WithoutTerminalSaysWhichStreamAndExitsWithTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        bool input;
+        bool output;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, false, "^lapo: standardni vstup neni terminal, lapo je treba spustit v terminalu\\.\n$"},
+        {false, true, "^lapo: standardni vystup neni terminal, lapo je treba spustit v terminalu\\.\n$"},
+        {true, true,
+         "^lapo: standardni vstup ani vystup neni terminal, lapo je treba spustit v "
+         "terminalu\\.\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                harness::reset();
+                memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");
+                memory_platform::console_not_terminal(c.input, c.output);
+                harness::start();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(2), c.line);
+    }
+}
+
+// The export runs the race start-up headless, with no terminal at all.
+TEST_F(Startup, RaceStartNeedsNoTerminal) {
+    memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");
+    memory_platform::console_not_terminal(true, true);
+    start_race(StartupPlan{});
+    EXPECT_EQ(race.participant_count, 1);
+    EXPECT_EQ(memory_platform::error_output(), "");
+    EXPECT_TRUE(memory_platform::has_file("lapo.lck"));
 }
 
 }  // namespace

@@ -3,14 +3,26 @@
 # the plain console with the line-numbered message and status 2 before any
 # full-screen output; a folder or a FIFO named lapo.sls counts as a missing
 # list, and the FIFO must not hold up the start.
+# The plain console is read through the pseudo-terminal of script(1): lapo
+# does not start without a terminal.
 # Usage: start_list_files_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
 source "$(dirname "$0")/lib.sh"
+if ! command -v script >/dev/null 2>&1; then
+    echo "SKIP: script(1) is not installed"
+    exit 0
+fi
+# in_terminal DIR: lapo run in DIR on a pseudo-terminal; its output with the
+# terminal's CR LF line ends as plain LF, and its exit status.
+in_terminal() {
+    (cd "$1" && TERM=xterm-256color script -qec "'$lapo'" /dev/null </dev/null 2>&1 | tr -d '\r'
+        exit "${PIPESTATUS[0]}")
+}
 
 mkdir -p "$work/faulty"
 printf '1 +30 "Novak Jan"\n2 +30\n3 -5\n' >"$work/faulty/lapo.sls"
-out=$(cd "$work/faulty" && TERM=xterm-256color "$lapo" </dev/null 2>&1)
+out=$(in_terminal "$work/faulty")
 status=$?
 [[ $status -eq 2 ]] || { echo "FAIL: faulty list exit status $status, not 2"; exit 1; }
 [[ "$out" == *"Chyba zadani: ve startlistu radek 3 je neznamy znak -"* ]] ||
@@ -23,7 +35,7 @@ for case in 'esc:\033[2J:<27>' 'cp852:\240:á'; do
     IFS=: read -r name bytes shown <<<"$case"
     mkdir -p "$work/$name"
     printf "1 +30\n$bytes\n" >"$work/$name/lapo.sls"
-    out=$(cd "$work/$name" && TERM=xterm-256color "$lapo" </dev/null 2>&1)
+    out=$(in_terminal "$work/$name")
     [[ "$out" == *"Chyba zadani: ve startlistu radek 2 je neznamy znak $shown"* ]] ||
         { echo "FAIL: $name message:"; echo "$out" | cat -A; exit 1; }
     [[ "$out" != *$'\e'* ]] || { echo "FAIL: $name: raw ESC in the message"; exit 1; }

@@ -369,6 +369,35 @@ TEST(MemoryDisk, FolderLock) {
     EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
     EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);  // already ours
     EXPECT_TRUE(memory_platform::has_file("lapo.lck"));
+    // Held all along, though another copy would now hold the name's lock.
+    memory_platform::lock_held_elsewhere(true);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
+    memory_platform::lock_held_elsewhere(false);
+}
+
+// A lock guards the file it was taken on: once its name is removed or
+// another file renamed over it, the next call takes the name again, unless
+// a copy started meanwhile has it.
+TEST(MemoryDisk, FolderLockOfARemovedOrReplacedFileIsTakenAgain) {
+    memory_platform::reset();
+    ASSERT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
+    ASSERT_TRUE(platform::file_remove("lapo.lck"));
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
+    EXPECT_TRUE(memory_platform::has_file("lapo.lck"));
+
+    memory_platform::put_file("other", "x");
+    ASSERT_TRUE(platform::file_rename("other", "lapo.lck"));
+    memory_platform::lock_held_elsewhere(true);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_held_elsewhere);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_held_elsewhere);
+    memory_platform::lock_held_elsewhere(false);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
+    EXPECT_EQ(memory_platform::file_bytes("lapo.lck"), "x");
+
+    ASSERT_TRUE(platform::file_remove("lapo.lck"));
+    memory_platform::fail_call(memory_platform::FileOp::lock);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_unavailable);
+    EXPECT_EQ(platform::folder_lock("lapo.lck"), platform::lock_taken);
 }
 
 }  // namespace
