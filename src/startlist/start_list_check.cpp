@@ -99,7 +99,7 @@ void write_note(const StartListNote& note, PutLine put_line, void* context) {
                           static_cast<int>(note.more));
             put_line(line, context);
         }
-        put_line("          prevod: iconv -f CP1250 -t CP852 lapo.sls > novy.sls", context);
+        put_line("          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls", context);
         return;
     default: return;
     }
