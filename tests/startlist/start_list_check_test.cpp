@@ -129,6 +129,11 @@ TEST(StartListCheck, WarningsNameTheirLines) {
     }
 }
 
+TEST(StartListCheck, ControlBytesNeverReachTheOutput) {
+    Check c = check("1 +0 \"\x1B[2J\tX\" '\x7F'\n");
+    EXPECT_EQ(c.lines[3], "     1     1   0:00  ?[2J?X                ?");
+}
+
 TEST(StartListCheck, ManyWarningsAreCounted) {
     std::string bytes;
     for (int n = 0; n < 100; ++n) bytes += std::to_string(n) + " +1 \"" + std::string(25, 'x') + "\"\n";
