@@ -1,8 +1,8 @@
 // lapo --check, --help, --version.
 #include "control/command_line.hpp"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "control/fatal_error.hpp"
 #include "platform/platform.hpp"
@@ -75,8 +75,10 @@ bool run_command_line_option(int argc, char** argv, int& status) {
     } else if (std::strcmp(option, "--version") == 0) {
         platform::plain_write("lapo " LAPO_VERSION "\n");
     } else {
-        std::string text = std::string("lapo: neznama volba ") + option + "\nNapoveda: lapo --help\n";
-        platform::plain_write(text.c_str());
+        char text[200];
+        std::snprintf(text, sizeof text, "lapo: neznama volba %.100s\nNapoveda: lapo --help\n",
+                      option);
+        platform::plain_write(text);
         status = 2;
     }
     return true;

@@ -203,7 +203,9 @@ int16_t detect_start_list_encoding(platform::FileHandle file) {
     begin_tokens(file);
     int b = read_byte();
     if (b == 0xEF) {
-        if (read_byte() == 0xBB && read_byte() == 0xBF) return START_LIST_UTF8_BOM;
+        int second = read_byte();
+        int third = second == 0xBB ? read_byte() : end_of_file;
+        if (third == 0xBF) return START_LIST_UTF8_BOM;
         // EF begins no Latin letter in UTF-8; a read error is the tokens' to find.
         return START_LIST_CP852;
     }
