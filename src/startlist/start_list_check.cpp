@@ -110,6 +110,13 @@ void write_note(const StartListNote& note, PutLine put_line, void* context) {
         }
         put_line("          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls", context);
         return;
+    case NOTE_UTF8_READ_AS_CP852:
+        std::snprintf(line, sizeof line,
+                      "radek %i: znak U+%04X neni latinka, a tak se soubor UTF-8 cte jako CP852",
+                      note.line, static_cast<unsigned>(note.more));
+        put_text(line, put_line, context);
+        put_line("          jmena se prectou spatne: znak odstrante, nebo ulozte soubor jako UTF-8 s BOM", context);
+        return;
     default: return;
     }
 }

@@ -116,6 +116,10 @@ TEST(StartListCheck, WarningsNameTheirLines) {
          {"radek 1: text \"Nov\xE1k\" vypada jako kodovani CP1250 (Windows), lapo cte CP852",
           "          stejne tak na dalsich 2 radcich",
           "          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls"}},
+        {"UTF-8 kept CP852 by an emoji",
+         "1 +0 \"Dvo\xC5\x99\xC3\xA1k\"\n\n; \xF0\x9F\x9A\xB4 go\n",
+         {"radek 3: znak U+1F6B4 neni latinka, a tak se soubor UTF-8 cte jako CP852",
+          "          jmena se prectou spatne: znak odstrante, nebo ulozte soubor jako UTF-8 s BOM"}},
         {"a Czech CP852 list is no Windows list", list_file("czech-cp852.sls"), {}},
         {"all Czech letters in CP852",
          "1 +0 \"\xA0\x9F\xD4\x82\xD8\xA1\xE5\xA2\xFD\xE7\x9C\xA3\x85\xEC\xA7\"\n"
