@@ -81,6 +81,7 @@ struct Machine {
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
+    bool plain_utf8 = true;
     const char* error_text = "";
     int console_missing = 0;
     std::string errors;
@@ -394,6 +395,8 @@ void console_not_terminal(bool input, bool output) {
 
 const std::string& error_output() { return machine.errors; }
 
+void set_plain_utf8(bool utf8) { machine.plain_utf8 = utf8; }
+
 }  // namespace memory_platform
 
 namespace platform {
@@ -695,6 +698,8 @@ int console_missing() { return machine.console_missing; }
 void error_write(const char* text) { machine.errors += text; }
 
 void plain_write(const char* text) { machine.plain += text; }
+
+bool plain_output_utf8() { return machine.plain_utf8; }
 
 void process_exit(int status) {
     if (machine.exit_throws) throw memory_platform::ProgramExit{status};

@@ -171,6 +171,8 @@ void exit_throws(bool on);
 
 // Plain console output written after the full screen was left.
 const std::string& plain_output();
+// The locale that plain_output_utf8 reports; UTF-8 until changed.
+void set_plain_utf8(bool utf8);
 
 // Standard input or output not a terminal (a redirection, a pipe, cron):
 // what console_missing() reports. Both are terminals after reset().
