@@ -70,6 +70,14 @@ void format_input_error(const InputError& error, char* out, int size) {
         std::snprintf(out, size,
                       "soubor lapo.sls se startlistem nejde docist, chyba cteni na radku %i", line);
         return;
+    case INPUT_ERROR_NOT_IN_CP852:
+        std::snprintf(out, size, "ve startlistu radek %i je znak U+%04X, ktery kodovani CP852 nema",
+                      line, static_cast<unsigned>(error.character));
+        return;
+    case INPUT_ERROR_BAD_UTF8:
+        std::snprintf(out, size, "ve startlistu radek %i je chybny zapis UTF-8 (bajt %02X)", line,
+                      static_cast<unsigned>(argument & 0xFF));
+        return;
     default: std::snprintf(out, size, "chyba v software LAPOu, kontaktujte Brelika !!!"); return;
     }
 }

@@ -21,6 +21,13 @@ inline constexpr int16_t INPUT_ERROR_SINGLE_DOT = 13;
 inline constexpr int16_t INPUT_ERROR_UNTERMINATED_TEXT = 14;
 // The file could not be read to its end: a list read in part is no list.
 inline constexpr int16_t INPUT_ERROR_READ_FAILED = 15;
+// A UTF-8 file holds a character that CP852, the code page of the race
+// files and the screen, lacks; InputError::character names it.
+inline constexpr int16_t INPUT_ERROR_NOT_IN_CP852 = 16;
+// A file that begins with a UTF-8 byte-order mark has bytes that are no
+// UTF-8; the argument is the first of them.
+inline constexpr int16_t INPUT_ERROR_BAD_UTF8 = 17;
+inline constexpr int16_t INPUT_ERROR_LAST = INPUT_ERROR_BAD_UTF8;
 
 // Line of the token being read, and the number or character a message names.
 extern int16_t line_number;
@@ -30,6 +37,7 @@ struct InputError {
     int16_t code = 0;  // 0: none
     int16_t line = 0;
     int16_t argument = 0;  // the number or character the message names
+    int32_t character = 0;  // INPUT_ERROR_NOT_IN_CP852: the character, as U+XXXX
 };
 
 // The message text of a fault, with its line and argument filled in. A

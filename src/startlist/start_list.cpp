@@ -4,6 +4,7 @@
 
 #include "core/race_state.hpp"
 #include "platform/platform.hpp"
+#include "startlist/start_list_check.hpp"
 #include "startlist/tokenizer.hpp"
 
 namespace {
@@ -26,9 +27,22 @@ struct Parser {
     int16_t group_numbers[participant_slots] = {};
     int32_t running_start_time = 0;  // tenths, wraps like the 32-bit times it feeds
     InputError fault;
+    // For the notes: where the open group began, whether it got an interval
+    // and which texts (FIELD_* bits).
+    int16_t group_line = 0;
+    bool group_has_interval = false;
+    int16_t group_texts = 0;
+    // Per number, the first group without an interval that named it: one
+    // with texts, one without. At the end, a number still without a start
+    // time is on no list, and the line of that group is what to look at.
+    int16_t text_line[participant_slots] = {};
+    int16_t text_fields[participant_slots] = {};
+    int16_t bare_line[participant_slots] = {};
+    int16_t cp1250_line = 0;  // the last line that looked like CP1250
 };
 
 Parser parser;
+StartListNotes* notes = nullptr;
 
 // Records the first fault; every step stops when it returns false.
 bool fail(int16_t code, int16_t argument = 0) {
@@ -38,9 +52,147 @@ bool fail(int16_t code, int16_t argument = 0) {
 
 int group_size() { return parser.group_end - parser.group_first; }
 
+StartListNote* new_note(int16_t kind, int16_t line) {
+    if (notes->count >= start_list_note_slots) {
+        ++notes->not_kept;
+        return nullptr;
+    }
+    StartListNote& note = notes->notes[notes->count++];
+    note = StartListNote{};
+    note.kind = kind;
+    note.line = line;
+    return &note;
+}
+
+void note_text(StartListNote& note) {
+    int k = 0;
+    for (; k < token_value && k < token_text_width; ++k) note.text[k] = token_text[k];
+    note.text[k] = 0;
+}
+
+// A text field keeps its first width characters.
+void note_if_cut(int16_t field, int width) {
+    if (token_length <= width) return;
+    StartListNote* note = new_note(NOTE_TEXT_CUT, line_number);
+    if (note == nullptr) return;
+    note->field = field;
+    note->width = static_cast<int16_t>(width);
+    note->more = token_length - token_value;
+    note_text(*note);
+}
+
+// Bytes 128..255 that Czech Windows (CP1250) uses for letters.
+bool cp1250_letter(int b) {
+    switch (b) {
+    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F:
+    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F:
+    case 0xA3: case 0xA5: case 0xAA: case 0xAF: case 0xB3:
+    case 0xB9: case 0xBA: case 0xBC: case 0xBE: case 0xBF: return true;
+    default: return b >= 0xC0 && b != 0xD7 && b != 0xF7;
+    }
+}
+
+// Bytes that a name in CP852 hardly holds: box drawing and signs, and the
+// letters that CP1250's most frequent Czech ones (a and c with their marks)
+// fall on.
+bool odd_in_cp852_name(int b) {
+    if (b == 0xE1 || b == 0xE8) return true;  // sharp s, R with acute
+    switch (b) {
+    case 0x9E: case 0xA9: case 0xAA: case 0xAE: case 0xAF: case 0xCF:
+    case 0xEF: case 0xF0: case 0xF1: case 0xF2: case 0xF3: case 0xF4:
+    case 0xF5: case 0xF6: case 0xF7: case 0xF8: case 0xF9: case 0xFA:
+    case 0xFE: return true;
+    default: return (b >= 0xB0 && b <= 0xB4) || (b >= 0xB9 && b <= 0xBC) || b == 0xBF ||
+                    (b >= 0xC0 && b <= 0xC5) || (b >= 0xC8 && b <= 0xCE) ||
+                    (b >= 0xD9 && b <= 0xDC) || b == 0xDF;
+    }
+}
+
+// A text whose bytes above 127 are all letters in CP1250 and one at least
+// is odd in a CP852 name: it was most likely saved by a Windows editor.
+bool looks_cp1250() {
+    bool odd = false;
+    for (int k = 0; k < token_value; ++k) {
+        int b = static_cast<unsigned char>(token_text[k]);
+        if (b < 128) continue;
+        if (!cp1250_letter(b)) return false;
+        odd = odd || odd_in_cp852_name(b);
+    }
+    return odd;
+}
+
+void note_if_cp1250() {
+    if (notes->encoding != START_LIST_CP852 || !looks_cp1250()) return;
+    if (parser.cp1250_line == line_number) return;
+    parser.cp1250_line = line_number;
+    for (int i = 0; i < notes->count; ++i) {
+        if (notes->notes[i].kind == NOTE_LOOKS_CP1250) {
+            ++notes->notes[i].more;
+            return;
+        }
+    }
+    StartListNote* note = new_note(NOTE_LOOKS_CP1250, line_number);
+    if (note != nullptr) note_text(*note);
+}
+
+// The open group is over: if it never got an interval, its numbers wait to
+// be listed by another group.
+void close_group() {
+    if (parser.group_has_interval) return;
+    for (int k = 0; k < group_size(); ++k) {
+        int16_t n = parser.group_numbers[k];
+        if (parser.group_texts != 0) {
+            if (parser.text_line[n] == 0) parser.text_line[n] = parser.group_line;
+            if (parser.text_line[n] == parser.group_line) parser.text_fields[n] |= parser.group_texts;
+        } else if (parser.bare_line[n] == 0) {
+            parser.bare_line[n] = parser.group_line;
+        }
+    }
+    parser.group_end = parser.group_first;
+}
+
+void add_unlisted_note(int16_t kind, int16_t line, int16_t fields, int number) {
+    StartListNote* note = nullptr;
+    for (int i = 0; i < notes->count; ++i) {
+        StartListNote& old = notes->notes[i];
+        if (old.kind == kind && old.line == line && old.field == fields) note = &old;
+    }
+    if (note == nullptr) note = new_note(kind, line);
+    if (note == nullptr) return;
+    note->field = fields;
+    note->numbers[number / 64] |= uint64_t{1} << (number % 64);
+}
+
+// Numbers that a group without an interval named and no group listed.
+void note_unlisted() {
+    for (int n = 0; n < participant_slots; ++n) {
+        if (race.participants[n].start_time != no_time) continue;
+        if (parser.text_line[n] != 0) {
+            add_unlisted_note(NOTE_TEXT_UNLISTED, parser.text_line[n], parser.text_fields[n], n);
+        } else if (parser.bare_line[n] != 0) {
+            add_unlisted_note(NOTE_GROUP_UNLISTED, parser.bare_line[n], 0, n);
+        }
+    }
+}
+
+// By line, in reading order within a line.
+void sort_notes() {
+    for (int i = 1; i < notes->count; ++i) {
+        StartListNote moving = notes->notes[i];
+        int j = i;
+        for (; j > 0 && notes->notes[j - 1].line > moving.line; --j)
+            notes->notes[j] = notes->notes[j - 1];
+        notes->notes[j] = moving;
+    }
+}
+
 void open_group() {
+    close_group();
     parser.group_first = race.participant_count;
     parser.group_end = race.participant_count;
+    parser.group_line = line_number;
+    parser.group_has_interval = false;
+    parser.group_texts = 0;
 }
 
 bool add_start_number(int32_t number) {
@@ -86,6 +238,7 @@ bool apply_start_interval() {
     for (int k = 0; k < group_size(); ++k)
         race.view_order[parser.group_first + k] = parser.group_numbers[k];
     race.participant_count = parser.group_end;
+    parser.group_has_interval = true;
     return true;
 }
 
@@ -99,6 +252,9 @@ bool apply_text(bool is_name) {
             return fail(is_name ? INPUT_ERROR_NAME_TWICE : INPUT_ERROR_CATEGORY_TWICE, n);
         copy_to_field(field, width, token_text);
     }
+    parser.group_texts |= is_name ? FIELD_NAME : FIELD_CATEGORY;
+    note_if_cut(is_name ? FIELD_NAME : FIELD_CATEGORY, is_name ? name_width : category_width);
+    note_if_cp1250();
     return true;
 }
 
@@ -123,7 +279,10 @@ bool take_number() {
 // Handles one token. False at the end of the file or at the first fault.
 bool take_token() {
     switch (token_kind) {
-    case TOKEN_ERROR: return fail(static_cast<int16_t>(token_value), error_argument);
+    case TOKEN_ERROR:
+        fail(static_cast<int16_t>(token_value), error_argument);
+        if (parser.fault.code == INPUT_ERROR_NOT_IN_CP852) parser.fault.character = error_character;
+        return false;
     case TOKEN_NUMBER: return take_number();
     case TOKEN_RANGE:
         if (parser.state != PARSE_NUMBER) return fail(INPUT_ERROR_UNEXPECTED);
@@ -152,17 +311,24 @@ bool take_token() {
         if (parser.state == PARSE_RANGE) return fail(INPUT_ERROR_UNEXPECTED);
         if (race.race_name[0] != 0) return fail(INPUT_ERROR_RACE_NAME_TWICE);
         copy_to_field(race.race_name, race_name_width, token_text);
+        note_if_cut(FIELD_RACE_NAME, race_name_width);
+        note_if_cp1250();
+        close_group();
         parser.state = PARSE_IDLE;
         return true;
-    case TOKEN_END: add_pending_if_number(); return false;
+    case TOKEN_END:
+        if (add_pending_if_number()) close_group();
+        return false;
     default: return fail(INPUT_ERROR_INTERNAL);
     }
 }
 
-}  // namespace
+StartListNotes scratch_notes;
 
-int16_t load_start_list(InputError& error) {
+int16_t read_start_list(InputError& error, StartListNotes& into) {
     error = InputError{};
+    notes = &into;
+    into = StartListNotes{};
     platform::FileHandle file = platform::file_open_read("lapo.sls");
     if (file < 0) {
         race.no_start_list = flag_set;
@@ -172,7 +338,23 @@ int16_t load_start_list(InputError& error) {
     clear_participants(false);
     line_number = 1;
     parser = Parser{};
-    begin_tokens(file);
+    // The encoding takes a first pass over the whole file; the tokens read
+    // it again from its start.
+    int16_t encoding = detect_start_list_encoding(file);
+    platform::file_close(file);
+    if (encoding == START_LIST_UNREAD) {
+        error = InputError{INPUT_ERROR_READ_FAILED, line_number, 0};
+        return START_LIST_FAULTY;
+    }
+    into.encoding = encoding;
+    file = platform::file_open_read("lapo.sls");
+    if (file < 0) {
+        // Gone or locked away between the two opens: not read to its end.
+        error = InputError{INPUT_ERROR_READ_FAILED, 1, 0};
+        return START_LIST_FAULTY;
+    }
+    line_number = 1;
+    begin_tokens(file, encoding);
     do {
         next_token();
     } while (take_token());
@@ -187,5 +369,15 @@ int16_t load_start_list(InputError& error) {
         race.start_order[i] = n;
         race.participants[n].list_start_time = race.participants[n].start_time;
     }
+    note_unlisted();
+    sort_notes();
     return START_LIST_READ;
+}
+
+}  // namespace
+
+int16_t load_start_list(InputError& error) { return read_start_list(error, scratch_notes); }
+
+int16_t load_start_list_checked(InputError& error, StartListNotes& notes_out) {
+    return read_start_list(error, notes_out);
 }

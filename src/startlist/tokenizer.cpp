@@ -1,13 +1,17 @@
 // Start list tokens. The file comes in a block at a time through a fixed
-// buffer, with one character of look-ahead that can be pushed back.
+// buffer, with one character of look-ahead that can be pushed back. A UTF-8
+// file is decoded on the way, so that line numbers stay those of the file.
 #include "startlist/tokenizer.hpp"
 
+#include "platform/terminal_shared.hpp"
 #include "startlist/input_errors.hpp"
 
 int16_t token_kind = TOKEN_END;
 int32_t token_value = 0;
 char token_text[token_text_width + 1] = {};
 int16_t current_char = -1;
+int32_t token_length = 0;
+int32_t error_character = 0;
 
 namespace {
 
@@ -15,6 +19,11 @@ constexpr int end_of_file = -1;
 constexpr int carriage_return = 13;
 constexpr int ctrl_z = 26;  // DOS editors leave it behind the text
 constexpr int line_feed = 10;
+// What read_char gives for a UTF-8 character that CP852 lacks, and for bytes
+// that are no UTF-8: no token begins with either, and a comment skips them.
+constexpr int not_in_cp852 = 256;
+constexpr int bad_utf8 = 257;
+constexpr int no_byte = -2;
 
 platform::FileHandle source = -1;
 unsigned char buffer[4096];
@@ -23,6 +32,77 @@ size_t buffer_position = 0;
 bool input_ended = false;
 bool read_failed = false;  // the input ended on a read error, not at the end of the file
 bool char_pushed_back = false;
+bool decode_utf8 = false;
+bool at_file_start = true;
+int byte_pushed_back = no_byte;
+
+// The next byte of the file; end_of_file at the physical end, on a read
+// error and at a Ctrl-Z, which all end the input for good.
+int read_byte() {
+    if (byte_pushed_back != no_byte) {
+        int b = byte_pushed_back;
+        byte_pushed_back = no_byte;
+        return b;
+    }
+    if (input_ended) return end_of_file;
+    if (buffer_position == buffer_length) {
+        buffer_position = 0;
+        buffer_length = platform::file_read(source, buffer, sizeof buffer);
+        if (buffer_length == 0 || buffer_length > sizeof buffer) {
+            buffer_length = 0;
+            input_ended = true;
+            read_failed = platform::file_failed(source);
+            return end_of_file;
+        }
+    }
+    int b = buffer[buffer_position++];
+    if (b == ctrl_z) {
+        input_ended = true;
+        return end_of_file;
+    }
+    return b;
+}
+
+// The CP852 byte of a Unicode character, or 0 when the code page lacks it.
+int cp852_byte(int32_t code_point) {
+    for (int i = 0; i < 128; ++i)
+        if (terminal::cp852_high[i] == code_point) return 128 + i;
+    return 0;
+}
+
+// The rest of a UTF-8 character whose first byte is lead: its code point, or
+// -1 for bytes that are no UTF-8. A byte that cannot continue the character
+// is left for the next read, so a line feed is never lost to a broken one.
+int32_t utf8_code_point(int lead) {
+    int more = 0;
+    int32_t code = 0;
+    int32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        code = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return -1;
+    }
+    for (int k = 0; k < more; ++k) {
+        int b = read_byte();
+        if (b == end_of_file || (b & 0xC0) != 0x80) {
+            if (b != end_of_file) byte_pushed_back = b;
+            return -1;
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    return code;
+}
 
 // The next character of the file, CR dropped; Ctrl-Z, the physical end and
 // a read error all end the input for good; the next token tells a read
@@ -33,26 +113,31 @@ int read_char() {
         return current_char;
     }
     for (;;) {
-        if (input_ended) {
+        int c = read_byte();
+        if (c == end_of_file) {
             current_char = end_of_file;
             return end_of_file;
         }
-        if (buffer_position == buffer_length) {
-            buffer_position = 0;
-            buffer_length = platform::file_read(source, buffer, sizeof buffer);
-            if (buffer_length == 0 || buffer_length > sizeof buffer) {
-                buffer_length = 0;
-                input_ended = true;
-                read_failed = platform::file_failed(source);
-                continue;
+        if (c == carriage_return) continue;
+        if (c >= 128 && decode_utf8) {
+            int32_t code = utf8_code_point(c);
+            bool first = at_file_start;
+            at_file_start = false;
+            if (code == 0xFEFF && first) continue;  // the byte-order mark
+            if (code < 0) {
+                error_argument = static_cast<int16_t>(c);
+                c = bad_utf8;
+            } else {
+                int byte = cp852_byte(code);
+                if (byte == 0) {
+                    error_character = code;
+                    c = not_in_cp852;
+                } else {
+                    c = byte;
+                }
             }
         }
-        int c = buffer[buffer_position++];
-        if (c == carriage_return) continue;
-        if (c == ctrl_z) {
-            input_ended = true;
-            continue;
-        }
+        at_file_start = false;
         current_char = static_cast<int16_t>(c);
         return c;
     }
@@ -89,11 +174,17 @@ void read_string(int closing, int16_t kind) {
             token_value = INPUT_ERROR_UNTERMINATED_TEXT;
             return;
         }
+        if (c == not_in_cp852 || c == bad_utf8) {
+            token_kind = TOKEN_ERROR;
+            token_value = c == bad_utf8 ? INPUT_ERROR_BAD_UTF8 : INPUT_ERROR_NOT_IN_CP852;
+            return;
+        }
         if (c == closing) {
             token_text[token_value] = 0;
             token_kind = kind;
             return;
         }
+        ++token_length;
         if (token_value < token_text_width) {
             token_text[token_value] = static_cast<char>(c);
             ++token_value;
@@ -108,8 +199,36 @@ void error_token(int16_t code) {
 
 }  // namespace
 
-void begin_tokens(platform::FileHandle file) {
+int16_t detect_start_list_encoding(platform::FileHandle file) {
+    begin_tokens(file);
+    int b = read_byte();
+    if (b == 0xEF) {
+        if (read_byte() == 0xBB && read_byte() == 0xBF) return START_LIST_UTF8_BOM;
+        // EF begins no Latin letter in UTF-8; a read error is the tokens' to find.
+        return START_LIST_CP852;
+    }
+    int lines = 1;
+    bool ascii = true;
+    for (; b != end_of_file; b = read_byte()) {
+        if (b == line_feed) ++lines;
+        if (b < 128) continue;
+        ascii = false;
+        int32_t code = utf8_code_point(b);
+        if (!((code >= 0xA0 && code <= 0x24F) || (code >= 0x2000 && code <= 0x206F)))
+            return START_LIST_CP852;
+    }
+    if (read_failed) {
+        line_number = static_cast<int16_t>(lines);
+        return START_LIST_UNREAD;
+    }
+    return ascii ? START_LIST_ASCII : START_LIST_UTF8;
+}
+
+void begin_tokens(platform::FileHandle file, int16_t encoding) {
     source = file;
+    decode_utf8 = encoding == START_LIST_UTF8 || encoding == START_LIST_UTF8_BOM;
+    at_file_start = true;
+    byte_pushed_back = no_byte;
     buffer_length = 0;
     buffer_position = 0;
     input_ended = false;
@@ -120,7 +239,8 @@ void begin_tokens(platform::FileHandle file) {
 
 void next_token() {
     token_value = 0;
-    if (input_ended && !char_pushed_back) {
+    token_length = 0;
+    if (input_ended && !char_pushed_back && byte_pushed_back == no_byte) {
         if (read_failed) {
             error_token(INPUT_ERROR_READ_FAILED);
         } else {
@@ -171,6 +291,14 @@ void next_token() {
     if (is_digit(c)) {
         token_value = read_digits(c);
         token_kind = TOKEN_NUMBER;
+        return;
+    }
+    if (c == not_in_cp852) {
+        error_token(INPUT_ERROR_NOT_IN_CP852);
+        return;
+    }
+    if (c == bad_utf8) {
+        error_token(INPUT_ERROR_BAD_UTF8);
         return;
     }
     error_argument = static_cast<int16_t>(c);

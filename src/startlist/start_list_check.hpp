@@ -1,0 +1,69 @@
+// The start list as lapo will use it, with what the reading let pass but an
+// organiser would want to know: texts cut to their fields, numbers that end
+// up on no list, bytes that look like the Windows code page. `lapo --check`
+// prints it, and so does any tool that writes a start list and reads it back.
+// Nothing here draws or allocates; the lines are CP852, the caller converts.
+#pragma once
+
+#include <cstdint>
+
+#include "core/race_state.hpp"
+#include "startlist/input_errors.hpp"
+#include "startlist/tokenizer.hpp"
+
+// What a note is about.
+inline constexpr int16_t NOTE_TEXT_CUT = 1;        // a text longer than its field
+inline constexpr int16_t NOTE_GROUP_UNLISTED = 2;  // a group without +s, numbers on no list
+inline constexpr int16_t NOTE_TEXT_UNLISTED = 3;   // a name or category for numbers on no list
+inline constexpr int16_t NOTE_LOOKS_CP1250 = 4;    // a text that reads right only as CP1250
+
+// Fields, as bits: NOTE_TEXT_CUT names one, NOTE_TEXT_UNLISTED those given.
+inline constexpr int16_t FIELD_RACE_NAME = 1;
+inline constexpr int16_t FIELD_NAME = 2;
+inline constexpr int16_t FIELD_CATEGORY = 4;
+
+struct StartListNote {
+    int16_t kind = 0;
+    int16_t line = 0;   // where the text or the group begins
+    int16_t field = 0;  // FIELD_* bits, see above
+    int16_t width = 0;  // NOTE_TEXT_CUT: the field's width
+    // NOTE_TEXT_CUT: characters past the 80 the reader keeps of any text;
+    // NOTE_LOOKS_CP1250: further lines that look so too.
+    int32_t more = 0;
+    // NOTE_GROUP_UNLISTED, NOTE_TEXT_UNLISTED: the numbers on no list, bit n
+    // of numbers[n / 64].
+    uint64_t numbers[2] = {};
+    // NOTE_TEXT_CUT, NOTE_LOOKS_CP1250: the text as read (CP852), up to 80
+    // characters, NUL-terminated.
+    char text[token_text_width + 1] = {};
+};
+
+inline constexpr int start_list_note_slots = 64;
+
+struct StartListNotes {
+    int16_t encoding = START_LIST_CP852;  // START_LIST_CP852, _ASCII, _UTF8, _UTF8_BOM
+    int16_t count = 0;     // notes kept, by line
+    int16_t not_kept = 0;  // further notes that found no slot
+    StartListNote notes[start_list_note_slots];
+};
+
+// Reads lapo.sls exactly as load_start_list does (same results, same race
+// fields, same first fault) and fills notes. The notes mean something only
+// after START_LIST_READ.
+int16_t load_start_list_checked(InputError& error, StartListNotes& notes);
+
+// Every warning, also those that found no slot.
+int start_list_warning_count(const StartListNotes& notes);
+
+// The list in race as lapo will use it, then the notes: a row per entrant
+// (row, number, start offset m:ss, name, category), the race name and the
+// count, each warning with its line, and a closing line. One call of
+// put_line per line, without a line feed, in CP852.
+void write_start_list_summary(const StartListNotes& notes,
+                              void (*put_line)(const char* cp852_line, void* context),
+                              void* context);
+
+// A single number as a bit of StartListNote::numbers.
+inline bool note_has_number(const StartListNote& note, int number) {
+    return ((note.numbers[number / 64] >> (number % 64)) & 1u) != 0;
+}
