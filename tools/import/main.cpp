@@ -186,8 +186,14 @@ bool read_input(const std::string& name, std::string& bytes, std::string& why) {
     return true;
 }
 
+// A file of thousands of rows is told in its first mistakes.
+constexpr size_t lines_told = 30;
+
 void say(const char* kind, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) std::fprintf(stderr, "lapo-import: %s%s\n", kind, line.c_str());
+    for (size_t i = 0; i < lines.size() && i < lines_told; ++i)
+        std::fprintf(stderr, "lapo-import: %s%s\n", kind, lines[i].c_str());
+    if (lines.size() > lines_told)
+        std::fprintf(stderr, "lapo-import: %s... a dalsich %zu\n", kind, lines.size() - lines_told);
 }
 
 std::string now_text() {
@@ -254,7 +260,7 @@ int main(int argc, char** argv) {
     say("chyba: ", plan.errors);
     if (!plan.errors.empty()) {
         if (plan.wrong_use) return exit_usage;
-        std::fprintf(stderr, "lapo-import: startovni listina nezapsana (%zu chyb)\n",
+        std::fprintf(stderr, "lapo-import: startovni listina nezapsana, pocet chyb: %zu\n",
                      plan.errors.size());
         return exit_input;
     }

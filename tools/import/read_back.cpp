@@ -9,6 +9,7 @@
 #include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
+#include "startlist/start_list_check.hpp"
 
 namespace {
 
@@ -18,11 +19,8 @@ std::string field(const char* bytes, int width) {
 
 std::string utf8(const std::string& cp852) { return platform::cp852_to_utf8(cp852.data(), cp852.size()); }
 
-// Pads UTF-8 text to a number of characters.
-std::string padded(const std::string& text, size_t characters) {
-    size_t count = 0;
-    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count >= characters ? text : text + std::string(characters - count, ' ');
+void put_summary_line(const char* cp852_line, void* context) {
+    static_cast<ReadBack*>(context)->summary.push_back(utf8(cp852_line));
 }
 
 }  // namespace
@@ -33,7 +31,10 @@ ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) 
     memory_platform::put_file("lapo.sls", start_list_bytes);
     race = RaceState{};
     InputError error;
-    int16_t result = load_start_list(error);
+    // Large for the stack of a test thread; one reading at a time.
+    static StartListNotes notes;
+    notes = StartListNotes{};
+    int16_t result = load_start_list_checked(error, notes);
     if (result != START_LIST_READ) {
         char message[160] = "startlist lapo.sls chybi";
         if (result == START_LIST_FAULTY) format_input_error(error, message, sizeof message);
@@ -57,18 +58,8 @@ ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) 
                             std::to_string(race.view_order[i]) + " jinak";
     }
 
-    back.summary.push_back("Zavod: " + utf8(field(race.race_name, race_name_width)));
-    back.summary.push_back("Poradi Cislo  Start  Jmeno                 Kategorie");
-    for (int i = 0; i < race.participant_count; ++i) {
-        int16_t n = race.view_order[i];
-        const Participant& p = race.participants[n];
-        char head[32];
-        std::snprintf(head, sizeof head, "%6d %5d %6s  ", i + 1, n,
-                      offset_text(p.start_time / 10).c_str());
-        back.summary.push_back(head + padded(utf8(field(p.name, name_width)), 22) +
-                               utf8(field(p.category, category_width)));
-    }
-    back.summary.push_back("Celkovy pocet ucastniku: " + std::to_string(race.participant_count));
+    back.warnings = start_list_warning_count(notes);
+    write_start_list_summary(notes, put_summary_line, &back);
     race = RaceState{};
     return back;
 }

@@ -12,7 +12,8 @@ struct ReadBack {
     bool read = false;        // lapo reads it without a fault
     std::string fault;        // lapo's message when it does not (UTF-8)
     std::string mismatch;     // what differs from the plan, when read
-    std::vector<std::string> summary;  // the list as lapo will use it, UTF-8 lines
+    int warnings = 0;         // lapo --check would warn
+    std::vector<std::string> summary;  // the list as lapo --check shows it, UTF-8 lines
 };
 
 ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan);

@@ -51,7 +51,7 @@ std::vector<Record> split_records(const std::string& text, char delimiter) {
                     ++i;
                     break;
                 }
-                if (text[i] == '\n') ++line;
+                if (text[i] == '\n' || text[i] == '\r') ++line;
                 // Inside a field a CR LF is one line break.
                 if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
                 field += text[i] == '\r' ? '\n' : text[i];

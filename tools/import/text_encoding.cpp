@@ -144,27 +144,45 @@ char32_t next_code_point(const std::string& text, size_t& at) {
     return code;
 }
 
+namespace {
+DecodedText decode_bytes(const std::string& bytes, const std::string& named_encoding);
+}  // namespace
+
 DecodedText decode_text(const std::string& bytes, const std::string& named_encoding) {
     size_t nul = bytes.find('\0');
     // UTF-16 ("Unicode text" of a spreadsheet) is full of NUL bytes, and
     // says so by its byte-order mark.
     bool utf16 = starts_with(bytes, "\xFF\xFE") || starts_with(bytes, "\xFE\xFF");
+    DecodedText decoded;
     if (named_encoding.empty() && utf16) {
-        DecodedText decoded = from_code_page(bytes, "UTF-16", true);
-        if (decoded.ok) decoded.encoding = "UTF-16";
-        if (decoded.ok && decoded.text.find('\0') != std::string::npos) {
-            decoded.ok = false;
-            decoded.error = "vstup neni text (obsahuje znak 0)";
+        decoded = from_code_page(bytes, "UTF-16", true);
+    } else {
+        bool wide = !named_encoding.empty() && fold_for_match(named_encoding).rfind("utf16", 0) == 0;
+        if (nul != std::string::npos && !wide) {
+            decoded.error = "vstup neni text: radek " + std::to_string(line_of(bytes, nul)) +
+                            " obsahuje bajt 0";
+            return decoded;
         }
-        return decoded;
+        decoded = decode_bytes(bytes, named_encoding);
     }
-    bool wide = !named_encoding.empty() && fold_for_match(named_encoding).rfind("utf16", 0) == 0;
-    if (nul != std::string::npos && !wide) {
-        DecodedText binary;
-        binary.error = "vstup neni text: radek " + std::to_string(line_of(bytes, nul)) +
-                       " obsahuje bajt 0";
-        return binary;
+    if (!decoded.ok) return decoded;
+    // Control characters other than tab and line ends mean some other file
+    // (a picture, a spreadsheet's own format) was named.
+    for (size_t i = 0; i < decoded.text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(decoded.text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') || c == 0x7F) {
+            DecodedText binary;
+            binary.error = "vstup neni text: radek " + std::to_string(line_of(decoded.text, i)) +
+                           " obsahuje ridici znak " + hex_byte(c);
+            return binary;
+        }
     }
+    return decoded;
+}
+
+namespace {
+
+DecodedText decode_bytes(const std::string& bytes, const std::string& named_encoding) {
     if (named_encoding.empty() || is_utf8_name(named_encoding)) {
         bool bom = starts_with(bytes, "\xEF\xBB\xBF");
         std::string body = bom ? bytes.substr(3) : bytes;
@@ -189,6 +207,8 @@ DecodedText decode_text(const std::string& bytes, const std::string& named_encod
     }
     return from_code_page(bytes, named_encoding, false);
 }
+
+}  // namespace
 
 bool encoding_known(const std::string& name) {
     iconv_t converter = iconv_open("UTF-8", name.c_str());
