@@ -75,6 +75,7 @@ struct Machine {
     std::map<int, OpenFile> open_files;
     int next_handle = 3;
     std::string plain;
+    bool plain_utf8 = true;
     const char* error_text = "";
 
     Machine() {
@@ -300,6 +301,8 @@ void fail_call(FileOp op, int after_successful_calls) {
 void lock_held_elsewhere(bool held) { machine.lock_held_elsewhere = held; }
 
 const std::string& plain_output() { return machine.plain; }
+
+void set_plain_utf8(bool utf8) { machine.plain_utf8 = utf8; }
 
 }  // namespace memory_platform
 
@@ -572,6 +575,8 @@ void leave_full_screen() {
 }
 
 void plain_write(const char* text) { machine.plain += text; }
+
+bool plain_output_utf8() { return machine.plain_utf8; }
 
 void process_exit(int status) {
     // Death tests read what the program printed from stderr.

@@ -129,5 +129,7 @@ void lock_held_elsewhere(bool held);
 
 // Plain console output written after the full screen was left.
 const std::string& plain_output();
+// The locale that plain_output_utf8 reports; UTF-8 until changed.
+void set_plain_utf8(bool utf8);
 
 }  // namespace memory_platform

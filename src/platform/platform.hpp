@@ -172,6 +172,9 @@ const char* file_error_text();
 
 void leave_full_screen();
 void plain_write(const char* text);
+// True when the user's locale (LC_ALL, LC_CTYPE, LANG) speaks UTF-8: a plain
+// text with letters beyond ASCII is then readable as plain_write gives it.
+bool plain_output_utf8();
 [[noreturn]] void process_exit(int status);
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 // sleeps through part of a lap still counts the time it slept.
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -293,6 +296,27 @@ void plain_write(const char* text) {
     if (terminal::full_screen_up()) leave_full_screen();
     std::string utf8 = cp852_to_utf8(text, std::strlen(text));
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+bool plain_output_utf8() {
+    // Asked without changing the program's own locale.
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user != static_cast<locale_t>(nullptr)) {
+        const char* codeset = nl_langinfo_l(CODESET, user);
+        bool utf8 = codeset != nullptr &&
+                    (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+        freelocale(user);
+        return utf8;
+    }
+    // A locale named but not installed: its name still says what the
+    // terminal shows.
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || value[0] == 0) continue;
+        return strcasestr(value, "UTF-8") != nullptr || strcasestr(value, "UTF8") != nullptr;
+    }
+    return false;
 }
 
 void process_exit(int status) {

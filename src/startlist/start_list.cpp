@@ -370,6 +370,10 @@ int16_t read_start_list(InputError& error, StartListNotes& into) {
         race.participants[n].list_start_time = race.participants[n].start_time;
     }
     note_unlisted();
+    if (encoding == START_LIST_CP852 && utf8_foreign_line > 0) {
+        StartListNote* note = new_note(NOTE_UTF8_READ_AS_CP852, utf8_foreign_line);
+        if (note != nullptr) note->more = utf8_foreign_character;
+    }
     sort_notes();
     return START_LIST_READ;
 }

@@ -9,6 +9,15 @@ using PutLine = void (*)(const char*, void*);
 
 constexpr int line_size = 200;
 
+// A control byte in a name would drive the terminal the summary goes to.
+void put_text(char* line, PutLine put_line, void* context) {
+    for (char* c = line; *c != 0; ++c) {
+        auto b = static_cast<unsigned char>(*c);
+        if (b < 32 || b == 127) *c = '?';
+    }
+    put_line(line, context);
+}
+
 const char* encoding_text(int16_t encoding) {
     switch (encoding) {
     case START_LIST_UTF8: return "UTF-8";
@@ -68,10 +77,10 @@ void write_note(const StartListNote& note, PutLine put_line, void* context) {
         int width = note.width;
         std::snprintf(line, sizeof line, "radek %i: %s delsi nez %i znaku, zkraceno na \"%.*s\"",
                       note.line, field_text(note.field), width, width, note.text);
-        put_line(line, context);
+        put_text(line, put_line, context);
         std::snprintf(line, sizeof line, "          odpada \"%s\"%s", note.text + width,
                       note.more > 0 ? " a dalsi" : "");
-        put_line(line, context);
+        put_text(line, put_line, context);
         return;
     }
     case NOTE_GROUP_UNLISTED:
@@ -80,26 +89,33 @@ void write_note(const StartListNote& note, PutLine put_line, void* context) {
                       "radek %i: skupina bez intervalu startu (+s), %s %s %s na startlistu",
                       note.line, count == 1 ? "cislo" : "cisla", numbers,
                       count == 1 ? "neni" : "nejsou");
-        put_line(line, context);
+        put_text(line, put_line, context);
         return;
     case NOTE_TEXT_UNLISTED:
         numbers_text(note, numbers, sizeof numbers, count);
         std::snprintf(line, sizeof line, "radek %i: %s u %s %s, %s na startlistu (chybi +s)",
                       note.line, field_text(note.field), count == 1 ? "cisla" : "cisel", numbers,
                       count == 1 ? "ktere neni" : "ktera nejsou");
-        put_line(line, context);
+        put_text(line, put_line, context);
         return;
     case NOTE_LOOKS_CP1250:
         std::snprintf(line, sizeof line,
                       "radek %i: text \"%s\" vypada jako kodovani CP1250 (Windows), lapo cte CP852",
                       note.line, note.text);
-        put_line(line, context);
+        put_text(line, put_line, context);
         if (note.more > 0) {
             std::snprintf(line, sizeof line, "          stejne tak na dalsich %i radcich",
                           static_cast<int>(note.more));
-            put_line(line, context);
+            put_text(line, put_line, context);
         }
-        put_line("          prevod: iconv -f CP1250 -t CP852 lapo.sls > novy.sls", context);
+        put_line("          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls", context);
+        return;
+    case NOTE_UTF8_READ_AS_CP852:
+        std::snprintf(line, sizeof line,
+                      "radek %i: znak U+%04X neni latinka, a tak se soubor UTF-8 cte jako CP852",
+                      note.line, static_cast<unsigned>(note.more));
+        put_text(line, put_line, context);
+        put_line("          jmena se prectou spatne: znak odstrante, nebo ulozte soubor jako UTF-8 s BOM", context);
         return;
     default: return;
     }
@@ -113,7 +129,7 @@ void write_start_list_summary(const StartListNotes& notes, PutLine put_line, voi
     char line[line_size];
     std::snprintf(line, sizeof line, "Startlist lapo.sls, kodovani %s",
                   encoding_text(notes.encoding));
-    put_line(line, context);
+    put_text(line, put_line, context);
     put_line("", context);
     put_line("Poradi Cislo  Start  Jmeno                 Kategorie", context);
     for (int i = 0; i < race.participant_count; ++i) {
@@ -124,14 +140,14 @@ void write_start_list_summary(const StartListNotes& notes, PutLine put_line, voi
         std::snprintf(line, sizeof line, "%6i %5i %6s  %-20.*s  %.*s", i + 1, n, start,
                       field_length(p.name, name_width), p.name,
                       field_length(p.category, category_width), p.category);
-        put_line(line, context);
+        put_text(line, put_line, context);
     }
     put_line("", context);
     std::snprintf(line, sizeof line, "Nazev zavodu: %.*s",
                   field_length(race.race_name, race_name_width), race.race_name);
-    put_line(line, context);
+    put_text(line, put_line, context);
     std::snprintf(line, sizeof line, "Celkovy pocet ucastniku: %i", race.participant_count);
-    put_line(line, context);
+    put_text(line, put_line, context);
     int warnings = start_list_warning_count(notes);
     if (warnings == 0) {
         put_line("Startlist je v poradku.", context);
@@ -141,8 +157,8 @@ void write_start_list_summary(const StartListNotes& notes, PutLine put_line, voi
     for (int i = 0; i < notes.count; ++i) write_note(notes.notes[i], put_line, context);
     if (notes.not_kept > 0) {
         std::snprintf(line, sizeof line, "... a dalsich %i varovani", notes.not_kept);
-        put_line(line, context);
+        put_text(line, put_line, context);
     }
     std::snprintf(line, sizeof line, "Varovani: %i", warnings);
-    put_line(line, context);
+    put_text(line, put_line, context);
 }

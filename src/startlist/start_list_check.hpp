@@ -16,6 +16,9 @@ inline constexpr int16_t NOTE_TEXT_CUT = 1;        // a text longer than its fie
 inline constexpr int16_t NOTE_GROUP_UNLISTED = 2;  // a group without +s, numbers on no list
 inline constexpr int16_t NOTE_TEXT_UNLISTED = 3;   // a name or category for numbers on no list
 inline constexpr int16_t NOTE_LOOKS_CP1250 = 4;    // a text that reads right only as CP1250
+// UTF-8 throughout, but one character beyond the Latin letters made it CP852:
+// its names read wrong. more holds the character's code point.
+inline constexpr int16_t NOTE_UTF8_READ_AS_CP852 = 5;
 
 // Fields, as bits: NOTE_TEXT_CUT names one, NOTE_TEXT_UNLISTED those given.
 inline constexpr int16_t FIELD_RACE_NAME = 1;
@@ -28,7 +31,8 @@ struct StartListNote {
     int16_t field = 0;  // FIELD_* bits, see above
     int16_t width = 0;  // NOTE_TEXT_CUT: the field's width
     // NOTE_TEXT_CUT: characters past the 80 the reader keeps of any text;
-    // NOTE_LOOKS_CP1250: further lines that look so too.
+    // NOTE_LOOKS_CP1250: further lines that look so too;
+    // NOTE_UTF8_READ_AS_CP852: the character, as a Unicode code point.
     int32_t more = 0;
     // NOTE_GROUP_UNLISTED, NOTE_TEXT_UNLISTED: the numbers on no list, bit n
     // of numbers[n / 64].

@@ -12,6 +12,8 @@ char token_text[token_text_width + 1] = {};
 int16_t current_char = -1;
 int32_t token_length = 0;
 int32_t error_character = 0;
+int16_t utf8_foreign_line = 0;
+int32_t utf8_foreign_character = 0;
 
 namespace {
 
@@ -203,25 +205,45 @@ int16_t detect_start_list_encoding(platform::FileHandle file) {
     begin_tokens(file);
     int b = read_byte();
     if (b == 0xEF) {
-        if (read_byte() == 0xBB && read_byte() == 0xBF) return START_LIST_UTF8_BOM;
+        int second = read_byte();
+        int third = second == 0xBB ? read_byte() : end_of_file;
+        if (third == 0xBF) return START_LIST_UTF8_BOM;
         // EF begins no Latin letter in UTF-8; a read error is the tokens' to find.
         return START_LIST_CP852;
     }
     int lines = 1;
     bool ascii = true;
+    bool latin = false;
+    utf8_foreign_line = 0;
+    utf8_foreign_character = 0;
+    int16_t foreign_line = 0;
+    int32_t foreign = 0;
     for (; b != end_of_file; b = read_byte()) {
         if (b == line_feed) ++lines;
         if (b < 128) continue;
         ascii = false;
         int32_t code = utf8_code_point(b);
-        if (!((code >= 0xA0 && code <= 0x24F) || (code >= 0x2000 && code <= 0x206F)))
-            return START_LIST_CP852;
+        if (code < 0) return START_LIST_CP852;
+        if ((code >= 0xA0 && code <= 0x24F) || (code >= 0x2000 && code <= 0x206F)) {
+            latin = true;
+        } else if (foreign_line == 0) {
+            foreign_line = static_cast<int16_t>(lines);
+            foreign = code;
+        }
     }
     if (read_failed) {
         line_number = static_cast<int16_t>(lines);
         return START_LIST_UNREAD;
     }
-    return ascii ? START_LIST_ASCII : START_LIST_UTF8;
+    if (ascii) return START_LIST_ASCII;
+    if (foreign_line == 0) return START_LIST_UTF8;
+    // UTF-8 throughout, Czech letters and an emoji, say: most likely UTF-8
+    // that the rule keeps CP852, which the check should say.
+    if (latin) {
+        utf8_foreign_line = foreign_line;
+        utf8_foreign_character = foreign;
+    }
+    return START_LIST_CP852;
 }
 
 void begin_tokens(platform::FileHandle file, int16_t encoding) {

@@ -44,6 +44,11 @@ inline constexpr int16_t START_LIST_UNREAD = -1;   // a read error; line_number 
 // be valid UTF-8 decodes to Cyrillic, Armenian, Arabic or CJK and stays CP852.
 // The caller opens the file again for the tokens.
 int16_t detect_start_list_encoding(platform::FileHandle file);
+// After a CP852 answer for a file that is valid UTF-8 throughout, with Latin
+// letters and also a character beyond them: the line and the character
+// (U+XXXX) that kept it CP852. 0 otherwise.
+extern int16_t utf8_foreign_line;
+extern int32_t utf8_foreign_character;
 
 // Starts reading an open file from its beginning. The caller owns the handle
 // and sets line_number.

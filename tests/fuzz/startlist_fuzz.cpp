@@ -11,6 +11,7 @@
 #include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
+#include "startlist/start_list_check.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ std::string formatted(const InputError& error, int size) {
 
 void check_fault(const InputError& error, const uint8_t* data, size_t size) {
     // INPUT_ERROR_INTERNAL is the reader's own safety net: no file may reach it.
-    if (error.code <= INPUT_ERROR_INTERNAL || error.code > INPUT_ERROR_READ_FAILED)
+    if (error.code <= INPUT_ERROR_INTERNAL || error.code > INPUT_ERROR_LAST)
         fuzz::finding("fault code " + std::to_string(error.code));
     if (error.code == INPUT_ERROR_CANNOT_OPEN || error.code == INPUT_ERROR_READ_FAILED)
         fuzz::finding("a file in memory could not be read");
@@ -42,6 +43,10 @@ void check_fault(const InputError& error, const uint8_t* data, size_t size) {
     if (lines <= INT16_MAX && (error.line < 1 || error.line > lines))
         fuzz::finding("fault on line " + std::to_string(error.line) + " of " +
                       std::to_string(lines));
+    // Only a UTF-8 file can hold a character CP852 lacks, and it is one.
+    if (error.code == INPUT_ERROR_NOT_IN_CP852 &&
+        (error.character < 0x80 || error.character > 0x10FFFF))
+        fuzz::finding("character U+" + std::to_string(error.character) + " refused");
     std::string message = formatted(error, message_size);
     if (message.empty()) fuzz::finding("an empty fault message");
     for (unsigned char c : message)
@@ -51,6 +56,25 @@ void check_fault(const InputError& error, const uint8_t* data, size_t size) {
         fuzz::finding("a short buffer changed the fault message");
 }
 
+void summary_line(const char* line, void* context) {
+    auto* lines = static_cast<int*>(context);
+    ++*lines;
+    for (const char* c = line; *c != 0; ++c) {
+        auto b = static_cast<unsigned char>(*c);
+        if (b < 32 || b == 127) fuzz::finding("a control character in the check's summary");
+    }
+}
+
+// What lapo --check prints: a line per entrant and one per note at least.
+void check_summary(const StartListNotes& notes) {
+    if (notes.count < 0 || notes.count > start_list_note_slots || notes.not_kept < 0)
+        fuzz::finding("note count " + std::to_string(notes.count));
+    int lines = 0;
+    write_start_list_summary(notes, summary_line, &lines);
+    if (lines < race.participant_count + notes.count + 5)
+        fuzz::finding("the summary has " + std::to_string(lines) + " lines");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harness::reset();
     memory_platform::put_file("lapo.sls", file);
     InputError error;
-    int16_t result = load_start_list(error);
+    static StartListNotes notes;
+    int16_t result = load_start_list_checked(error, notes);
     if (result == START_LIST_FAULTY) {
         check_fault(error, data, size);
         return 0;
     }
     if (result != START_LIST_READ || error.code != 0)
         fuzz::finding("a start list neither read nor faulty");
+    check_summary(notes);
 
     harness::reset();
     memory_platform::put_file("lapo.sls", file);

@@ -1,0 +1,85 @@
+// lapo --check, --help, --version.
+#include "control/command_line.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "control/fatal_error.hpp"
+#include "platform/platform.hpp"
+#include "startlist/start_list.hpp"
+#include "startlist/start_list_check.hpp"
+
+#ifndef LAPO_VERSION
+#define LAPO_VERSION "?"
+#endif
+
+namespace {
+
+// CP852 bytes 128..255 without their marks, for a console that shows no
+// UTF-8: the names stay readable, as the program's own texts are.
+constexpr char ascii_of_cp852[] =
+    "CueaauccleOoiZACELlooLlSsOUTtLxcaiouAaZzEe-zCs<>###|+AAES+|++Zz+++++-+Aa+++++-+*dDDEdNIIe+"
+    "+##TU#OsONnnSsRUrUyYt'-''''S:'o''uRr# ";
+static_assert(sizeof ascii_of_cp852 == 129, "one character for each byte 128..255");
+
+void put_plain_line(const char* cp852_line, void* context) {
+    bool utf8 = *static_cast<const bool*>(context);
+    char line[256];
+    size_t k = 0;
+    for (; cp852_line[k] != 0 && k + 1 < sizeof line; ++k) {
+        auto c = static_cast<unsigned char>(cp852_line[k]);
+        line[k] = utf8 || c < 128 ? static_cast<char>(c) : ascii_of_cp852[c - 128];
+    }
+    line[k] = 0;
+    platform::plain_write(line);
+    platform::plain_write("\n");
+}
+
+int check_start_list() {
+    InputError error;
+    StartListNotes notes;
+    int16_t result = load_start_list_checked(error, notes);
+    if (result == START_LIST_MISSING) fatal_input_error(InputError{INPUT_ERROR_CANNOT_OPEN, 0, 0});
+    if (result == START_LIST_FAULTY) fatal_input_error(error);
+    bool utf8 = platform::plain_output_utf8();
+    write_start_list_summary(notes, put_plain_line, &utf8);
+    return start_list_warning_count(notes) > 0 ? 1 : 0;
+}
+
+void print_help() {
+    platform::plain_write(
+        "lapo " LAPO_VERSION " - mereni casu zavodu s intervalovym startem\n"
+        "\n"
+        "Pouziti: lapo              zavod v tomto adresari: obnovi lapo.dat, cte lapo.sls\n"
+        "         lapo SOUBOR.dat   obnovi zavod ze souboru (napr. lapo003.dat), lapo.sls necte\n"
+        "         lapo --check      precte lapo.sls jako pri startu a vypise startlist\n"
+        "                           s varovanimi; nic nezapisuje\n"
+        "         lapo --help       tento text\n"
+        "         lapo --version    verze programu\n"
+        "\n"
+        "Startlist lapo.sls je textovy soubor v kodovani CP852 nebo UTF-8.\n"
+        "lapo --check konci 0 u startlistu v poradku, 1 s varovanimi, 2 pri chybe.\n"
+        "Podrobne: man lapo\n");
+}
+
+}  // namespace
+
+bool run_command_line_option(int argc, char** argv, int& status) {
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return false;
+    const char* option = argv[1];
+    status = 0;
+    if (std::strcmp(option, "--check") == 0) {
+        status = check_start_list();
+    } else if (std::strcmp(option, "--help") == 0) {
+        print_help();
+    } else if (std::strcmp(option, "--version") == 0) {
+        platform::plain_write("lapo " LAPO_VERSION "\n");
+    } else {
+        char text[200];
+        std::snprintf(text, sizeof text, "lapo: neznama volba %.100s\nNapoveda: lapo --help\n",
+                      option);
+        platform::plain_write(text);
+        status = 2;
+    }
+    return true;
+}

@@ -1,0 +1,2 @@
+<Ҡblova stezka>
+1 +0 "Ҡbel Adam"
