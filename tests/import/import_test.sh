@@ -4,7 +4,7 @@
 # UTF-8 from LibreOffice with offsets, a tab-separated table without
 # starts, an IOF XML start list of our own and the federation's examples,
 # and hostile files. Each list written is read by the real lapo in tmux
-# (its list view), and lapo-export --json of the race on it names the same
+# (lapo --check, and its list view), and lapo-export --json of the race on it names the same
 # entrants with the same start offsets.
 # Usage: import_test.sh <lapo binary> <source dir> [IOF examples folder]
 set -u
@@ -52,6 +52,12 @@ check_race() {
     local name=$1 count=$2 first=$3
     shift 3
     local dir=$work/$name
+    # lapo --check reads it as the start-up will, and finds nothing to warn of.
+    (cd "$dir" && timeout 20 "$lapo" --check >check.out 2>&1)
+    local checked=$?
+    [[ $checked == 0 ]] || { echo "FAIL [$name]: lapo --check ended with $checked"; cat "$dir/check.out"; exit 1; }
+    grep -qF "Celkovy pocet ucastniku: $count" "$dir/check.out" ||
+        { echo "FAIL [$name]: lapo --check does not count $count"; cat "$dir/check.out"; exit 1; }
     tm new-session -d -s "$name" -x 80 -y 25 -c "$dir" "exec '$lapo'"
     wait_line_starts "$name" 24 " Novy zavod ! Celkovy pocet ucastniku: $count" ||
         fail "$name" "lapo did not take the list of $count entrants"
@@ -227,6 +233,9 @@ import usage "$work/libre/entries.csv" --encoding NO-SUCH-CODE
 expect_status usage 1
 import usage "$work/libre/entries.csv" -o /nonexistent/folder/lapo.sls
 expect_status usage 3
+import usage "$work/libre/entries.csv" -o /dev/null
+expect_status usage 0
+[[ -c /dev/null ]] || { echo "FAIL [usage]: /dev/null is no device any more"; exit 1; }
 import usage "$work/libre/entries.csv" -o -
 expect_status usage 0
 grep -qF "Celkovy pocet ucastniku: 3" "$work/usage/err" ||

@@ -2,6 +2,9 @@
 // saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
 // page) or an IOF XML 3.0 StartList from an entry system.
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,12 +189,39 @@ bool read_input(const std::string& name, std::string& bytes, std::string& why) {
     return true;
 }
 
+// The console shows UTF-8, as the user's locale says; the program's own
+// locale stays "C".
+bool console_utf8() {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user != static_cast<locale_t>(nullptr)) {
+        const char* codeset = nl_langinfo_l(CODESET, user);
+        bool utf8 = codeset != nullptr &&
+                    (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+        freelocale(user);
+        return utf8;
+    }
+    // A locale named but not installed: its name still says what the
+    // terminal shows.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == 0) continue;
+        std::string folded = fold_for_match(value);
+        return folded.find("utf8") != std::string::npos || folded.find("utf-8") != std::string::npos;
+    }
+    return false;
+}
+
+bool utf8_console = false;
+
+// Names from the input in what the console shows.
+std::string shown(const std::string& utf8) { return utf8_console ? utf8 : ascii_text(utf8); }
+
 // A file of thousands of rows is told in its first mistakes.
 constexpr size_t lines_told = 30;
 
 void say(const char* kind, const std::vector<std::string>& lines) {
     for (size_t i = 0; i < lines.size() && i < lines_told; ++i)
-        std::fprintf(stderr, "lapo-import: %s%s\n", kind, lines[i].c_str());
+        std::fprintf(stderr, "lapo-import: %s%s\n", kind, shown(lines[i]).c_str());
     if (lines.size() > lines_told)
         std::fprintf(stderr, "lapo-import: %s... a dalsich %zu\n", kind, lines.size() - lines_told);
 }
@@ -213,6 +243,7 @@ std::string last_part(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    utf8_console = console_utf8();
     Options options = parse(argc, argv);
     std::string bytes;
     std::string why;
@@ -272,7 +303,7 @@ int main(int argc, char** argv) {
     ReadBack back = read_back(text, plan);
     if (!back.read || !back.mismatch.empty()) {
         std::fprintf(stderr, "lapo-import: vnitrni chyba, lapo by startovni listinu cetl jinak: %s\n",
-                     back.read ? back.mismatch.c_str() : back.fault.c_str());
+                     shown(back.read ? back.mismatch : back.fault).c_str());
         return exit_output;
     }
     if (!write_start_list(options.output, text, options.force, why)) {
@@ -280,7 +311,7 @@ int main(int argc, char** argv) {
         return exit_output;
     }
     FILE* summary = options.output == "-" ? stderr : stdout;
-    for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", line.c_str());
+    for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());
     if (options.output != "-")
         std::fprintf(stderr, "lapo-import: zapsano %s\n", output_path(options.output).c_str());
     return 0;

@@ -77,6 +77,16 @@ bool write_start_list(const std::string& named, const std::string& bytes, bool r
     }
     const std::string path = output_path(named);
     struct stat info {};
+    // A device or a FIFO (/dev/stdout, a pipe to another program) is
+    // written as it is: a file renamed over it would destroy it.
+    if (stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        bool ok = fd >= 0 && write_all(fd, bytes);
+        int saved = errno;
+        if (fd >= 0) ok = close(fd) == 0 && ok;
+        if (!ok) why = path + ": nejde zapsat: " + failure_text(saved);
+        return ok;
+    }
     if (lstat(path.c_str(), &info) == 0) {
         if (!replace) {
             why = path + " uz existuje; prepise ho jen volba --force";

@@ -277,3 +277,20 @@ std::string fold_for_match(const std::string& text) {
     }
     return folded;
 }
+
+std::string ascii_text(const std::string& text) {
+    std::string plain;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t begin = at;
+        char32_t code = next_code_point(text, at);
+        if (code >= 0xC0 && code < 0x180) {
+            plain += latin_base[code - 0xC0];
+            continue;
+        }
+        // Quotes and dashes as utf8_to_cp852 writes them plain.
+        std::string one = utf8_to_cp852(text.substr(begin, at - begin)).bytes;
+        for (char c : one) plain += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    }
+    return plain;
+}

@@ -40,3 +40,7 @@ std::string fold_for_match(const std::string& text);
 
 // iconv knows the encoding of that name.
 bool encoding_known(const std::string& name);
+
+// UTF-8 text for a console that shows no UTF-8: letters without their
+// marks, anything else beyond ASCII as '?'.
+std::string ascii_text(const std::string& text);
