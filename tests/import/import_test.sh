@@ -209,7 +209,14 @@ printf '\x00\x01' >>"$work/hostile/binary.xls"
 } >"$work/hostile/bomb.xml"
 printf '<?xml version="1.0"?>\n<!DOCTYPE StartList [<!ENTITY x SYSTEM "file:///etc/passwd">]>\n<StartList><Event><Name>&x;</Name></Event></StartList>\n' \
     >"$work/hostile/external.xml"
-for case in 'huge.csv:vetsi nez 16 MiB' 'binary.xls:vstup neni text' \
+# Within the size limit, but a thousand times a start list: told in its
+# first thirty mistakes.
+{
+    echo '<StartList><ClassStart><Class><Name>H21</Name></Class>'
+    seq 1 50000 | awk '{ printf "<PersonStart><Person><Name><Family>R%d</Family></Name></Person><Start><BibNumber>%d</BibNumber><StartTime>2026-05-01T10:00:00Z</StartTime></Start></PersonStart>\n", $1, $1 % 100 }'
+    echo '</ClassStart></StartList>'
+} >"$work/hostile/crowd.xml"
+for case in 'crowd.xml:a dalsich ' 'huge.csv:vetsi nez 16 MiB' 'binary.xls:vstup neni text' \
     'bomb.xml:XML deklaruje entitu "a0"' 'external.xml:XML deklaruje entitu "x"'; do
     file=${case%%:*}
     began=$(date +%s%N)

@@ -256,7 +256,13 @@ int main(int argc, char** argv) {
     bool usable = false;
     bool wrong_use = false;
     std::string encoding;
-    if (looks_like_xml(bytes)) {
+    // XML in UTF-16 shows its '<' only once decoded.
+    bool xml = looks_like_xml(bytes);
+    if (!xml && (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0)) {
+        DecodedText wide = decode_text(bytes, "");
+        xml = wide.ok && looks_like_xml(wide.text);
+    }
+    if (xml) {
         IofResult iof = read_iof(bytes, options.encoding, options.race_number);
         source = iof.list;
         usable = iof.usable;
