@@ -229,6 +229,31 @@ TEST(ImportPlan, CharactersTheListCannotHoldAreReplacedWithAWarning) {
     as_lapo_reads(plan);
 }
 
+// CP852 bytes C6 82 ("Ăé") are also UTF-8 of U+0182, and a file of such
+// bytes alone is taken for UTF-8: the list is then written in UTF-8 with
+// its mark, which lapo reads into the same race.
+TEST(ImportPlan, CP852ThatReadsAsUtf8IsWrittenInUtf8) {
+    SourceList source = list_of({entrant(2, "1", "\xC4\x82\xC3\xA9 Eva", "+0")});
+    ImportPlan plan = plan_start_list(source, ImportOptions{});
+    ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
+    std::string cp852 = start_list_text(plan, " test");
+    EXPECT_FALSE(read_back(cp852, plan).read);
+    std::string text = cp852;
+    bool in_utf8 = false;
+    ReadBack back = read_back_settled(text, plan, in_utf8);
+    EXPECT_TRUE(in_utf8);
+    EXPECT_TRUE(back.read) << back.fault;
+    EXPECT_EQ(back.mismatch, "");
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF;", 0), 0u);
+
+    SourceList czech = list_of({entrant(2, "1", "\xC4\x8E\xC3\xA1" "blov\xC3\xA1 Eva", "+0")});
+    plan = plan_start_list(czech, ImportOptions{});
+    text = start_list_text(plan, " test");
+    back = read_back_settled(text, plan, in_utf8);
+    EXPECT_FALSE(in_utf8) << "a Czech name stays CP852";
+    EXPECT_TRUE(back.read);
+}
+
 TEST(ImportPlan, TheListLapoReadsIsSummedUpAsLapoCheckShowsIt) {
     SourceList source = list_of({entrant(2, "1", "Nov\xC3\xA1k Jan", "+0", "Mu\xC5\xBEi"),
                                  entrant(3, "2", "Svoboda Petr", "+30", "Mu\xC5\xBEi")});

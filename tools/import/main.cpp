@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
     std::string comment =
         " Startovni listina ze " + from + " (" + encoding + "), lapo-import " + now_text();
     std::string text = start_list_text(plan, utf8_to_cp852(comment).bytes);
-    ReadBack back = read_back(text, plan);
+    bool in_utf8 = false;
+    ReadBack back = read_back_settled(text, plan, in_utf8);
     if (!back.read || !back.mismatch.empty()) {
         std::fprintf(stderr, "lapo-import: vnitrni chyba, lapo by startovni listinu cetl jinak: %s\n",
                      shown(back.read ? back.mismatch : back.fault).c_str());
@@ -315,6 +316,10 @@ int main(int argc, char** argv) {
     if (!write_start_list(options.output, text, options.force, why)) {
         std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
         return exit_output;
+    }
+    if (in_utf8) {
+        std::fprintf(stderr, "lapo-import: startovni listina je v UTF-8 s BOM: v CP852 by ji lapo "
+                             "cetl jako UTF-8\n");
     }
     FILE* summary = options.output == "-" ? stderr : stdout;
     for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());

@@ -63,3 +63,15 @@ ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) 
     race = RaceState{};
     return back;
 }
+
+ReadBack read_back_settled(std::string& text, const ImportPlan& plan, bool& in_utf8) {
+    in_utf8 = false;
+    ReadBack back = read_back(text, plan);
+    if (back.read && back.mismatch.empty()) return back;
+    std::string marked = "\xEF\xBB\xBF" + utf8(text);
+    ReadBack again = read_back(marked, plan);
+    if (!again.read || !again.mismatch.empty()) return back;
+    text = marked;
+    in_utf8 = true;
+    return again;
+}

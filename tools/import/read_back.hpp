@@ -17,3 +17,9 @@ struct ReadBack {
 };
 
 ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan);
+
+// Reads text back, and settles its encoding: CP852, unless those bytes
+// happen to be UTF-8 of Latin letters (Ă or ă before some letters, as
+// C6 82 is U+0182), which lapo takes for UTF-8. Then the same list in UTF-8
+// with a byte-order mark replaces text, and in_utf8 is set.
+ReadBack read_back_settled(std::string& text, const ImportPlan& plan, bool& in_utf8);
