@@ -8,9 +8,18 @@
 namespace {
 
 // "Řehoř Žluťoučký" in the encodings a Czech organiser meets.
-const std::string name_utf8 = "\xC5\x98" "eho\xC5\x99 \xC5\xBD" "lu\xC5\xA5ou\xC4\x8Dk\xC3\xBD";
-const std::string name_cp1250 = "\xD8" "eho\xF8 \x8E" "lu\x9Dou\xE8k\xFD";
-const std::string name_iso8859_2 = "\xD8" "eho\xF8 \xAE" "lu\xBBou\xE8k\xFD";
+const std::string name_utf8 =
+    "\xC5\x98"
+    "eho\xC5\x99 \xC5\xBD"
+    "lu\xC5\xA5ou\xC4\x8Dk\xC3\xBD";
+const std::string name_cp1250 =
+    "\xD8"
+    "eho\xF8 \x8E"
+    "lu\x9Dou\xE8k\xFD";
+const std::string name_iso8859_2 =
+    "\xD8"
+    "eho\xF8 \xAE"
+    "lu\xBBou\xE8k\xFD";
 
 TEST(ImportEncoding, DecodesWhatOrganisersHave) {
     struct Case {
@@ -27,7 +36,8 @@ TEST(ImportEncoding, DecodesWhatOrganisersHave) {
         {"UTF-8 named, with a BOM", "\xEF\xBB\xBFjmeno\n" + name_utf8 + "\n", "utf8", "UTF-8 s BOM",
          false},
         {"UTF-16 of a spreadsheet's Unicode text",
-         std::string("\xFF\xFEj\0m\0e\0n\0o\0\n\0\x58\x01", 16) + std::string("e\0h\0o\0\x59\x01", 8) +
+         std::string("\xFF\xFEj\0m\0e\0n\0o\0\n\0\x58\x01", 16) +
+             std::string("e\0h\0o\0\x59\x01", 8) +
              std::string(" \0\x7D\x01l\0u\0\x65\x01o\0u\0\x0D\x01k\0\xFD\0\n\0", 24),
          "", "UTF-16", true},
     };
@@ -36,7 +46,8 @@ TEST(ImportEncoding, DecodesWhatOrganisersHave) {
         ASSERT_TRUE(decoded.ok) << c.what << ": " << decoded.error;
         EXPECT_EQ(decoded.encoding, c.encoding) << c.what;
         EXPECT_EQ(decoded.guessed, c.guessed) << c.what;
-        EXPECT_NE(decoded.text.find(name_utf8), std::string::npos) << c.what << ": " << decoded.text;
+        EXPECT_NE(decoded.text.find(name_utf8), std::string::npos)
+            << c.what << ": " << decoded.text;
         EXPECT_EQ(decoded.text.rfind("jmeno", 0), 0u) << c.what << ": the BOM is kept";
     }
 }
@@ -53,12 +64,14 @@ TEST(ImportEncoding, RefusesWhatIsNoText) {
         {"a BOM before bytes that are no UTF-8", "\xEF\xBB\xBFjmeno\n\xE8\n", "",
          "radek 2: bajt 0xE8 neni platne UTF-8"},
         {"UTF-8 named for CP1250 bytes", "jmeno\n" + name_cp1250, "UTF-8", "radek 2: bajt 0xD8"},
-        {"a byte CP1250 does not have", "jmeno\n\x98\n", "", "radek 2: bajt 0x98 neni znak kodovani CP1250"},
+        {"a byte CP1250 does not have", "jmeno\n\x98\n", "",
+         "radek 2: bajt 0x98 neni znak kodovani CP1250"},
     };
     for (const Case& c : cases) {
         DecodedText decoded = decode_text(c.bytes, c.named);
         EXPECT_FALSE(decoded.ok) << c.what;
-        EXPECT_NE(decoded.error.find(c.error), std::string::npos) << c.what << ": " << decoded.error;
+        EXPECT_NE(decoded.error.find(c.error), std::string::npos)
+            << c.what << ": " << decoded.error;
     }
 }
 
@@ -76,11 +89,21 @@ TEST(ImportEncoding, Cp852KeepsCzechAndTransliteratesTheRest) {
         std::string cp852;
         bool replaced;
     } cases[] = {
-        {name_utf8, "\xFC" "eho\xFD \xA6" "lu\x9Cou\x9Fk\xEC", false},
-        {"\xC3\x85sa \xC3\x98stergaard", "Asa Ostergaard", true},           // Åsa Østergaard
-        {"Pe\xC3\xB1" "a \xC3\x86lfric", "Pena AElfric", true},              // Peña Ælfric
+        {name_utf8,
+         "\xFC"
+         "eho\xFD \xA6"
+         "lu\x9Cou\x9Fk\xEC",
+         false},
+        {"\xC3\x85sa \xC3\x98stergaard", "Asa Ostergaard", true},  // Åsa Østergaard
+        {"Pe\xC3\xB1"
+         "a \xC3\x86lfric",
+         "Pena AElfric", true},  // Peña Ælfric
         {"\xE2\x80\x9ERychl\xC3\xAD\xE2\x80\x9C \xE2\x80\x93 C", "\"Rychl\xA1\" - C", true},
-        {"Stra\xC3\x9F" "e", "Stra\xE1" "e", false},                      // ß is CP852's
+        {"Stra\xC3\x9F"
+         "e",
+         "Stra\xE1"
+         "e",
+         false},  // ß is CP852's
         {"Tab\there", "Tab here", false},
         {"\xE4\xB8\xAD", "?", true},
     };
@@ -95,7 +118,9 @@ TEST(ImportEncoding, Cp852KeepsCzechAndTransliteratesTheRest) {
 TEST(ImportEncoding, HeadersFoldToPlainLowerCase) {
     EXPECT_EQ(fold_for_match("St. \xC4\x8C\xC3\x8DSLO"), "st. cislo");
     EXPECT_EQ(fold_for_match("P\xC5\x99\xC3\xADjmen\xC3\xAD"), "prijmeni");
-    EXPECT_EQ(fold_for_match("T\xC5\x99\xC3\xAD" "da"), "trida");
+    EXPECT_EQ(fold_for_match("T\xC5\x99\xC3\xAD"
+                             "da"),
+              "trida");
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ std::string all(const std::vector<std::string>& messages) {
     return text;
 }
 
-#define NEED_EXAMPLE(name, bytes)                                                          \
-    if (!read_example(name, bytes))                                                        \
-    GTEST_SKIP() << "the IOF examples are not in \"" << examples_folder()                 \
+#define NEED_EXAMPLE(name, bytes)                                         \
+    if (!read_example(name, bytes))                                       \
+    GTEST_SKIP() << "the IOF examples are not in \"" << examples_folder() \
                  << "\" (LAPO_IOF_EXAMPLES, or -DLAPO_IOF_EXAMPLES=... for cmake)"
 
 const char* const own_list = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -77,10 +77,14 @@ const char* const own_list = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST(ImportIof, OwnListWithBibsInRange) {
     IofResult iof = read_iof(own_list, "", 0);
     ASSERT_TRUE(iof.usable) << all(iof.list.errors);
-    EXPECT_EQ(iof.list.race_name, "Velk\xC3\xA1 cena T\xC5\x99" "ebon\xC4\x9B");
+    EXPECT_EQ(iof.list.race_name,
+              "Velk\xC3\xA1 cena T\xC5\x99"
+              "ebon\xC4\x9B");
     ASSERT_EQ(iof.list.entrants.size(), 4u);
     EXPECT_EQ(iof.list.entrants[0].name, "Nov\xC3\xA1k Jan");
-    EXPECT_EQ(iof.list.entrants[3].category, "\xC5\xBD" "eny");
+    EXPECT_EQ(iof.list.entrants[3].category,
+              "\xC5\xBD"
+              "eny");
     EXPECT_EQ(iof.list.entrants[3].row, 21);
     ImportPlan plan = plan_start_list(iof.list, ImportOptions{});
     ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
@@ -165,16 +169,19 @@ TEST(ImportIof, HostileFilesFailFastAndClearly) {
     } cases[] = {
         {"an entity bomb", bomb, "XML deklaruje entitu \"a0\" (radek 3)"},
         {"an external entity",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE StartList [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE StartList [<!ENTITY x SYSTEM "
+         "\"file:///etc/passwd\">]>\n"
          "<StartList><Event><Name>&x;</Name></Event></StartList>\n",
          "XML deklaruje entitu \"x\""},
         {"a parameter entity fetched from the network",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE StartList [<!ENTITY % p SYSTEM \"http://192.0.2.1/x.dtd\"> %p;]>\n"
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE StartList [<!ENTITY % p SYSTEM "
+         "\"http://192.0.2.1/x.dtd\"> %p;]>\n"
          "<StartList/>\n",
          "XML deklaruje entitu \"p\""},
-        {"nesting deeper than any start list", std::string(100000, '<').replace(0, 0, "<StartList>"),
-         "XML nejde precist: radek 1"},
-        {"no XML at all after its first bracket", "<StartList><PersonStart>\x01\x02", "XML nejde precist"},
+        {"nesting deeper than any start list",
+         std::string(100000, '<').replace(0, 0, "<StartList>"), "XML nejde precist: radek 1"},
+        {"no XML at all after its first bracket", "<StartList><PersonStart>\x01\x02",
+         "XML nejde precist"},
         {"another IOF list", "<ResultList iofVersion=\"3.0\"/>", "korenovy prvek je ResultList"},
         {"a start list without runners", "<StartList iofVersion=\"3.0\"><Event/></StartList>",
          "neni zadny zavodnik"},
@@ -182,9 +189,11 @@ TEST(ImportIof, HostileFilesFailFastAndClearly) {
     for (const Case& c : cases) {
         auto began = std::chrono::steady_clock::now();
         IofResult iof = read_iof(c.bytes, "", 0);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         EXPECT_FALSE(iof.usable) << c.what;
-        EXPECT_TRUE(has_message(iof.list.errors, c.error)) << c.what << ": " << all(iof.list.errors);
+        EXPECT_TRUE(has_message(iof.list.errors, c.error))
+            << c.what << ": " << all(iof.list.errors);
         EXPECT_LT(seconds, 1.0) << c.what;
     }
 }
@@ -202,7 +211,8 @@ TEST(ImportIof, StartsBetweenSecondsAndMalformedTimesAreErrorsOfTheirRow) {
     IofResult iof = read_iof(xml, "", 0);
     ASSERT_TRUE(iof.usable) << all(iof.list.errors);
     ImportPlan plan = plan_start_list(iof.list, ImportOptions{});
-    EXPECT_TRUE(has_message(plan.errors, "radek 3: start \"2026-05-01T10:00:00.250+02:00\" neni na celou sekundu"))
+    EXPECT_TRUE(has_message(
+        plan.errors, "radek 3: start \"2026-05-01T10:00:00.250+02:00\" neni na celou sekundu"))
         << all(plan.errors);
     EXPECT_TRUE(has_message(plan.errors, "radek 5: cas startu \"10:00\"")) << all(plan.errors);
     EXPECT_EQ(iof.list.entrants[2].name, "C");

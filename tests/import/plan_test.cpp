@@ -58,8 +58,9 @@ std::vector<std::pair<int, int32_t>> as_lapo_reads(const ImportPlan& plan) {
 }
 
 TEST(ImportPlan, TimesOfDayCountFromTheEarliestOrTheZero) {
-    SourceList source = list_of({entrant(2, "3", "C", "10:01:00"), entrant(3, "1", "A", "10:00:00"),
-                                 entrant(4, "2", "B", "10:00:30"), entrant(5, "4", "D", "10:01:00")});
+    SourceList source =
+        list_of({entrant(2, "3", "C", "10:01:00"), entrant(3, "1", "A", "10:00:00"),
+                 entrant(4, "2", "B", "10:00:30"), entrant(5, "4", "D", "10:01:00")});
     ImportPlan plan = plan_start_list(source, ImportOptions{});
     ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
     // In start order; two at one start keep the file's order.
@@ -76,18 +77,20 @@ TEST(ImportPlan, TimesOfDayCountFromTheEarliestOrTheZero) {
 
     zero.zero = 10 * 3600 + 30;
     plan = plan_start_list(source, zero);
-    EXPECT_TRUE(has_message(plan.errors, "radek 3: start \"10:00:00\" je pred nulou 10:00:30")) << all(plan.errors);
+    EXPECT_TRUE(has_message(plan.errors, "radek 3: start \"10:00:00\" je pred nulou 10:00:30"))
+        << all(plan.errors);
 }
 
 TEST(ImportPlan, OffsetsAndIntervals) {
-    SourceList offsets = list_of({entrant(2, "5", "E", "+30"), entrant(3, "6", "F", "1:30"),
-                                  entrant(4, "7", "G", "60")});
+    SourceList offsets = list_of(
+        {entrant(2, "5", "E", "+30"), entrant(3, "6", "F", "1:30"), entrant(4, "7", "G", "60")});
     ImportPlan plan = plan_start_list(offsets, ImportOptions{});
     ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
     std::vector<std::pair<int, int32_t>> want = {{5, 300}, {7, 600}, {6, 900}};
     EXPECT_EQ(as_lapo_reads(plan), want);
 
-    SourceList plain = list_of({entrant(2, "9", "A", ""), entrant(3, "4", "B", ""), entrant(4, "1", "C", "")});
+    SourceList plain =
+        list_of({entrant(2, "9", "A", ""), entrant(3, "4", "B", ""), entrant(4, "1", "C", "")});
     plain.has_start_column = false;
     ImportOptions interval;
     interval.interval_given = true;
@@ -125,7 +128,10 @@ TEST(ImportPlan, GroupsReproduceEveryStart) {
         for (int i = 0; i < count; ++i) {
             // Runs of one interval, repeated starts and sudden gaps.
             int kind = static_cast<int>(random() % 4);
-            at += kind == 0 ? 0 : kind == 1 ? 30 : kind == 2 ? 15 : static_cast<int64_t>(random() % 600);
+            at += kind == 0   ? 0
+                  : kind == 1 ? 30
+                  : kind == 2 ? 15
+                              : static_cast<int64_t>(random() % 600);
             entrants.push_back(entrant(i + 2, std::to_string(numbers[static_cast<size_t>(i)]), "",
                                        "+" + std::to_string(at)));
         }
@@ -147,21 +153,28 @@ TEST(ImportPlan, ErrorsNameTheirRows) {
         std::vector<SourceEntrant> entrants;
         const char* error;
     } cases[] = {
-        {"a number above 99", {entrant(2, "1", "A", "+0"), entrant(3, "101", "B", "+30")},
+        {"a number above 99",
+         {entrant(2, "1", "A", "+0"), entrant(3, "101", "B", "+30")},
          "radek 3: startovni cislo \"101\" neni cislo 0 az 99"},
         {"no number at all", {entrant(2, "x1", "A", "+0")}, "radek 2: startovni cislo \"x1\""},
-        {"a number twice", {entrant(2, "7", "A", "+0"), entrant(3, "8", "B", "+30"), entrant(4, "07", "C", "+60")},
+        {"a number twice",
+         {entrant(2, "7", "A", "+0"), entrant(3, "8", "B", "+30"), entrant(4, "07", "C", "+60")},
          "radek 4: startovni cislo 7 uz ma radek 2"},
-        {"an entrant without a number", {entrant(2, "", "Lawson Toni", "+0")},
+        {"an entrant without a number",
+         {entrant(2, "", "Lawson Toni", "+0")},
          "radek 2: Lawson Toni nema startovni cislo"},
-        {"a start between two seconds", {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "10:00:30.5")},
+        {"a start between two seconds",
+         {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "10:00:30.5")},
          "radek 3: start \"10:00:30.5\" neni na celou sekundu"},
-        {"a start left empty", {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "")},
+        {"a start left empty",
+         {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "")},
          "radek 3: chybi cas startu"},
-        {"a start that is no time", {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "v deset")},
+        {"a start that is no time",
+         {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "v deset")},
          "radek 3: cas startu \"v deset\" neni cas dne"},
         {"an offset among times of day",
-         {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "10:00:30"), entrant(4, "3", "C", "+60")},
+         {entrant(2, "1", "A", "10:00:00"), entrant(3, "2", "B", "10:00:30"),
+          entrant(4, "3", "C", "+60")},
          "radek 4: cas startu \"+60\" je odstup"},
     };
     for (const Case& c : cases) {
@@ -171,14 +184,16 @@ TEST(ImportPlan, ErrorsNameTheirRows) {
     }
 
     std::vector<SourceEntrant> crowd;
-    for (int i = 0; i < 101; ++i) crowd.push_back(entrant(i + 2, std::to_string(i % 100), "", "+1"));
+    for (int i = 0; i < 101; ++i)
+        crowd.push_back(entrant(i + 2, std::to_string(i % 100), "", "+1"));
     ImportPlan plan = plan_start_list(list_of(crowd), ImportOptions{});
     EXPECT_TRUE(has_message(plan.errors, "radek 102: vic nez 100 zavodniku")) << all(plan.errors);
 }
 
 TEST(ImportPlan, FreeNumbersGoInStartOrderAndAreSaid) {
-    SourceList source = list_of({entrant(2, "", "Pozdni Petr", "+60"), entrant(3, "1", "Prvni Jan", "+0"),
-                                 entrant(4, "", "Druhy Karel", "+30"), entrant(5, "3", "Treti Ota", "+90")});
+    SourceList source =
+        list_of({entrant(2, "", "Pozdni Petr", "+60"), entrant(3, "1", "Prvni Jan", "+0"),
+                 entrant(4, "", "Druhy Karel", "+30"), entrant(5, "3", "Treti Ota", "+90")});
     ImportOptions assign;
     assign.assign_numbers = true;
     ImportPlan plan = plan_start_list(source, assign);
@@ -191,17 +206,21 @@ TEST(ImportPlan, FreeNumbersGoInStartOrderAndAreSaid) {
 }
 
 TEST(ImportPlan, TextsAreCutToTheirFieldsWithAWarning) {
-    SourceList source = list_of({entrant(2, "1", "Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\xC3\xA1 Jana",
-                                         "+0", "Veterani nad 60 let")});
+    SourceList source =
+        list_of({entrant(2, "1", "Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\xC3\xA1 Jana",
+                         "+0", "Veterani nad 60 let")});
     source.race_name = "Velka cena Trebone v casovce";
     ImportPlan plan = plan_start_list(source, ImportOptions{});
     ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
-    EXPECT_TRUE(has_message(plan.warnings,
-                            "radek 2: jmeno \"Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\xC3\xA1 Jana\" je "
-                            "delsi nez 20 znaku, zkraceno na \"Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\""))
+    EXPECT_TRUE(has_message(
+        plan.warnings,
+        "radek 2: jmeno \"Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\xC3\xA1 Jana\" je "
+        "delsi nez 20 znaku, zkraceno na \"Proch\xC3\xA1zkov\xC3\xA1-Dvo\xC5\x99\xC3\xA1kov\""))
         << all(plan.warnings);
-    EXPECT_TRUE(has_message(plan.warnings, "radek 2: kategorie \"Veterani nad 60 let\" je delsi nez 13 znaku"));
-    EXPECT_TRUE(has_message(plan.warnings, "nazev zavodu \"Velka cena Trebone v casovce\" je delsi nez 22 znaku"));
+    EXPECT_TRUE(has_message(plan.warnings,
+                            "radek 2: kategorie \"Veterani nad 60 let\" je delsi nez 13 znaku"));
+    EXPECT_TRUE(has_message(plan.warnings,
+                            "nazev zavodu \"Velka cena Trebone v casovce\" je delsi nez 22 znaku"));
     // Width counts CP852 characters, not UTF-8 bytes.
     EXPECT_EQ(plan.entrants[0].name.size(), 20u);
     EXPECT_EQ(plan.entrants[0].name, "Proch\xA0zkov\xA0-Dvo\xFD\xA0kov");
@@ -246,7 +265,10 @@ TEST(ImportPlan, CP852ThatReadsAsUtf8IsWrittenInUtf8) {
     EXPECT_EQ(back.mismatch, "");
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF;", 0), 0u);
 
-    SourceList czech = list_of({entrant(2, "1", "\xC4\x8E\xC3\xA1" "blov\xC3\xA1 Eva", "+0")});
+    SourceList czech = list_of({entrant(2, "1",
+                                        "\xC4\x8E\xC3\xA1"
+                                        "blov\xC3\xA1 Eva",
+                                        "+0")});
     plan = plan_start_list(czech, ImportOptions{});
     text = start_list_text(plan, " test");
     back = read_back_settled(text, plan, in_utf8);
@@ -257,13 +279,18 @@ TEST(ImportPlan, CP852ThatReadsAsUtf8IsWrittenInUtf8) {
 TEST(ImportPlan, TheListLapoReadsIsSummedUpAsLapoCheckShowsIt) {
     SourceList source = list_of({entrant(2, "1", "Nov\xC3\xA1k Jan", "+0", "Mu\xC5\xBEi"),
                                  entrant(3, "2", "Svoboda Petr", "+30", "Mu\xC5\xBEi")});
-    source.race_name = "Jarn\xC3\xAD \xC4\x8D" "asovka";
+    source.race_name =
+        "Jarn\xC3\xAD \xC4\x8D"
+        "asovka";
     ImportPlan plan = plan_start_list(source, ImportOptions{});
     ReadBack back = read_back(start_list_text(plan, " z testu"), plan);
     ASSERT_TRUE(back.read);
     std::string summary = all(back.summary);
     EXPECT_NE(summary.find("Nov\xC3\xA1k Jan"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Jarn\xC3\xAD \xC4\x8D" "asovka"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Jarn\xC3\xAD \xC4\x8D"
+                           "asovka"),
+              std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("Celkovy pocet ucastniku: 2"), std::string::npos) << summary;
     EXPECT_NE(summary.find("0:30"), std::string::npos) << summary;
 }

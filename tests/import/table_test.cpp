@@ -41,12 +41,17 @@ TEST(ImportTable, DelimiterComesFromTheHeader) {
         std::string text;
     } cases[] = {
         {"semicolons and CR LF, as Czech Excel",
-         "Cislo;Jmeno;Kategorie;Start\r\n1;Novak Jan;Muzi;10:00:00\r\n2;Svoboda, Petr;Muzi;10:00:30\r\n"},
+         "Cislo;Jmeno;Kategorie;Start\r\n1;Novak Jan;Muzi;10:00:00\r\n2;Svoboda, "
+         "Petr;Muzi;10:00:30\r\n"},
         {"commas, quoted where a field holds one, as LibreOffice",
-         "Cislo,Jmeno,Kategorie,Start\n1,Novak Jan,Muzi,10:00:00\n2,\"Svoboda, Petr\",Muzi,10:00:30\n"},
-        {"tabs", "Cislo\tJmeno\tKategorie\tStart\n1\tNovak Jan\tMuzi\t10:00:00\n2\tSvoboda, Petr\tMuzi\t10:00:30"},
+         "Cislo,Jmeno,Kategorie,Start\n1,Novak Jan,Muzi,10:00:00\n2,\"Svoboda, "
+         "Petr\",Muzi,10:00:30\n"},
+        {"tabs",
+         "Cislo\tJmeno\tKategorie\tStart\n1\tNovak Jan\tMuzi\t10:00:00\n2\tSvoboda, "
+         "Petr\tMuzi\t10:00:30"},
         {"a header with a comma inside quotes, semicolons between",
-         "\"Cislo, st.\";Jmeno;Kategorie;Start\n1;Novak Jan;Muzi;10:00:00\n2;Svoboda, Petr;Muzi;10:00:30\n"},
+         "\"Cislo, st.\";Jmeno;Kategorie;Start\n1;Novak Jan;Muzi;10:00:00\n2;Svoboda, "
+         "Petr;Muzi;10:00:30\n"},
     };
     for (const Case& c : cases) {
         std::vector<ColumnChoice> choices;
@@ -77,9 +82,12 @@ TEST(ImportTable, HeadersInCzechOrEnglishInAnyCase) {
         const char* header;
         Row want;
     } cases[] = {
-        {"St. \xC4\x8D\xC3\xADslo;P\xC5\x99\xC3\xADjmen\xC3\xAD;Jm\xC3\xA9no;T\xC5\x99\xC3\xAD" "da;\xC4\x8C" "as",
+        {"St. \xC4\x8D\xC3\xADslo;P\xC5\x99\xC3\xADjmen\xC3\xAD;Jm\xC3\xA9no;T\xC5\x99\xC3\xAD"
+         "da;\xC4\x8C"
+         "as",
          {2, "7", "A B", "C", "10:00:00"}},
-        {"STARTOVNI CISLO;Prijmeni;Krestni jmeno;KATEGORIE;Cas startu", {2, "7", "A B", "C", "10:00:00"}},
+        {"STARTOVNI CISLO;Prijmeni;Krestni jmeno;KATEGORIE;Cas startu",
+         {2, "7", "A B", "C", "10:00:00"}},
         {"Bib;Surname;First name;Class;Start time", {2, "7", "A B", "C", "10:00:00"}},
         {"Start number;Last name;Given name;Category;Start", {2, "7", "A B", "C", "10:00:00"}},
         {"bib;family;given;class;offset", {2, "7", "A B", "C", "10:00:00"}},
@@ -89,8 +97,8 @@ TEST(ImportTable, HeadersInCzechOrEnglishInAnyCase) {
         expect_rows(rows_of(text), {c.want}, c.header);
     }
     // One name column: the whole name, whatever it is called.
-    expect_rows(rows_of("Jm\xC3\xA9no;\xC4\x8C\xC3\xADslo\nNovak Jan;3\n"), {{2, "3", "Novak Jan", "", ""}},
-                "jmeno alone");
+    expect_rows(rows_of("Jm\xC3\xA9no;\xC4\x8C\xC3\xADslo\nNovak Jan;3\n"),
+                {{2, "3", "Novak Jan", "", ""}}, "jmeno alone");
     expect_rows(rows_of("Name,Bib\nJan Novak,3\n"), {{2, "3", "Jan Novak", "", ""}}, "name alone");
 }
 
@@ -114,8 +122,8 @@ TEST(ImportTable, ColumnsNamedByTheOperator) {
 }
 
 TEST(ImportTable, ExcelsSeparatorLineAndMissingColumns) {
-    expect_rows(rows_of("sep=,\r\ncislo,jmeno\r\n4,\"Novak; Jan\"\r\n"), {{3, "4", "Novak; Jan", "", ""}},
-                "sep line");
+    expect_rows(rows_of("sep=,\r\ncislo,jmeno\r\n4,\"Novak; Jan\"\r\n"),
+                {{3, "4", "Novak; Jan", "", ""}}, "sep line");
 
     TableResult no_number = read_table("jmeno;start\nNovak;+0\n", {});
     ASSERT_TRUE(no_number.usable);

@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -29,7 +30,8 @@ std::string text_of(const xmlNode* node) {
     std::string text;
     if (node == nullptr) return text;
     for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
-        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content != nullptr)
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) &&
+            c->content != nullptr)
             text += reinterpret_cast<const char*>(c->content);
     }
     return trimmed(text);
@@ -37,8 +39,8 @@ std::string text_of(const xmlNode* node) {
 
 std::string attribute(const xmlNode* node, const char* name) {
     for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0 && a->children != nullptr &&
-            a->children->content != nullptr)
+        if (std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0 &&
+            a->children != nullptr && a->children->content != nullptr)
             return trimmed(reinterpret_cast<const char*>(a->children->content));
     }
     return "";
@@ -141,8 +143,8 @@ std::string one_line(std::string text) {
 
 bool looks_like_xml(const std::string& bytes) {
     size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' ||
-                                 bytes[at] == '\n'))
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
         ++at;
     return at < bytes.size() && bytes[at] == '<';
 }
@@ -163,14 +165,13 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
     // fetched; libxml2's own limits on depth and sizes stay on (no
     // XML_PARSE_HUGE).
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    xmlDocPtr document = xmlCtxtReadMemory(parser, bytes.data(), static_cast<int>(bytes.size()),
-                                           "startlist.xml",
-                                           named_encoding.empty() ? nullptr : named_encoding.c_str(),
-                                           options);
+    xmlDocPtr document =
+        xmlCtxtReadMemory(parser, bytes.data(), static_cast<int>(bytes.size()), "startlist.xml",
+                          named_encoding.empty() ? nullptr : named_encoding.c_str(), options);
     guard_now = nullptr;
     if (guard.entity_declared) {
-        list.errors.push_back("XML deklaruje entitu \"" + guard.entity_name +
-                              "\" (radek " + std::to_string(guard.line) +
+        list.errors.push_back("XML deklaruje entitu \"" + guard.entity_name + "\" (radek " +
+                              std::to_string(guard.line) +
                               "); startovni listina IOF zadne nema, soubor se necte");
         if (document != nullptr) xmlFreeDoc(document);
         xmlFreeParserCtxt(parser);
@@ -179,7 +180,7 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
     if (document == nullptr || !parser->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(parser);
         std::string why = error != nullptr && error->message != nullptr ? one_line(error->message)
-                                                                         : "neznama chyba";
+                                                                        : "neznama chyba";
         int line = error != nullptr ? error->line : 0;
         list.errors.push_back("XML nejde precist: radek " + std::to_string(line) + ": " + why);
         if (document != nullptr) xmlFreeDoc(document);
@@ -190,9 +191,10 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
 
     const xmlNode* root = xmlDocGetRootElement(document);
     if (!named(root, "StartList")) {
-        list.errors.push_back(std::string("XML neni startovni listina IOF 3.0: korenovy prvek je ") +
-                              (root != nullptr ? reinterpret_cast<const char*>(root->name) : "zadny") +
-                              ", ne StartList");
+        list.errors.push_back(
+            std::string("XML neni startovni listina IOF 3.0: korenovy prvek je ") +
+            (root != nullptr ? reinterpret_cast<const char*>(root->name) : "zadny") +
+            ", ne StartList");
         xmlFreeDoc(document);
         return result;
     }
@@ -248,7 +250,8 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
             for (const xmlNode* s = p->children; s != nullptr; s = s->next) {
                 if (!named(s, "Start")) continue;
                 std::string number = attribute(s, "raceNumber");
-                if (race_number == 0 || (!number.empty() && std::atoi(number.c_str()) == race_number)) {
+                if (race_number == 0 ||
+                    (!number.empty() && std::atoi(number.c_str()) == race_number)) {
                     start = s;
                     break;
                 }

@@ -73,7 +73,8 @@ struct Options {
 }
 
 bool whole_number(const std::string& text, long long limit, long long& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::stoll(text);
     return value <= limit;
@@ -94,7 +95,8 @@ Options parse(int argc, char** argv) {
             has_inline = true;
         }
         auto value = [&](const char* option, const char* what) {
-            if (!has_inline && i + 1 >= argc) usage_error(std::string(option) + " potrebuje " + what);
+            if (!has_inline && i + 1 >= argc)
+                usage_error(std::string(option) + " potrebuje " + what);
             std::string v = has_inline ? inline_value : argv[++i];
             has_inline = false;
             if (v.empty()) usage_error(std::string(option) + " potrebuje " + what);
@@ -102,7 +104,8 @@ Options parse(int argc, char** argv) {
         };
         bool takes_value = a == "-o" || a == "--output" || a == "--encoding" || a == "--columns" ||
                            a == "--zero" || a == "--interval" || a == "--title" || a == "--race";
-        if (!options_ended && has_inline && !takes_value) usage_error("volba " + a + " nebere hodnotu");
+        if (!options_ended && has_inline && !takes_value)
+            usage_error("volba " + a + " nebere hodnotu");
         if (options_ended || a == "-" || a.empty() || a[0] != '-') {
             if (input_named) usage_error("jen jeden vstup, navic je \"" + a + "\"");
             options.input = a;
@@ -164,7 +167,8 @@ Options parse(int argc, char** argv) {
 bool read_input(const std::string& name, std::string& bytes, std::string& why) {
     int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        why = name + ": nejde otevrit: " + (errno == ENOENT ? "soubor neexistuje" : failure_text(errno));
+        why = name +
+              ": nejde otevrit: " + (errno == ENOENT ? "soubor neexistuje" : failure_text(errno));
         return false;
     }
     char buffer[65536];
@@ -206,7 +210,8 @@ bool console_utf8() {
         const char* value = std::getenv(name);
         if (value == nullptr || *value == 0) continue;
         std::string folded = fold_for_match(value);
-        return folded.find("utf8") != std::string::npos || folded.find("utf-8") != std::string::npos;
+        return folded.find("utf8") != std::string::npos ||
+               folded.find("utf-8") != std::string::npos;
     }
     return false;
 }
@@ -272,7 +277,8 @@ int main(int argc, char** argv) {
         if (options.race_number != 0) usage_error("--race plati jen pro IOF XML");
         DecodedText text = decode_text(bytes, options.encoding);
         if (!text.ok) {
-            std::fprintf(stderr, "lapo-import: %s: %s\n", options.input.c_str(), text.error.c_str());
+            std::fprintf(stderr, "lapo-import: %s: %s\n", options.input.c_str(),
+                         text.error.c_str());
             return exit_input;
         }
         encoding = text.encoding;
@@ -302,14 +308,16 @@ int main(int argc, char** argv) {
         return exit_input;
     }
 
-    std::string from = options.input == "-" ? "standardniho vstupu" : "souboru " + last_part(options.input);
+    std::string from =
+        options.input == "-" ? "standardniho vstupu" : "souboru " + last_part(options.input);
     std::string comment =
         " Startovni listina ze " + from + " (" + encoding + "), lapo-import " + now_text();
     std::string text = start_list_text(plan, utf8_to_cp852(comment).bytes);
     bool in_utf8 = false;
     ReadBack back = read_back_settled(text, plan, in_utf8);
     if (!back.read || !back.mismatch.empty()) {
-        std::fprintf(stderr, "lapo-import: vnitrni chyba, lapo by startovni listinu cetl jinak: %s\n",
+        std::fprintf(stderr,
+                     "lapo-import: vnitrni chyba, lapo by startovni listinu cetl jinak: %s\n",
                      shown(back.read ? back.mismatch : back.fault).c_str());
         return exit_output;
     }
@@ -318,8 +326,9 @@ int main(int argc, char** argv) {
         return exit_output;
     }
     if (in_utf8) {
-        std::fprintf(stderr, "lapo-import: startovni listina je v UTF-8 s BOM: v CP852 by ji lapo "
-                             "cetl jako UTF-8\n");
+        std::fprintf(stderr,
+                     "lapo-import: startovni listina je v UTF-8 s BOM: v CP852 by ji lapo "
+                     "cetl jako UTF-8\n");
     }
     FILE* summary = options.output == "-" ? stderr : stdout;
     for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());

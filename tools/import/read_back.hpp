@@ -9,10 +9,10 @@
 #include "start_list_plan.hpp"
 
 struct ReadBack {
-    bool read = false;        // lapo reads it without a fault
-    std::string fault;        // lapo's message when it does not (UTF-8)
-    std::string mismatch;     // what differs from the plan, when read
-    int warnings = 0;         // lapo --check would warn
+    bool read = false;                 // lapo reads it without a fault
+    std::string fault;                 // lapo's message when it does not (UTF-8)
+    std::string mismatch;              // what differs from the plan, when read
+    int warnings = 0;                  // lapo --check would warn
     std::vector<std::string> summary;  // the list as lapo --check shows it, UTF-8 lines
 };
 

@@ -39,7 +39,8 @@ bool split_time(const std::string& text, std::vector<std::string>& parts, std::s
     size_t from = 0;
     for (;;) {
         size_t colon = body.find(':', from);
-        parts.push_back(body.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        parts.push_back(
+            body.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
         if (colon == std::string::npos) break;
         from = colon + 1;
     }

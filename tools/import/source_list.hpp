@@ -30,9 +30,9 @@ struct SourceList {
     std::string race_name;
     std::vector<SourceEntrant> entrants;
     bool has_start_column = false;
-    std::vector<std::string> errors;    // each begins with its row where it has one
+    std::vector<std::string> errors;  // each begins with its row where it has one
     std::vector<std::string> warnings;
-    std::vector<std::string> notes;     // what the reader decided: the delimiter, the columns
+    std::vector<std::string> notes;  // what the reader decided: the delimiter, the columns
 };
 
 // A start as written in a table: a time of day h:mm:ss (with an optional

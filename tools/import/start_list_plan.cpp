@@ -20,7 +20,8 @@ std::string row_text(int row) { return "radek " + std::to_string(row) + ": "; }
 std::string clock_text(int64_t seconds_of_day) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds_of_day / 3600),
-                  static_cast<int>(seconds_of_day / 60 % 60), static_cast<int>(seconds_of_day % 60));
+                  static_cast<int>(seconds_of_day / 60 % 60),
+                  static_cast<int>(seconds_of_day % 60));
     return text;
 }
 
@@ -31,8 +32,9 @@ std::string field_text(const std::string& utf8, char closing, char instead, int 
     Cp852Text converted = utf8_to_cp852(trimmed(utf8));
     std::string where = row > 0 ? row_text(row) : std::string();
     if (!converted.replaced.empty()) {
-        plan.warnings.push_back(where + what + " \"" + utf8 + "\": znaky, ktere kodovani CP852 nema (" +
-                                converted.replaced + "), prepsany bez diakritiky");
+        plan.warnings.push_back(where + what + " \"" + utf8 +
+                                "\": znaky, ktere kodovani CP852 nema (" + converted.replaced +
+                                "), prepsany bez diakritiky");
     }
     std::string text = converted.bytes;
     if (text.find(closing) != std::string::npos) {
@@ -43,8 +45,8 @@ std::string field_text(const std::string& utf8, char closing, char instead, int 
     if (static_cast<int>(text.size()) > width) {
         std::string cut = text.substr(0, static_cast<size_t>(width));
         while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-        std::string message = where + what + " \"" + utf8 + "\" je delsi nez " +
-                              std::to_string(width) + " znaku";
+        std::string message =
+            where + what + " \"" + utf8 + "\" je delsi nez " + std::to_string(width) + " znaku";
         if (options.strict) {
             plan.errors.push_back(message + " (--strict)");
         } else {
@@ -57,7 +59,8 @@ std::string field_text(const std::string& utf8, char closing, char instead, int 
 }
 
 bool parse_number(const std::string& text, int& number) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     number = std::stoi(text);
     return true;
@@ -119,13 +122,15 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         return plan;
     }
     if (!options.interval_given && !any_start) {
-        plan.errors.push_back("vstup nema casy startu; intervalovy start v poradi souboru zada "
-                              "--interval SEKUNDY");
+        plan.errors.push_back(
+            "vstup nema casy startu; intervalovy start v poradi souboru zada "
+            "--interval SEKUNDY");
         plan.wrong_use = true;
         return plan;
     }
     if (options.zero_given && !any_clock) {
-        plan.errors.push_back("--zero plati pro casy startu jako cas dne (hh:mm:ss), vstup je nema");
+        plan.errors.push_back(
+            "--zero plati pro casy startu jako cas dne (hh:mm:ss), vstup je nema");
         plan.wrong_use = true;
         return plan;
     }
@@ -147,7 +152,8 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         if (kind == StartValue::clock) {
             const StartValue* earliest = nullptr;
             for (const SourceEntrant& e : entrants) {
-                if (e.start.kind == kind && (earliest == nullptr || e.start.seconds < earliest->seconds))
+                if (e.start.kind == kind &&
+                    (earliest == nullptr || e.start.seconds < earliest->seconds))
                     earliest = &e.start;
             }
             zero = options.zero_given ? earliest->day_origin + options.zero : earliest->seconds;
@@ -158,15 +164,17 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
             switch (e.start.kind) {
             case StartValue::none: plan.errors.push_back(where + "chybi cas startu"); continue;
             case StartValue::malformed:
-                plan.errors.push_back(where + "cas startu \"" + e.start.text +
-                                      "\" neni cas dne hh:mm:ss ani odstup (m:ss, sekundy, +sekundy)");
+                plan.errors.push_back(
+                    where + "cas startu \"" + e.start.text +
+                    "\" neni cas dne hh:mm:ss ani odstup (m:ss, sekundy, +sekundy)");
                 continue;
             default: break;
             }
             if (e.start.kind != kind) {
                 plan.errors.push_back(where + "cas startu \"" + e.start.text + "\" je " +
-                                      (kind == StartValue::clock ? "odstup, ostatni jsou casy dne"
-                                                                 : "cas dne, ostatni jsou odstupy"));
+                                      (kind == StartValue::clock
+                                           ? "odstup, ostatni jsou casy dne"
+                                           : "cas dne, ostatni jsou odstupy"));
                 continue;
             }
             if (e.start.fraction) {
@@ -239,7 +247,8 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
             const SourceEntrant& e = entrants[i];
             if (!e.number.empty()) continue;
             if (next >= free_numbers.size()) {
-                plan.errors.push_back(row_text(e.row) + "pro zavodnika bez cisla uz neni volne cislo");
+                plan.errors.push_back(row_text(e.row) +
+                                      "pro zavodnika bez cisla uz neni volne cislo");
                 continue;
             }
             numbers[i] = free_numbers[next++];
@@ -250,7 +259,8 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
 
     // ---- Texts.
     std::string race_name = options.title_given ? options.title : source.race_name;
-    plan.race_name = field_text(race_name, '>', ')', race_name_width, "nazev zavodu", 0, options, plan);
+    plan.race_name =
+        field_text(race_name, '>', ')', race_name_width, "nazev zavodu", 0, options, plan);
     for (size_t i : order) {
         const SourceEntrant& e = entrants[i];
         PlannedEntrant planned;

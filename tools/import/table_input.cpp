@@ -112,17 +112,19 @@ struct KnownHeader {
 
 // Headers folded to lower case letters and digits: "St. číslo" is stcislo.
 const KnownHeader known_headers[] = {
-    {Field::number, {"cislo", "stcislo", "startovnicislo", "startc", "stc", "c", "bib",
-                     "bibnumber", "number", "startnumber", "startno", "no", nullptr}},
+    {Field::number,
+     {"cislo", "stcislo", "startovnicislo", "startc", "stc", "c", "bib", "bibnumber", "number",
+      "startnumber", "startno", "no", nullptr}},
     {Field::surname, {"prijmeni", "surname", "lastname", "familyname", "family", nullptr}},
-    {Field::first_name, {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first",
-                         nullptr}},
-    {Field::name, {"jmeno", "name", "celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "zavodnik",
-                   "zavodnice", "ucastnik", "fullname", "competitor", "rider", "jezdec",
-                   nullptr}},
+    {Field::first_name,
+     {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first", nullptr}},
+    {Field::name,
+     {"jmeno", "name", "celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "zavodnik", "zavodnice",
+      "ucastnik", "fullname", "competitor", "rider", "jezdec", nullptr}},
     {Field::category, {"kategorie", "kat", "category", "class", "trida", nullptr}},
-    {Field::start, {"start", "starttime", "startovnicas", "casstartu", "startcas", "cas",
-                    "time", "odstup", "offset", nullptr}},
+    {Field::start,
+     {"start", "starttime", "startovnicas", "casstartu", "startcas", "cas", "time", "odstup",
+      "offset", nullptr}},
 };
 
 const char* field_word(Field field) {
@@ -153,12 +155,13 @@ bool blank_record(const Record& record) {
 
 }  // namespace
 
-bool parse_column_choices(const std::string& spec, std::vector<ColumnChoice>& choices,
+bool parse_column_choices(const std::string& text, std::vector<ColumnChoice>& choices,
                           std::string& why) {
     size_t from = 0;
-    while (from <= spec.size()) {
-        size_t comma = spec.find(',', from);
-        std::string item = spec.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    while (from <= text.size()) {
+        size_t comma = text.find(',', from);
+        std::string item =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         size_t equals = item.find('=');
         if (equals == std::string::npos || trimmed(item.substr(equals + 1)).empty()) {
             why = "--columns chce POLE=SLOUPEC, ne \"" + item + "\"";
@@ -166,12 +169,18 @@ bool parse_column_choices(const std::string& spec, std::vector<ColumnChoice>& ch
         }
         std::string key = header_key(item.substr(0, equals));
         Field field = Field::number;
-        if (key == "cislo" || key == "number") field = Field::number;
-        else if (key == "jmeno" || key == "name") field = Field::name;
-        else if (key == "prijmeni" || key == "surname") field = Field::surname;
-        else if (key == "krestni" || key == "first") field = Field::first_name;
-        else if (key == "kategorie" || key == "category") field = Field::category;
-        else if (key == "start") field = Field::start;
+        if (key == "cislo" || key == "number")
+            field = Field::number;
+        else if (key == "jmeno" || key == "name")
+            field = Field::name;
+        else if (key == "prijmeni" || key == "surname")
+            field = Field::surname;
+        else if (key == "krestni" || key == "first")
+            field = Field::first_name;
+        else if (key == "kategorie" || key == "category")
+            field = Field::category;
+        else if (key == "start")
+            field = Field::start;
         else {
             why = "--columns: nezname pole \"" + item.substr(0, equals) +
                   "\" (cislo, jmeno, prijmeni, krestni, kategorie, start)";
@@ -204,12 +213,14 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
     }
     if (delimiter == 0) delimiter = find_delimiter(text);
     if (delimiter == 0) {
-        list.errors.push_back("v hlavicce (prvnim radku) neni oddelovac sloupcu: strednik, carka "
-                              "ani tabulator");
+        list.errors.push_back(
+            "v hlavicce (prvnim radku) neni oddelovac sloupcu: strednik, carka "
+            "ani tabulator");
         return result;
     }
-    list.notes.push_back(std::string("oddelovac sloupcu: ") +
-                         (delimiter == '\t' ? "tabulator" : delimiter == ';' ? "strednik" : "carka"));
+    list.notes.push_back(std::string("oddelovac sloupcu: ") + (delimiter == '\t'  ? "tabulator"
+                                                               : delimiter == ';' ? "strednik"
+                                                                                  : "carka"));
     std::vector<Record> records = split_records(text, delimiter);
     for (Record& record : records) record.line += skipped_lines;
     const Record& header = records.front();
@@ -221,10 +232,12 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
                         choice.column.find_first_not_of("0123456789") == std::string::npos;
         if (position) {
             long at = std::strtol(choice.column.c_str(), nullptr, 10);
-            if (at >= 1 && static_cast<size_t>(at) <= header.fields.size()) found = static_cast<int>(at - 1);
+            if (at >= 1 && static_cast<size_t>(at) <= header.fields.size())
+                found = static_cast<int>(at - 1);
         } else {
             for (size_t k = 0; k < header.fields.size() && found < 0; ++k) {
-                if (header_key(header.fields[k]) == header_key(choice.column)) found = static_cast<int>(k);
+                if (header_key(header.fields[k]) == header_key(choice.column))
+                    found = static_cast<int>(k);
             }
         }
         if (found < 0) {
@@ -266,12 +279,14 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
     }
     list.notes.push_back("sloupce: " + (found_text.empty() ? std::string("zadne") : found_text));
     if (column_of[static_cast<int>(Field::number)] < 0) {
-        list.warnings.push_back("v hlavicce neni sloupec cisla (cislo, st. cislo, bib, number); "
-                                "jiny nazev urci --columns cislo=SLOUPEC");
+        list.warnings.push_back(
+            "v hlavicce neni sloupec cisla (cislo, st. cislo, bib, number); "
+            "jiny nazev urci --columns cislo=SLOUPEC");
     }
     if (name < 0 && surname < 0 && first < 0) {
-        list.warnings.push_back("v hlavicce neni sloupec jmena (jmeno, prijmeni, name, surname); "
-                                "startovni listina bude bez jmen");
+        list.warnings.push_back(
+            "v hlavicce neni sloupec jmena (jmeno, prijmeni, name, surname); "
+            "startovni listina bude bez jmen");
     }
     int start = column_of[static_cast<int>(Field::start)];
     list.has_start_column = start >= 0;

@@ -17,11 +17,11 @@ struct ColumnChoice {
 };
 
 // Parses "cislo=Bib,jmeno=3"; false with why when a key is unknown.
-bool parse_column_choices(const std::string& spec, std::vector<ColumnChoice>& choices,
+bool parse_column_choices(const std::string& text, std::vector<ColumnChoice>& choices,
                           std::string& why);
 
 struct TableResult {
-    bool usable = false;  // false: the table is no start list (why is in the list's errors)
+    bool usable = false;     // false: the table is no start list (why is in the list's errors)
     bool wrong_use = false;  // a column named by --columns is not there
     SourceList list;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/terminal_shared.hpp"
 
@@ -13,34 +14,35 @@ namespace {
 
 // The Latin letters U+00C0..U+017F without their marks.
 const char* const latin_base[192] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C",  // C0
-    "E", "E", "E", "E", "I", "I", "I", "I",  // C8
-    "D", "N", "O", "O", "O", "O", "O", "x",  // D0
-    "O", "U", "U", "U", "U", "Y", "Th", "ss",  // D8
-    "a", "a", "a", "a", "a", "a", "ae", "c",  // E0
-    "e", "e", "e", "e", "i", "i", "i", "i",  // E8
-    "d", "n", "o", "o", "o", "o", "o", ":",  // F0
-    "o", "u", "u", "u", "u", "y", "th", "y",  // F8
-    "A", "a", "A", "a", "A", "a", "C", "c",  // 100
-    "C", "c", "C", "c", "C", "c", "D", "d",  // 108
-    "D", "d", "E", "e", "E", "e", "E", "e",  // 110
-    "E", "e", "E", "e", "G", "g", "G", "g",  // 118
-    "G", "g", "G", "g", "H", "h", "H", "h",  // 120
-    "I", "i", "I", "i", "I", "i", "I", "i",  // 128
-    "I", "i", "IJ", "ij", "J", "j", "K", "k",  // 130
-    "k", "L", "l", "L", "l", "L", "l", "L",  // 138
-    "l", "L", "l", "N", "n", "N", "n", "N",  // 140
-    "n", "'n", "N", "n", "O", "o", "O", "o",  // 148
-    "O", "o", "OE", "oe", "R", "r", "R", "r",  // 150
-    "R", "r", "S", "s", "S", "s", "S", "s",  // 158
-    "S", "s", "T", "t", "T", "t", "T", "t",  // 160
-    "U", "u", "U", "u", "U", "u", "U", "u",  // 168
-    "U", "u", "U", "u", "W", "w", "Y", "y",  // 170
-    "Y", "Z", "z", "Z", "z", "Z", "z", "s",  // 178
+    "A", "A",  "A",  "A",  "A", "A", "AE", "C",   // C0
+    "E", "E",  "E",  "E",  "I", "I", "I",  "I",   // C8
+    "D", "N",  "O",  "O",  "O", "O", "O",  "x",   // D0
+    "O", "U",  "U",  "U",  "U", "Y", "Th", "ss",  // D8
+    "a", "a",  "a",  "a",  "a", "a", "ae", "c",   // E0
+    "e", "e",  "e",  "e",  "i", "i", "i",  "i",   // E8
+    "d", "n",  "o",  "o",  "o", "o", "o",  ":",   // F0
+    "o", "u",  "u",  "u",  "u", "y", "th", "y",   // F8
+    "A", "a",  "A",  "a",  "A", "a", "C",  "c",   // 100
+    "C", "c",  "C",  "c",  "C", "c", "D",  "d",   // 108
+    "D", "d",  "E",  "e",  "E", "e", "E",  "e",   // 110
+    "E", "e",  "E",  "e",  "G", "g", "G",  "g",   // 118
+    "G", "g",  "G",  "g",  "H", "h", "H",  "h",   // 120
+    "I", "i",  "I",  "i",  "I", "i", "I",  "i",   // 128
+    "I", "i",  "IJ", "ij", "J", "j", "K",  "k",   // 130
+    "k", "L",  "l",  "L",  "l", "L", "l",  "L",   // 138
+    "l", "L",  "l",  "N",  "n", "N", "n",  "N",   // 140
+    "n", "'n", "N",  "n",  "O", "o", "O",  "o",   // 148
+    "O", "o",  "OE", "oe", "R", "r", "R",  "r",   // 150
+    "R", "r",  "S",  "s",  "S", "s", "S",  "s",   // 158
+    "S", "s",  "T",  "t",  "T", "t", "T",  "t",   // 160
+    "U", "u",  "U",  "u",  "U", "u", "U",  "u",   // 168
+    "U", "u",  "U",  "u",  "W", "w", "Y",  "y",   // 170
+    "Y", "Z",  "z",  "Z",  "z", "Z", "z",  "s",   // 178
 };
 
 int line_of(const std::string& bytes, size_t offset) {
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(offset), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(bytes.begin(), bytes.begin() + static_cast<long>(offset), '\n'));
 }
 
 std::string hex_byte(unsigned char c) {
@@ -54,8 +56,7 @@ bool starts_with(const std::string& bytes, const char* prefix) {
 
 // The whole of bytes through iconv; false with the offset of the first
 // byte the code page does not have.
-bool convert(const std::string& bytes, const std::string& from, std::string& out,
-             size_t& bad_at) {
+bool convert(const std::string& bytes, const std::string& from, std::string& out, size_t& bad_at) {
     iconv_t converter = iconv_open("UTF-8", from.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         bad_at = 0;
@@ -112,10 +113,12 @@ size_t first_invalid_utf8(const std::string& bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
-        int follow = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                                  : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
-        if (follow < 0 || (follow > 0 && i + static_cast<size_t>(follow) >= bytes.size()))
-            return i;
+        int follow = c < 0x80                 ? 0
+                     : c >= 0xC2 && c <= 0xDF ? 1
+                     : c >= 0xE0 && c <= 0xEF ? 2
+                     : c >= 0xF0 && c <= 0xF4 ? 3
+                                              : -1;
+        if (follow < 0 || (follow > 0 && i + static_cast<size_t>(follow) >= bytes.size())) return i;
         unsigned char second = follow > 0 ? static_cast<unsigned char>(bytes[i + 1]) : 0x80;
         // Overlong forms, surrogates and code points past U+10FFFF.
         if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
@@ -157,7 +160,8 @@ DecodedText decode_text(const std::string& bytes, const std::string& named_encod
     if (named_encoding.empty() && utf16) {
         decoded = from_code_page(bytes, "UTF-16", true);
     } else {
-        bool wide = !named_encoding.empty() && fold_for_match(named_encoding).rfind("utf16", 0) == 0;
+        bool wide =
+            !named_encoding.empty() && fold_for_match(named_encoding).rfind("utf16", 0) == 0;
         if (nul != std::string::npos && !wide) {
             decoded.error = "vstup neni text: radek " + std::to_string(line_of(bytes, nul)) +
                             " obsahuje bajt 0";
@@ -199,8 +203,7 @@ DecodedText decode_bytes(const std::string& bytes, const std::string& named_enco
             DecodedText decoded;
             decoded.encoding = "UTF-8";
             decoded.error = "radek " + std::to_string(line_of(body, bad)) + ": bajt " +
-                            hex_byte(static_cast<unsigned char>(body[bad])) +
-                            " neni platne UTF-8";
+                            hex_byte(static_cast<unsigned char>(body[bad])) + " neni platne UTF-8";
             return decoded;
         }
         return from_code_page(bytes, "CP1250", true);
@@ -273,7 +276,8 @@ std::string fold_for_match(const std::string& text) {
         } else if (code >= 0xC0 && code < 0x180) {
             plain = latin_base[code - 0xC0];
         }
-        for (char c : plain) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char c : plain)
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return folded;
 }
