@@ -38,7 +38,7 @@ TEST(ImportEncoding, DecodesWhatOrganisersHave) {
         {"UTF-16 of a spreadsheet's Unicode text",
          std::string("\xFF\xFEj\0m\0e\0n\0o\0\n\0\x58\x01", 16) +
              std::string("e\0h\0o\0\x59\x01", 8) +
-             std::string(" \0\x7D\x01l\0u\0\x65\x01o\0u\0\x0D\x01k\0\xFD\0\n\0", 24),
+             std::string(" \0\x7D\x01l\0u\0\x65\x01o\0u\0\x0D\x01k\0\xFD\0\n\0", 22),
          "", "UTF-16", true},
     };
     for (const Case& c : cases) {
