@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# lapo-import on the files organisers have, as the real binaries meet them:
+# a semicolon CSV in CP1250 with CR LF from Czech Excel, a comma CSV in
+# UTF-8 from LibreOffice with offsets, a tab-separated table without
+# starts, an IOF XML start list of our own and the federation's examples,
+# and hostile files. Each list written is read by the real lapo in tmux
+# (lapo --check, and its list view), and lapo-export --json of the race on it names the same
+# entrants with the same start offsets.
+# Usage: import_test.sh <lapo binary> <source dir> [IOF examples folder]
+set -u
+lapo=$(realpath "${1:?path to the lapo binary}")
+source_dir=$(realpath "${2:?path to the source dir}")
+examples=${3:-${LAPO_IOF_EXAMPLES:-$source_dir/../shared/iof/examples}}
+import_tool=$(dirname "$lapo")/lapo-import
+export_tool=$(dirname "$lapo")/lapo-export
+[[ -x $import_tool && -x $export_tool ]] || { echo "FAIL: no lapo-import or lapo-export beside $lapo"; exit 1; }
+
+source "$source_dir/tests/e2e/lib.sh"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+start_server xterm-256color
+
+# import NAME ARGS...: lapo-import in $work/NAME; its status in $status, its
+# standard output in NAME/out, its messages in NAME/err.
+import() {
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    (cd "$work/$name" && "$import_tool" "$@" >out 2>err)
+    status=$?
+}
+
+expect_status() {
+    [[ $status == "$2" ]] || {
+        echo "FAIL [$1]: lapo-import ended with $status, not $2"
+        cat "$work/$1/err"
+        exit 1
+    }
+}
+
+expect_message() {
+    grep -qF -- "$2" "$work/$1/err" || {
+        echo "FAIL [$1]: no message '$2'"
+        cat "$work/$1/err"
+        exit 1
+    }
+}
+
+# check_race NAME COUNT ROW3 "NUMBER|NAME|CATEGORY|TENTHS"...: lapo takes the
+# list of NAME (its count on the message line, ROW3 the first row of the
+# list view), and lapo-export --json of that race has exactly these entrants.
+check_race() {
+    local name=$1 count=$2 first=$3
+    shift 3
+    local dir=$work/$name
+    # lapo --check reads it as the start-up will, and finds nothing to warn of.
+    (cd "$dir" && timeout 20 "$lapo" --check >check.out 2>&1)
+    local checked=$?
+    [[ $checked == 0 ]] || { echo "FAIL [$name]: lapo --check ended with $checked"; cat "$dir/check.out"; exit 1; }
+    grep -qF "Celkovy pocet ucastniku: $count" "$dir/check.out" ||
+        { echo "FAIL [$name]: lapo --check does not count $count"; cat "$dir/check.out"; exit 1; }
+    tm new-session -d -s "$name" -x 80 -y 25 -c "$dir" "exec '$lapo'"
+    wait_line_starts "$name" 24 " Novy zavod ! Celkovy pocet ucastniku: $count" ||
+        fail "$name" "lapo did not take the list of $count entrants"
+    wait_line_starts "$name" 3 "$first" || fail "$name" "first row of the list view is not '$first'"
+    # U saves the race, Esc leaves it before any measurement.
+    tm send-keys -t "$name" u
+    wait_for "[[ -s '$dir/lapo.dat' ]]" || fail "$name" "U did not save lapo.dat"
+    tm send-keys -t "$name" Escape
+    wait_for "pane_dead $name" || fail "$name" "Esc did not end lapo"
+    (cd "$dir" && "$export_tool" --json -) >"$dir/race.json" 2>"$dir/export.err" || {
+        echo "FAIL [$name]: lapo-export failed"
+        cat "$dir/export.err"
+        exit 1
+    }
+    /usr/bin/python3 - "$dir/race.json" "$@" <<'PY' || exit 1
+import json, sys
+race = json.load(open(sys.argv[1], encoding="utf-8"))
+got = sorted("%d|%s|%s|%d" % (e["number"], e["name"], e["category"], e["list_start_time"])
+             for e in race["entrants"])
+want = sorted(sys.argv[2:])
+if got != want:
+    print("FAIL: lapo-export names other entrants than were imported")
+    print("  exported:", got)
+    print("  imported:", want)
+    sys.exit(1)
+PY
+}
+
+# --- Czech Excel: semicolons, CP1250, CR LF, headers with diacritics, times
+# of day, a quoted field holding a semicolon, surname and first name apart.
+mkdir -p "$work/excel"
+printf '%s\r\n' \
+    'St. číslo;Příjmení;Jméno;Kategorie;Start' \
+    '1;Novák;Jan;Muži;10:00:00' \
+    '2;Dvořák;Tomáš;Muži;10:00:30' \
+    '11;"Černá; ml.";Eva;Ženy;10:02:00' \
+    '3;Šťastný;Jiří;Muži;10:01:00' \
+    | iconv -f UTF-8 -t CP1250 >"$work/excel/prihlasky.csv"
+import excel prihlasky.csv --title "Jarní časovka"
+expect_status excel 0
+expect_message excel "kodovani vstupu: CP1250"
+expect_message excel "oddelovac sloupcu: strednik"
+grep -qF "Celkovy pocet ucastniku: 4" "$work/excel/out" || { echo "FAIL [excel]: no summary"; cat "$work/excel/out"; exit 1; }
+# The list is CP852, as lapo has always read it.
+iconv -f CP852 -t UTF-8 "$work/excel/lapo.sls" | grep -qF '"Dvořák Tomáš"' ||
+    { echo "FAIL [excel]: lapo.sls is not CP852"; exit 1; }
+head -1 "$work/excel/lapo.sls" | grep -q '^; Startovni listina ze souboru prihlasky.csv (CP1250), lapo-import 20' ||
+    { echo "FAIL [excel]: no head comment"; head -1 "$work/excel/lapo.sls"; exit 1; }
+check_race excel 4 "  1.     0:00.0  [ 1]  Novák Jan             Muži" \
+    "1|Novák Jan|Muži|0" "2|Dvořák Tomáš|Muži|300" "3|Šťastný Jiří|Muži|600" "11|Černá; ml. Eva|Ženy|1200"
+
+# A second import never replaces the list without --force.
+import excel prihlasky.csv
+expect_status excel 3
+expect_message excel "lapo.sls uz existuje; prepise ho jen volba --force"
+
+# --- LibreOffice: commas, UTF-8 without a BOM, offsets, quoted commas, an
+# English header, a start zero given for nothing but offsets is wrong use.
+mkdir -p "$work/libre"
+cat >"$work/libre/entries.csv" <<'CSV'
+Bib,Name,Class,Start
+7,"Horák, Michal",Elite,0:00
+8,Veselá Lucie,Elite,+45
+9,"Kučera ""Kuki"" Pavel",Elite,90
+CSV
+import libre entries.csv --zero 10:00:00
+expect_status libre 1
+import libre entries.csv
+expect_status libre 0
+expect_message libre "kodovani vstupu: UTF-8"
+expect_message libre "oddelovac sloupcu: carka"
+check_race libre 3 "  1.     0:00.0  [ 7]  Horák, Michal         Elite" \
+    "7|Horák, Michal|Elite|0" "8|Veselá Lucie|Elite|450" "9|Kučera 'Kuki' Pavel|Elite|900"
+
+# --- Tabs, no start column: an interval start in the file's order, with a
+# BOM that the header must not keep.
+mkdir -p "$work/tabs"
+printf '\xEF\xBB\xBFcislo\tjmeno\tkategorie\n5\tPrvni Adam\tA\n3\tDruhy Bedrich\tA\n4\tTreti Cyril\tB\n' \
+    >"$work/tabs/list.txt"
+import tabs list.txt
+expect_status tabs 1
+expect_message tabs "--interval"
+import tabs list.txt --interval 20
+expect_status tabs 0
+expect_message tabs "kodovani vstupu: UTF-8 s BOM"
+check_race tabs 3 "  1.     0:00.0  [ 5]  Prvni Adam            A" \
+    "5|Prvni Adam|A|0" "3|Druhy Bedrich|A|200" "4|Treti Cyril|B|400"
+
+# --- IOF XML of our own, with bibs lapo can take, written to a folder.
+mkdir -p "$work/iof"
+cat >"$work/iof/startlist.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<StartList xmlns="http://www.orienteering.org/datastandard/3.0" iofVersion="3.0">
+  <Event><Name>Noční orientační běh</Name></Event>
+  <ClassStart>
+    <Class><Name>H21</Name></Class>
+    <PersonStart>
+      <Person><Name><Family>Wood</Family><Given>George</Given></Name></Person>
+      <Start><BibNumber>21</BibNumber><StartTime>2026-05-01T19:00:00+02:00</StartTime></Start>
+    </PersonStart>
+    <PersonStart>
+      <Person><Name><Family>Åberg</Family><Given>Sören</Given></Name></Person>
+      <Start><BibNumber>22</BibNumber><StartTime>2026-05-01T17:02:00Z</StartTime></Start>
+    </PersonStart>
+  </ClassStart>
+</StartList>
+XML
+mkdir -p "$work/iof/race"
+import iof startlist.xml -o race --zero 18:59:00
+expect_status iof 0
+expect_message iof "znaky, ktere kodovani CP852 nema"
+[[ -s $work/iof/race/lapo.sls ]] || { echo "FAIL [iof]: -o FOLDER did not write FOLDER/lapo.sls"; exit 1; }
+check_race iof/race 2 "  1.     1:00.0  [21]  Wood George           H21" \
+    "21|Wood George|H21|600" "22|Aberg Sören|H21|1800"
+
+# --- The federation's examples: bibs above 99 and a runner without one are
+# errors of their rows; relays are said to be relays.
+if [[ -f $examples/StartList1.xml ]]; then
+    import examples "$examples/StartList1.xml"
+    expect_status examples 2
+    expect_message examples 'chyba: radek 34: startovni cislo "101" neni cislo 0 az 99'
+    expect_message examples "chyba: radek 92: Lawson Toni nema startovni cislo"
+    [[ ! -e $work/examples/lapo.sls ]] || { echo "FAIL [examples]: a list with errors was written"; exit 1; }
+    import examples "$examples/StartList3.xml" --race 2
+    expect_status examples 0
+    import examples "$examples/StartList2.xml" -o -
+    expect_status examples 2
+    expect_message examples "stafet"
+else
+    echo "NOTE: the IOF examples are not in $examples; their checks are skipped"
+fi
+
+# --- Hostile files: each refused with status 2 and a clear message, fast.
+mkdir -p "$work/hostile"
+head -c 20000000 /dev/zero | tr '\0' ';' >"$work/hostile/huge.csv"
+head -c 4096 /dev/urandom >"$work/hostile/binary.xls"
+printf '\x00\x01' >>"$work/hostile/binary.xls"
+{
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE StartList ['
+    echo ' <!ENTITY a0 "lol">'
+    for level in $(seq 1 20); do
+        printf ' <!ENTITY a%d "' "$level"
+        for k in 1 2 3 4 5 6 7 8 9 10; do printf '&a%d;' $((level - 1)); done
+        echo '">'
+    done
+    echo ']>'
+    echo '<StartList><Event><Name>&a20;</Name></Event></StartList>'
+} >"$work/hostile/bomb.xml"
+printf '<?xml version="1.0"?>\n<!DOCTYPE StartList [<!ENTITY x SYSTEM "file:///etc/passwd">]>\n<StartList><Event><Name>&x;</Name></Event></StartList>\n' \
+    >"$work/hostile/external.xml"
+# Within the size limit, but a thousand times a start list: told in its
+# first thirty mistakes.
+{
+    echo '<StartList><ClassStart><Class><Name>H21</Name></Class>'
+    seq 1 50000 | awk '{ printf "<PersonStart><Person><Name><Family>R%d</Family></Name></Person><Start><BibNumber>%d</BibNumber><StartTime>2026-05-01T10:00:00Z</StartTime></Start></PersonStart>\n", $1, $1 % 100 }'
+    echo '</ClassStart></StartList>'
+} >"$work/hostile/crowd.xml"
+for case in 'crowd.xml:a dalsich ' 'huge.csv:vetsi nez 16 MiB' 'binary.xls:vstup neni text' \
+    'bomb.xml:XML deklaruje entitu "a0"' 'external.xml:XML deklaruje entitu "x"'; do
+    file=${case%%:*}
+    began=$(date +%s%N)
+    import hostile "$file"
+    took=$((($(date +%s%N) - began) / 1000000))
+    expect_status hostile 2
+    expect_message hostile "${case#*:}"
+    # A second is the promise; a busy machine gets five.
+    ((took < 5000)) || { echo "FAIL [hostile]: $file took $took ms"; exit 1; }
+    if grep -q root: "$work/hostile/err" "$work/hostile/out"; then
+        echo "FAIL [hostile]: the external entity was read"
+        exit 1
+    fi
+done
+[[ ! -e $work/hostile/lapo.sls ]] || { echo "FAIL [hostile]: a list was written"; exit 1; }
+
+# --- Wrong use and an output that cannot be written.
+import usage --no-such-option x.csv
+expect_status usage 1
+import usage "$work/libre/entries.csv" --encoding NO-SUCH-CODE
+expect_status usage 1
+import usage "$work/libre/entries.csv" -o /nonexistent/folder/lapo.sls
+expect_status usage 3
+import usage "$work/libre/entries.csv" -o /dev/null
+expect_status usage 0
+[[ -c /dev/null ]] || { echo "FAIL [usage]: /dev/null is no device any more"; exit 1; }
+import usage "$work/libre/entries.csv" -o -
+expect_status usage 0
+grep -qF "Celkovy pocet ucastniku: 3" "$work/usage/err" ||
+    { echo "FAIL [usage]: with -o - the summary is not on the standard error"; exit 1; }
+grep -qF '7 +0' "$work/usage/out" || { echo "FAIL [usage]: -o - wrote no list"; exit 1; }
+echo "PASS: lapo-import"

@@ -1,0 +1,173 @@
+// Tables of entrants as spreadsheets save them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table_input.hpp"
+
+namespace {
+
+struct Row {
+    int row;
+    std::string number, name, category, start;
+};
+
+std::vector<Row> rows_of(const std::string& text, const std::vector<ColumnChoice>& choices = {}) {
+    TableResult table = read_table(text, choices);
+    EXPECT_TRUE(table.usable) << (table.list.errors.empty() ? "" : table.list.errors[0]);
+    std::vector<Row> rows;
+    for (const SourceEntrant& e : table.list.entrants)
+        rows.push_back(Row{e.row, e.number, e.name, e.category, e.start.text});
+    return rows;
+}
+
+void expect_rows(const std::vector<Row>& got, const std::vector<Row>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].row, want[i].row) << what << " entrant " << i;
+        EXPECT_EQ(got[i].number, want[i].number) << what << " entrant " << i;
+        EXPECT_EQ(got[i].name, want[i].name) << what << " entrant " << i;
+        EXPECT_EQ(got[i].category, want[i].category) << what << " entrant " << i;
+        EXPECT_EQ(got[i].start, want[i].start) << what << " entrant " << i;
+    }
+}
+
+TEST(ImportTable, DelimiterComesFromTheHeader) {
+    const std::vector<Row> want = {{2, "1", "Novak Jan", "Muzi", "10:00:00"},
+                                   {3, "2", "Svoboda, Petr", "Muzi", "10:00:30"}};
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"semicolons and CR LF, as Czech Excel",
+         "Cislo;Jmeno;Kategorie;Start\r\n1;Novak Jan;Muzi;10:00:00\r\n2;Svoboda, "
+         "Petr;Muzi;10:00:30\r\n"},
+        {"commas, quoted where a field holds one, as LibreOffice",
+         "Cislo,Jmeno,Kategorie,Start\n1,Novak Jan,Muzi,10:00:00\n2,\"Svoboda, "
+         "Petr\",Muzi,10:00:30\n"},
+        {"tabs",
+         "Cislo\tJmeno\tKategorie\tStart\n1\tNovak Jan\tMuzi\t10:00:00\n2\tSvoboda, "
+         "Petr\tMuzi\t10:00:30"},
+        {"a header with a comma inside quotes, semicolons between",
+         "\"Cislo, st.\";Jmeno;Kategorie;Start\n1;Novak Jan;Muzi;10:00:00\n2;Svoboda, "
+         "Petr;Muzi;10:00:30\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ColumnChoice> choices;
+        if (std::string(c.what).find("header with a comma") != std::string::npos)
+            choices.push_back(ColumnChoice{Field::number, "1"});
+        expect_rows(rows_of(c.text, choices), want, c.what);
+    }
+}
+
+TEST(ImportTable, QuotedFieldsFollowRfc4180) {
+    // A quoted field may hold the delimiter, a doubled quote and a line
+    // break; the rows after it keep the file's line numbers.
+    std::string text =
+        "cislo;jmeno;kategorie;start\r\n"
+        "1;\"Novak; Jan\";\"Muzi \"\"A\"\"\";+0\r\n"
+        "2;\"Svoboda\r\nPetr\";Muzi;+30\r\n"
+        "\r\n"
+        "3;Dvorak;\"\";+60\r\n";
+    expect_rows(rows_of(text),
+                {{2, "1", "Novak; Jan", "Muzi \"A\"", "+0"},
+                 {3, "2", "Svoboda\nPetr", "Muzi", "+30"},
+                 {6, "3", "Dvorak", "", "+60"}},
+                "quoted");
+}
+
+TEST(ImportTable, HeadersInCzechOrEnglishInAnyCase) {
+    struct Case {
+        const char* header;
+        Row want;
+    } cases[] = {
+        {"St. \xC4\x8D\xC3\xADslo;P\xC5\x99\xC3\xADjmen\xC3\xAD;Jm\xC3\xA9no;T\xC5\x99\xC3\xAD"
+         "da;\xC4\x8C"
+         "as",
+         {2, "7", "A B", "C", "10:00:00"}},
+        {"STARTOVNI CISLO;Prijmeni;Krestni jmeno;KATEGORIE;Cas startu",
+         {2, "7", "A B", "C", "10:00:00"}},
+        {"Bib;Surname;First name;Class;Start time", {2, "7", "A B", "C", "10:00:00"}},
+        {"Start number;Last name;Given name;Category;Start", {2, "7", "A B", "C", "10:00:00"}},
+        {"bib;family;given;class;offset", {2, "7", "A B", "C", "10:00:00"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string(c.header) + "\n7;A;B;C;10:00:00\n";
+        expect_rows(rows_of(text), {c.want}, c.header);
+    }
+    // One name column: the whole name, whatever it is called.
+    expect_rows(rows_of("Jm\xC3\xA9no;\xC4\x8C\xC3\xADslo\nNovak Jan;3\n"),
+                {{2, "3", "Novak Jan", "", ""}}, "jmeno alone");
+    expect_rows(rows_of("Name,Bib\nJan Novak,3\n"), {{2, "3", "Jan Novak", "", ""}}, "name alone");
+}
+
+TEST(ImportTable, ColumnsNamedByTheOperator) {
+    std::vector<ColumnChoice> choices;
+    std::string why;
+    ASSERT_TRUE(parse_column_choices("cislo=Startovka,jmeno=2,start=Odjezd", choices, why)) << why;
+    expect_rows(rows_of("Startovka;Zavodnik a klub;Odjezd;Cislo\n5;Novak Jan;+30;99\n", choices),
+                {{2, "5", "Novak Jan", "", "+30"}}, "--columns");
+
+    std::vector<ColumnChoice> unknown;
+    EXPECT_FALSE(parse_column_choices("klub=3", unknown, why));
+    EXPECT_NE(why.find("nezname pole"), std::string::npos) << why;
+    EXPECT_FALSE(parse_column_choices("cislo", unknown, why));
+
+    std::vector<ColumnChoice> missing;
+    ASSERT_TRUE(parse_column_choices("number=Startovka", missing, why));
+    TableResult table = read_table("Cislo;Jmeno\n1;A\n", missing);
+    EXPECT_FALSE(table.usable);
+    EXPECT_TRUE(table.wrong_use);
+}
+
+TEST(ImportTable, ExcelsSeparatorLineAndMissingColumns) {
+    expect_rows(rows_of("sep=,\r\ncislo,jmeno\r\n4,\"Novak; Jan\"\r\n"),
+                {{3, "4", "Novak; Jan", "", ""}}, "sep line");
+
+    TableResult no_number = read_table("jmeno;start\nNovak;+0\n", {});
+    ASSERT_TRUE(no_number.usable);
+    ASSERT_EQ(no_number.list.warnings.size(), 1u);
+    EXPECT_NE(no_number.list.warnings[0].find("neni sloupec cisla"), std::string::npos);
+    EXPECT_TRUE(no_number.list.has_start_column);
+
+    TableResult one_column = read_table("Zavodnici\nNovak\n", {});
+    EXPECT_FALSE(one_column.usable);
+    ASSERT_EQ(one_column.list.errors.size(), 1u);
+    EXPECT_NE(one_column.list.errors[0].find("neni oddelovac"), std::string::npos);
+}
+
+TEST(ImportTable, StartTextsOfTimesAndOffsets) {
+    struct Case {
+        const char* text;
+        StartValue::Kind kind;
+        int64_t seconds;
+        bool fraction;
+    } cases[] = {
+        {"10:00:30", StartValue::clock, 36030, false},
+        {"9:05:00", StartValue::clock, 32700, false},
+        {"10:00:30,0", StartValue::clock, 36030, false},
+        {"10:00:30.5", StartValue::clock, 36030, true},
+        {"1:30", StartValue::offset, 90, false},
+        {"+90", StartValue::offset, 90, false},
+        {"90", StartValue::offset, 90, false},
+        {"+1:02:03", StartValue::offset, 3723, false},
+        {"12.25", StartValue::offset, 12, true},
+        {"", StartValue::none, 0, false},
+        {"10:61:00", StartValue::malformed, 0, false},
+        {"25:00:00", StartValue::malformed, 0, false},
+        {"1:5", StartValue::malformed, 0, false},
+        {"zitra", StartValue::malformed, 0, false},
+        {"-30", StartValue::malformed, 0, false},
+    };
+    for (const Case& c : cases) {
+        StartValue value = parse_start_text(c.text);
+        EXPECT_EQ(value.kind, c.kind) << c.text;
+        if (c.kind == StartValue::clock || c.kind == StartValue::offset) {
+            EXPECT_EQ(value.seconds, c.seconds) << c.text;
+            EXPECT_EQ(value.fraction, c.fraction) << c.text;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// lapo-import: lapo.sls from the start list an organiser has: a table
+// saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
+// page) or an IOF XML 3.0 StartList from an entry system.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "iof_input.hpp"
+#include "output_file.hpp"
+#include "read_back.hpp"
+#include "start_list_plan.hpp"
+#include "table_input.hpp"
+#include "text_encoding.hpp"
+
+namespace {
+
+constexpr int exit_usage = 1;
+constexpr int exit_input = 2;
+constexpr int exit_output = 3;
+
+// A start list of 100 entrants is a few kilobytes, an entry system's XML
+// of them some hundred; more is no start list.
+constexpr size_t input_limit = 16u << 20;
+
+const char* const usage_text =
+    "Pouziti: lapo-import [volby] VSTUP\n"
+    "Zapise startovni listinu lapo.sls (v kodovani CP852) z tabulky CSV nebo\n"
+    "s tabulatory (oddelovac ; , nebo TAB podle hlavicky) nebo ze startovni\n"
+    "listiny IOF XML 3.0. VSTUP - je standardni vstup.\n"
+    "  -o, --output SOUBOR   kam zapsat (vychozi lapo.sls; - je standardni\n"
+    "                        vystup; slozka dostane lapo.sls)\n"
+    "  --force               prepsat existujici soubor\n"
+    "  --encoding KODOVANI   kodovani vstupu (CP1250, ISO-8859-2, UTF-8, ...);\n"
+    "                        bez volby UTF-8, a neni-li to platne UTF-8, CP1250\n"
+    "  --columns POLE=SLOUPEC,...\n"
+    "                        sloupce s neobvyklym nazvem: pole cislo, jmeno,\n"
+    "                        prijmeni, krestni, kategorie, start; sloupec\n"
+    "                        nazvem z hlavicky nebo poradim od 1\n"
+    "  --zero HH:MM:SS       cas dne startu zavodu (vychozi nejdrivejsi start)\n"
+    "  --interval SEKUNDY    vstup bez casu startu: intervalovy start v poradi\n"
+    "                        souboru, prvni v case 0\n"
+    "  --assign-numbers      zavodnici bez cisla dostanou volna cisla\n"
+    "  --strict              text delsi nez jeho pole je chyba, ne zkraceni\n"
+    "  --title NAZEV         nazev zavodu (jinak z IOF XML, z CSV zadny)\n"
+    "  --race N              ze souboru IOF s vice zavody starty zavodu N\n"
+    "  --help                tento text\n"
+    "  --version             verze programu\n"
+    "Navratove hodnoty: 0 zapsano, 1 chybne volby, 2 vstup nejde precist nebo\n"
+    "ma chyby, 3 vystup nejde zapsat.\n";
+
+struct Options {
+    std::string input;
+    std::string output = "lapo.sls";
+    bool force = false;
+    std::string encoding;
+    std::vector<ColumnChoice> columns;
+    int race_number = 0;
+    ImportOptions plan;
+};
+
+[[noreturn]] void usage_error(const std::string& why) {
+    std::fprintf(stderr, "lapo-import: %s\n(lapo-import --help vypise pouziti)\n", why.c_str());
+    std::exit(exit_usage);
+}
+
+bool whole_number(const std::string& text, long long limit, long long& value) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoll(text);
+    return value <= limit;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    bool input_named = false;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string inline_value;
+        bool has_inline = false;
+        size_t equals = a.find('=');
+        if (!options_ended && a.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inline_value = a.substr(equals + 1);
+            a.resize(equals);
+            has_inline = true;
+        }
+        auto value = [&](const char* option, const char* what) {
+            if (!has_inline && i + 1 >= argc)
+                usage_error(std::string(option) + " potrebuje " + what);
+            std::string v = has_inline ? inline_value : argv[++i];
+            has_inline = false;
+            if (v.empty()) usage_error(std::string(option) + " potrebuje " + what);
+            return v;
+        };
+        bool takes_value = a == "-o" || a == "--output" || a == "--encoding" || a == "--columns" ||
+                           a == "--zero" || a == "--interval" || a == "--title" || a == "--race";
+        if (!options_ended && has_inline && !takes_value)
+            usage_error("volba " + a + " nebere hodnotu");
+        if (options_ended || a == "-" || a.empty() || a[0] != '-') {
+            if (input_named) usage_error("jen jeden vstup, navic je \"" + a + "\"");
+            options.input = a;
+            input_named = true;
+        } else if (a == "-o" || a == "--output") {
+            options.output = value("--output", "jmeno souboru");
+        } else if (a == "--force") {
+            options.force = true;
+        } else if (a == "--encoding") {
+            options.encoding = value("--encoding", "jmeno kodovani");
+            if (!encoding_known(options.encoding))
+                usage_error("nezname kodovani \"" + options.encoding + "\" (iconv -l je vypise)");
+        } else if (a == "--columns") {
+            std::string why;
+            if (!parse_column_choices(value("--columns", "POLE=SLOUPEC"), options.columns, why))
+                usage_error(why);
+        } else if (a == "--zero") {
+            std::string v = value("--zero", "cas HH:MM:SS");
+            int64_t zero = parse_time_of_day(v);
+            if (zero < 0) usage_error("--zero potrebuje cas dne HH:MM:SS, ne \"" + v + "\"");
+            options.plan.zero_given = true;
+            options.plan.zero = zero;
+        } else if (a == "--interval") {
+            std::string v = value("--interval", "pocet sekund");
+            long long seconds = 0;
+            if (!whole_number(v, 3600, seconds))
+                usage_error("--interval potrebuje cele sekundy 0 az 3600, ne \"" + v + "\"");
+            options.plan.interval_given = true;
+            options.plan.interval = seconds;
+        } else if (a == "--assign-numbers") {
+            options.plan.assign_numbers = true;
+        } else if (a == "--strict") {
+            options.plan.strict = true;
+        } else if (a == "--title") {
+            options.plan.title_given = true;
+            options.plan.title = value("--title", "nazev zavodu");
+        } else if (a == "--race") {
+            std::string v = value("--race", "cislo zavodu");
+            long long number = 0;
+            if (!whole_number(v, 999, number) || number == 0)
+                usage_error("--race potrebuje cislo zavodu 1 az 999, ne \"" + v + "\"");
+            options.race_number = static_cast<int>(number);
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(usage_text, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::puts("lapo-import (Lapo v1.06)");
+            std::exit(0);
+        } else if (a == "--") {
+            options_ended = true;
+        } else {
+            usage_error("neznama volba " + a);
+        }
+    }
+    if (!input_named) usage_error("chybi vstup: soubor CSV, tabulka s tabulatory nebo IOF XML");
+    return options;
+}
+
+bool read_input(const std::string& name, std::string& bytes, std::string& why) {
+    int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = name +
+              ": nejde otevrit: " + (errno == ENOENT ? "soubor neexistuje" : failure_text(errno));
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            why = name + ": nejde precist: " + failure_text(errno);
+            if (fd != STDIN_FILENO) close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+        if (bytes.size() > input_limit) {
+            why = name + ": vstup je vetsi nez " + std::to_string(input_limit >> 20) +
+                  " MiB, startovni listina to neni";
+            if (fd != STDIN_FILENO) close(fd);
+            return false;
+        }
+    }
+    if (fd != STDIN_FILENO) close(fd);
+    return true;
+}
+
+// The console shows UTF-8, as the user's locale says; the program's own
+// locale stays "C".
+bool console_utf8() {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user != static_cast<locale_t>(nullptr)) {
+        const char* codeset = nl_langinfo_l(CODESET, user);
+        bool utf8 = codeset != nullptr &&
+                    (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+        freelocale(user);
+        return utf8;
+    }
+    // A locale named but not installed: its name still says what the
+    // terminal shows.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == 0) continue;
+        std::string folded = fold_for_match(value);
+        return folded.find("utf8") != std::string::npos ||
+               folded.find("utf-8") != std::string::npos;
+    }
+    return false;
+}
+
+bool utf8_console = false;
+
+// Names from the input in what the console shows.
+std::string shown(const std::string& utf8) { return utf8_console ? utf8 : ascii_text(utf8); }
+
+// A file of thousands of rows is told in its first mistakes.
+constexpr size_t lines_told = 30;
+
+void say(const char* kind, const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size() && i < lines_told; ++i)
+        std::fprintf(stderr, "lapo-import: %s%s\n", kind, shown(lines[i]).c_str());
+    if (lines.size() > lines_told)
+        std::fprintf(stderr, "lapo-import: %s... a dalsich %zu\n", kind, lines.size() - lines_told);
+}
+
+std::string now_text() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+std::string last_part(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    utf8_console = console_utf8();
+    Options options = parse(argc, argv);
+    std::string bytes;
+    std::string why;
+    if (!read_input(options.input, bytes, why)) {
+        std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
+        return exit_input;
+    }
+
+    SourceList source;
+    bool usable = false;
+    bool wrong_use = false;
+    std::string encoding;
+    // XML in UTF-16 shows its '<' only once decoded.
+    bool xml = looks_like_xml(bytes);
+    if (!xml && (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0)) {
+        DecodedText wide = decode_text(bytes, "");
+        xml = wide.ok && looks_like_xml(wide.text);
+    }
+    if (xml) {
+        IofResult iof = read_iof(bytes, options.encoding, options.race_number);
+        source = iof.list;
+        usable = iof.usable;
+        wrong_use = iof.wrong_use;
+        encoding = "IOF XML";
+    } else {
+        if (options.race_number != 0) usage_error("--race plati jen pro IOF XML");
+        DecodedText text = decode_text(bytes, options.encoding);
+        if (!text.ok) {
+            std::fprintf(stderr, "lapo-import: %s: %s\n", options.input.c_str(),
+                         text.error.c_str());
+            return exit_input;
+        }
+        encoding = text.encoding;
+        std::fprintf(stderr, "lapo-import: kodovani vstupu: %s%s\n", text.encoding.c_str(),
+                     !text.guessed ? ""
+                     : text.encoding == "CP1250"
+                         ? " (neni to platne UTF-8; jine kodovani urci --encoding)"
+                         : " (jine kodovani urci --encoding)");
+        TableResult table = read_table(text.text, options.columns);
+        source = table.list;
+        usable = table.usable;
+        wrong_use = table.wrong_use;
+    }
+    say("", source.notes);
+    say("pozor: ", source.warnings);
+    say("chyba: ", source.errors);
+    if (!usable) return wrong_use ? exit_usage : exit_input;
+
+    ImportPlan plan = plan_start_list(source, options.plan);
+    say("", plan.notes);
+    say("pozor: ", plan.warnings);
+    say("chyba: ", plan.errors);
+    if (!plan.errors.empty()) {
+        if (plan.wrong_use) return exit_usage;
+        std::fprintf(stderr, "lapo-import: startovni listina nezapsana, pocet chyb: %zu\n",
+                     plan.errors.size());
+        return exit_input;
+    }
+
+    std::string from =
+        options.input == "-" ? "standardniho vstupu" : "souboru " + last_part(options.input);
+    std::string comment =
+        " Startovni listina ze " + from + " (" + encoding + "), lapo-import " + now_text();
+    std::string text = start_list_text(plan, utf8_to_cp852(comment).bytes);
+    bool in_utf8 = false;
+    ReadBack back = read_back_settled(text, plan, in_utf8);
+    if (!back.read || !back.mismatch.empty()) {
+        std::fprintf(stderr,
+                     "lapo-import: vnitrni chyba, lapo by startovni listinu cetl jinak: %s\n",
+                     shown(back.read ? back.mismatch : back.fault).c_str());
+        return exit_output;
+    }
+    if (!write_start_list(options.output, text, options.force, why)) {
+        std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
+        return exit_output;
+    }
+    if (in_utf8) {
+        std::fprintf(stderr,
+                     "lapo-import: startovni listina je v UTF-8 s BOM: v CP852 by ji lapo "
+                     "cetl jako UTF-8\n");
+    }
+    FILE* summary = options.output == "-" ? stderr : stdout;
+    for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());
+    if (options.output != "-")
+        std::fprintf(stderr, "lapo-import: zapsano %s\n", output_path(options.output).c_str());
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Writing lapo.sls: to a temporary name in the same folder, pushed to the
+// disk, then renamed, so lapo never reads half a list; an existing file is
+// replaced only when asked.
+#pragma once
+
+#include <string>
+
+// "-" is the standard output; a folder gets lapo.sls inside it. False with
+// why when nothing was written.
+bool write_start_list(const std::string& named, const std::string& bytes, bool replace,
+                      std::string& why);
+
+// The path the output goes to (a folder's lapo.sls), for the messages.
+std::string output_path(const std::string& named);
+
+// Why a file operation failed, in the operator's words.
+std::string failure_text(int error);

@@ -1,0 +1,88 @@
+// Start times as a table writes them.
+#include "source_list.hpp"
+
+#include <cctype>
+
+std::string trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    // A no-break space of a spreadsheet's number format.
+    while (end - begin >= 2 && text.compare(begin, 2, "\xC2\xA0") == 0) begin += 2;
+    while (end - begin >= 2 && text.compare(end - 2, 2, "\xC2\xA0") == 0) end -= 2;
+    return text.substr(begin, end - begin);
+}
+
+namespace {
+
+bool all_digits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+// Splits "h:mm:ss[.f]" into its parts; false when it is no such text.
+bool split_time(const std::string& text, std::vector<std::string>& parts, std::string& fraction) {
+    parts.clear();
+    fraction.clear();
+    std::string body = text;
+    size_t point = body.find_first_of(".,");
+    if (point != std::string::npos) {
+        fraction = body.substr(point + 1);
+        body.resize(point);
+        if (!all_digits(fraction)) return false;
+    }
+    size_t from = 0;
+    for (;;) {
+        size_t colon = body.find(':', from);
+        parts.push_back(
+            body.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) break;
+        from = colon + 1;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!all_digits(parts[i]) || parts[i].size() > 9) return false;
+        // Minutes and seconds behind a colon have two digits.
+        if (i > 0 && parts[i].size() != 2) return false;
+    }
+    return parts.size() <= 3;
+}
+
+}  // namespace
+
+StartValue parse_start_text(const std::string& written) {
+    StartValue value;
+    value.text = trimmed(written);
+    if (value.text.empty()) return value;
+    std::string text = value.text;
+    bool plus = text[0] == '+';
+    if (plus) text.erase(0, 1);
+    std::vector<std::string> parts;
+    std::string fraction;
+    value.kind = StartValue::malformed;
+    if (!split_time(text, parts, fraction)) return value;
+    value.fraction = fraction.find_first_not_of('0') != std::string::npos;
+    int64_t seconds = 0;
+    for (const std::string& part : parts) seconds = seconds * 60 + std::stoll(part);
+    if (parts.size() == 3 && !plus) {
+        if (std::stoll(parts[1]) > 59 || std::stoll(parts[2]) > 59 || std::stoll(parts[0]) > 23)
+            return value;
+        value.kind = StartValue::clock;
+    } else {
+        if (parts.size() >= 2 && std::stoll(parts.back()) > 59) return value;
+        if (parts.size() == 3 && std::stoll(parts[1]) > 59) return value;
+        value.kind = StartValue::offset;
+    }
+    value.seconds = seconds;
+    return value;
+}
+
+int64_t parse_time_of_day(const std::string& text) {
+    StartValue value = parse_start_text(text);
+    if (value.kind != StartValue::clock || value.fraction) return -1;
+    return value.seconds;
+}
