@@ -97,16 +97,10 @@ bool debounce_contact(ContactDebounce& contact, int debounce_ms, bool closed, in
         contact.changed_ms = at_ms;
         return false;
     }
-    bool quiet = at_ms - contact.changed_ms >= debounce_ms;
-    bool impulse = false;
-    if (closed && !contact.closed) {
-        impulse = quiet;
-    } else if (!closed && !contact.closed) {
-        // Woken with the line open again: closed and opened in between.
-        impulse = quiet;
-    }
-    // Open with the line closed before, or closed again after an opening
-    // too short to see: a bounce, only the time moves on.
+    // A closing, or a wake that finds the line open again: closed and
+    // opened in between. From a closed line nothing counts: an opening is
+    // the release, a closing follows an opening too short to be seen.
+    bool impulse = !contact.closed && at_ms - contact.changed_ms >= debounce_ms;
     contact.closed = closed;
     contact.changed_ms = at_ms;
     return impulse;
