@@ -166,8 +166,7 @@ static void require_terminal() {
 static void require_trigger_setting() {
     if (platform::trigger_start()) return;
     platform::error_write(
-        "lapo: LAPO_TRIGGER nema spravny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:dcd-:debounce=20 "
-        "nebo /dev/ttyUSB0:line:9600.\n");
+        "lapo: LAPO_TRIGGER ma spatny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:line:9600\n");
     platform::process_exit(2);
 }
 

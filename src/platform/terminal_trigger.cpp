@@ -124,9 +124,6 @@ bool trigger_start() {
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     trigger.pipe_read = ends[0];
     trigger.pipe_write = ends[1];
-    // The first screen already says whether the device is there.
-    int first = open_port(nullptr, trigger.setting);
-    trigger.state.store(first >= 0 ? trigger_connected : trigger_lost);
     static TriggerPort port;
     port.open = open_port;
     port.close = close_port;
@@ -136,6 +133,9 @@ bool trigger_start() {
     port.impulse = port_impulse;
     port.state = port_state;
     port.pause = port_pause;
+    // The first screen already says whether the device is there.
+    int first = open_trigger(trigger.setting, port);
+    trigger.state.store(first >= 0 ? trigger_connected : trigger_lost);
     // The signals stay with the main thread, whose poll they wake: the watch
     // starts with all of them blocked.
     sigset_t all;

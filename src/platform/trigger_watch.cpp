@@ -78,11 +78,20 @@ void watch_text_lines(const TriggerPort& port, int fd) {
 
 }  // namespace
 
+int open_trigger(const TriggerSetting& setting, const TriggerPort& port) {
+    int fd = port.open(port.context, setting);
+    if (fd < 0 || setting.mode != TriggerMode::modem_line) return fd;
+    bool closed = false;
+    if (contact_closed(setting, port, fd, closed)) return fd;
+    port.close(port.context, fd);
+    return -1;
+}
+
 void watch_trigger(const TriggerSetting& setting, const TriggerPort& port, int first_fd) {
     int fd = first_fd;
     int shown = -1;
     for (;;) {
-        if (fd < 0) fd = port.open(port.context, setting);
+        if (fd < 0) fd = open_trigger(setting, port);
         int now = fd >= 0 ? trigger_connected : trigger_lost;
         if (now != shown) port.state(port.context, now);
         shown = now;

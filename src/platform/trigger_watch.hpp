@@ -41,6 +41,10 @@ struct TriggerPort {
 // The TIOCM_ bit of the line the contact is on.
 int modem_line_bit(ModemLine line);
 
+// Opens the device; on a modem-status line only when its lines can be
+// read (a pseudo-terminal's cannot). The descriptor, or -1.
+int open_trigger(const TriggerSetting& setting, const TriggerPort& port);
+
 // Watches until the port's pause says to end; first_fd is a device the
 // caller already opened (-1 for none).
 void watch_trigger(const TriggerSetting& setting, const TriggerPort& port, int first_fd);

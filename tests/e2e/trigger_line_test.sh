@@ -84,4 +84,30 @@ if [[ $again == "$device" ]]; then
 else
     echo "note: the new pseudo-terminal is $again, not $device; its reopening is not checked"
 fi
+tm kill-session -t trg
+
+# A device without modem-status lines (this pseudo-terminal) is no contact:
+# lost from the first screen on, and Tab records.
+dir2=$work/race2
+race_list "$dir2"
+tm new-session -d -s modem -x 80 -y 25 -c "$dir2" "exec env LAPO_TRIGGER='$device:cts' '$lapo'"
+wait_line_has modem 1 "Cidlo: NE!" || fail modem "a device without modem lines was taken"
+tm send-keys -t modem F9
+wait_line_starts modem 2 "  c. Cas_v_cili" || fail modem "F9 did not start the race"
+tm send-keys -t modem Tab
+wait_pane_has modem "  1.  " || fail modem "Tab did not record"
+# The start-up's message first, then the warning from the next key on.
+wait_line_starts modem 24 " Pozor ! Cidlo v cili je odpojene" || fail modem "no warning"
+tm kill-session -t modem
+
+# A setting that cannot be read: one line on standard error, status 2,
+# nothing written into the folder.
+dir3=$work/race3
+race_list "$dir3"
+tm new-session -d -s bad -x 80 -y 25 -c "$dir3" \
+    "env LAPO_TRIGGER='$device:rts' '$lapo' 2>'$work/bad.txt'; echo \$? >'$work/bad.status'"
+wait_for "[[ -s $work/bad.status ]]" || fail bad "a bad setting did not end"
+[[ $(cat "$work/bad.status") == 2 ]] || fail bad "a bad setting ended with $(cat "$work/bad.status")"
+grep -q "^lapo: LAPO_TRIGGER ma spatny tvar" "$work/bad.txt" || fail bad "no message for a bad setting"
+[[ ! -e $dir3/lapo.jrn && ! -e $dir3/lapo.lck ]] || fail bad "a bad setting wrote into the folder"
 echo "PASS trigger_line"

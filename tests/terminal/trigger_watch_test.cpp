@@ -204,6 +204,23 @@ TEST(TriggerWatch, AGonePortIsOpenedAgainEveryTwoSeconds) {
     EXPECT_EQ(fake.closes, 2);
 }
 
+TEST(TriggerWatch, ADeviceWithoutModemLinesIsNotTakenForATrigger) {
+    // A pseudo-terminal or a file: it opens, but TIOCMGET fails.
+    FakePort fake;
+    fake.opens = {7, 8};
+    fake.stop_after_ms = 103000;
+    platform::TriggerPort port = fake.port();
+    port.ioctl = [](void*, int, unsigned long, uintptr_t) {
+        errno = ENOTTY;
+        return -1;
+    };
+    EXPECT_EQ(platform::open_trigger(setting_of("/dev/pts/3:cts"), port), -1);
+    platform::watch_trigger(setting_of("/dev/pts/3:cts"), port, -1);
+    EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_lost}));
+    EXPECT_EQ(fake.closes, 2);
+    EXPECT_TRUE(fake.impulses.empty());
+}
+
 TEST(TriggerWatch, TheLineModeTimesEachLineAtItsFirstByte) {
     FakePort fake;
     fake.opens = {7};
