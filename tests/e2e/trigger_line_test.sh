@@ -2,8 +2,9 @@
 # The finish trigger's line mode on the real binary: a timer's lines are
 # written to a pseudo-terminal at known moments, and each gives a finish
 # whose journaled clock reading is the moment of its line and whose time on
-# the screen is that reading's tenths. Tab works beside it; the device
-# closed shows the warning, and a new one on the same name is taken again.
+# the screen is that reading's tenths. Tab works beside it; a SIGKILL and
+# a new start give the same finishes from the journal; the device closed
+# shows the warning, and a new one on the same name is taken again.
 # Usage: trigger_line_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -62,6 +63,17 @@ for i, (written, reading) in enumerate(zip(writes, impulses)):
     shown = "%3d. %10s" % (i + 1, time)
     assert rows[i].startswith(shown), (rows[i], shown)
 CHECK
+
+# SIGKILL: the next start replays the impulses at their own readings.
+pid=$(lapo_pid trg)
+[[ -n $pid ]] || fail trg "no lapo running"
+kill -KILL "$pid"
+retry pane_dead trg || fail trg "SIGKILL did not end the program"
+tm respawn-pane -t trg "exec env LAPO_TRIGGER='$device:line:9600' '$lapo'"
+wait_line_starts trg 24 " Program uspesne obnoven ! Prehrano klaves: 7" ||
+    fail trg "the journal was not replayed"
+[[ $(tm capture-pane -p -t trg | sed -n '3,8p') == "$screen" ]] ||
+    fail trg "the replay gave other finishes"
 
 # The device goes away: the warning stands, Tab goes on.
 echo close >&"${PTY[1]}"
