@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -341,7 +342,8 @@ TEST_F(HelpView, ShippedHelpTextLoadsWithoutWarnings) {
     for (unsigned char c : text)
         ASSERT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "byte " << int{c};
     start_with_help(text);
-    EXPECT_GT(race.help_line_count, 100);
+    // Whole: every line, and the empty one after the last line feed.
+    EXPECT_EQ(race.help_line_count, std::count(text.begin(), text.end(), '\n') + 1);
     EXPECT_EQ(race.help_truncated, 0);
     EXPECT_GT(race.help_top, 0);  // opens at the overview, after the title
     harness::press(key::f1);
