@@ -16,7 +16,8 @@ prefix=$work/p
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; echo "FAIL: cmake --install into $prefix"; exit 1; }
 for file in bin/lapo bin/lapo-export bin/lapo-import share/man/man1/lapo.1 \
-    share/doc/lapo/examples/demo/lapo.sls share/doc/lapo/examples/demo/lapo.txt; do
+    share/doc/lapo/examples/demo/lapo.sls share/doc/lapo/examples/demo/lapo.txt \
+    share/doc/lapo/race-day.md share/doc/lapo/keys.md; do
     [[ -f $prefix/$file ]] || { echo "FAIL: $file not installed"; exit 1; }
 done
 help=$prefix/share/lapo/lapo.txt
@@ -54,6 +55,7 @@ wait_message help "Pozor ! Nebyl nalezen startlist !" || fail help "lapo did not
 keys help F1
 wait_line_is help 2 "$(help_heading "$marker" "$lines")" || fail help "F1 shows no installed help text"
 line_is help 3 "${marker_text#\#\#\#}" || fail help "the help view does not open at the marker"
+line_is help 24 "" || fail help "the installed help text was not taken whole"
 leave_help
 
 # The folder's own text comes first.
