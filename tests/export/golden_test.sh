@@ -238,6 +238,63 @@ for entry in "${misuses[@]}"; do
     [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
 done
 
+# Faults once met in use, each a case that must hold now.
+# A replaced output keeps its mode and group, so a web server reading by its
+# group is not locked out.
+replaced_output_keeps_mode() {
+    local out=$work/kept/lapo.html group
+    mkdir -p "$work/kept"
+    echo old >"$out"
+    chmod 0640 "$out"
+    # Root may give any group; anyone else one of their own.
+    group=$( ((EUID == 0)) && echo 4242 || id -G | tr ' ' '\n' | tail -n 1)
+    chgrp "$group" "$out" 2>/dev/null || group=$(stat -c %g "$out")
+    export_in "$race" --html "$out" 2>"$work/stderr" || return 1
+    [[ "$(stat -c '%a %g' "$out")" == "640 $group" ]] ||
+        { echo "mode and group after the export: $(stat -c '%a %g' "$out")"; return 1; }
+    cmp -s "$out" "$golden/one_lap/lapo.html" || { echo "the page was not written"; return 1; }
+}
+# A reader that has gone (a pipe closed at its far end): a failed write with
+# its message and status 3, not death by SIGPIPE.
+reader_quits_early() {
+    local got
+    got=$(cd "$race" && TZ=Europe/Prague /usr/bin/python3 -c '
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+p = subprocess.run(sys.argv[1:], stdout=w, stderr=subprocess.PIPE)
+print(p.returncode, p.stderr.decode().strip())' "$lapo_export" --at "$at" --csv -)
+    [[ $got == "3 lapo-export: standardni vystup: "* ]] || { echo "got: $got"; return 1; }
+}
+# --watch waiting for a race not there yet ends at once on SIGTERM.
+sigterm_while_waiting() {
+    local empty=$work/waiting t0 took pid
+    mkdir -p "$empty"
+    (cd "$empty" && exec "$lapo_export" --watch 2>"$work/waiting.err") &
+    pid=$!
+    for _ in $(seq 100); do grep -q sleduji "$work/waiting.err" && break; sleep 0.05; done
+    t0=$(date +%s%N)
+    kill -TERM "$pid"
+    wait "$pid" || { echo "status $?"; return 1; }
+    took=$((($(date +%s%N) - t0) / 1000000))
+    ((took < 1000)) || { echo "ended $took ms after SIGTERM"; return 1; }
+}
+# BEL and ESC in a name reach no spreadsheet or terminal raw.
+control_bytes_in_a_name() {
+    local folder=$work/control
+    rm -rf "$folder"
+    cp -r "$mid" "$folder"
+    sed -i 's/Adam Alfa/Adam \x07Al\x1bfa/' "$folder/lapo.sls"
+    export_in "$folder" --csv - >"$work/control.csv" 2>"$work/stderr" || return 1
+    grep -q "Adam .Al.fa" "$work/control.csv" || { echo "no row of the name"; return 1; }
+    ! LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$work/control.csv" ||
+        { echo "a control byte in the CSV"; return 1; }
+}
+for fault in replaced_output_keeps_mode reader_quits_early sigterm_while_waiting \
+    control_bytes_in_a_name; do
+    why=$($fault) || fail "$fault: $why"
+done
+
 # lapo reads its start list again at every start, and the export's replay
 # does too: a name changed in lapo.sls shows. A list that cannot be read
 # costs no finish: the journal is replayed over the list lapo.dat holds.

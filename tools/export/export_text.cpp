@@ -61,3 +61,17 @@ std::string placing_text(const Placing& placing) {
     if (placing.place <= 0) return "";
     return std::to_string(placing.place) + (placing.tied ? "=" : "");
 }
+
+std::string without_controls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -20,3 +20,7 @@ std::string local_clock(int64_t calendar_seconds);
 
 // "3", "3=" for a tie, empty for none.
 std::string placing_text(const Placing& placing);
+
+// The text with each control character (a BEL or ESC a start list may
+// hold) as U+FFFD: a terminal, a spreadsheet or a printer gets no command.
+std::string without_controls(const std::string& text);

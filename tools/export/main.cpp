@@ -2,6 +2,7 @@
 // again at every change while the race goes on.
 #include <dirent.h>
 #include <getopt.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -430,6 +431,9 @@ int watch(const Options& options, std::vector<const char*>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that quits early (a pipe, a FIFO) is a failed write, said
+    // and told by the exit status, not the end of the program.
+    signal(SIGPIPE, SIG_IGN);
     Options options = parse(argc, argv);
     std::vector<const char*> names;
     std::string own;
