@@ -44,16 +44,21 @@ folder_state() {
     done)
 }
 
-# case, snapshot named, outputs compared.
+# case, snapshot named, outputs compared. The text's layouts: the start list,
+# one lap, laps beside the row (two), laps folded below it (three to five),
+# one category or several, a lap being measured, the final results.
 cases=(
-    "no_laps lapo.dat csv html json"
-    "one_lap lapo.dat csv html json"
-    "five_laps_ties lapo.dat csv html json"
-    "missed_laps lapo.dat csv html json"
-    "cp852_name lapo.dat csv html json"
-    "mid_lap_journal lapo.dat csv html json"
-    "archive lapo001.dat csv html json"
+    "no_laps lapo.dat csv html json text"
+    "one_lap lapo.dat csv html json text"
+    "five_laps_ties lapo.dat csv html json text"
+    "missed_laps lapo.dat csv html json text"
+    "cp852_name lapo.dat csv html json text"
+    "mid_lap_journal lapo.dat csv html json text"
+    "archive lapo001.dat csv html json text"
+    "single_category lapo.dat html text"
 )
+# The file of each output in the golden folders (lapo.txt is lapo's help).
+output_name() { [[ $1 == text ]] && echo vysledky.txt || echo "lapo.$1"; }
 
 for entry in "${cases[@]}"; do
     read -r name snapshot kinds <<<"$entry"
@@ -62,7 +67,7 @@ for entry in "${cases[@]}"; do
     mkdir -p "$out"
     before=$(folder_state "$race")
     if ! export_in "$race" --csv "$out/lapo.csv" --html "$out/lapo.html" --json "$out/lapo.json" \
-        "$snapshot" 2>"$out/stderr"; then
+        --text "$out/vysledky.txt" "$snapshot" 2>"$out/stderr"; then
         fail "$name: lapo-export failed: $(cat "$out/stderr")"
         continue
     fi
@@ -71,12 +76,16 @@ for entry in "${cases[@]}"; do
     if [[ -x /usr/bin/python3 ]] && ! /usr/bin/python3 -m json.tool "$out/lapo.json" >/dev/null; then
         fail "$name: lapo.json is not valid JSON"
     fi
+    # Paper and terminals: never wider than 100 columns.
+    wide=$(LC_ALL=C.UTF-8 wc -L <"$out/vysledky.txt")
+    ((wide <= 100)) || fail "$name: the text is $wide columns wide"
     for kind in $kinds; do
+        file=$(output_name "$kind")
         if [[ ${LAPO_UPDATE_GOLDEN:-} == 1 ]]; then
             mkdir -p "$golden/$name"
-            cp "$out/lapo.$kind" "$golden/$name/lapo.$kind"
-        elif ! diff -u "$golden/$name/lapo.$kind" "$out/lapo.$kind"; then
-            fail "$name: lapo.$kind differs from the golden file"
+            cp "$out/$file" "$golden/$name/$file"
+        elif ! diff -u "$golden/$name/$file" "$out/$file"; then
+            fail "$name: $file differs from the golden file"
         fi
     done
 done

@@ -2,8 +2,8 @@
 // again at every change while the race goes on.
 #include <dirent.h>
 #include <getopt.h>
-#include <signal.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
 #include "race_source.hpp"
+#include "text_output.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ using Writer = std::string (*)(const ExportRace& race, const Options& options, s
 struct Options {
     std::string snapshot = "lapo.dat";
     // One per row of the outputs table; empty when not asked for.
-    std::string csv, html, json;
+    std::string csv, html, json, text;
     bool watch = false;
     bool fixed_time = false;
     int64_t at_seconds = 0;
@@ -60,6 +61,9 @@ std::string write_html(const ExportRace& race, const Options& options, std::stri
 }
 std::string write_json(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
     return json_text(race);
+}
+std::string write_text(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
+    return text_results(race);
 }
 
 // Every output the export writes: its option (--NAME FILE), where its file
@@ -76,6 +80,8 @@ const Output outputs[] = {
     {"csv", &Options::csv, "lapo.csv", "vysledky jako CSV (- je standardni vystup)", write_csv},
     {"html", &Options::html, "lapo.html", "vysledky jako stranka HTML", write_html},
     {"json", &Options::json, "lapo.json", "vysledky jako JSON", write_json},
+    {"text", &Options::text, nullptr,
+     "vysledky jako prosty text k tisku (lapo-export --text - | lp)", write_text},
 };
 constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]);
 
