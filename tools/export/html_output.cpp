@@ -100,7 +100,7 @@ footer { margin-top: 2em; font-size: .8em; color: #555; }
   table, tbody { display: block; width: 100%; }
   thead { display: none; }
   tbody tr { display: flex; flex-wrap: wrap; align-items: baseline; column-gap: .4em;
-    padding: .15em .2em; border-bottom: 1px solid #d5dbe1; }
+    padding: .1em .2em; border-bottom: 1px solid #d5dbe1; line-height: 1.25; }
   /* The end of the first line: place, number, name, total above, the rest below. */
   tbody tr::before { content: ""; order: 2; flex-basis: 100%; height: 0; }
   td { display: block; border: none; padding: 0; }
@@ -249,8 +249,8 @@ std::string results_table(const ExportRace& race, int category, const std::strin
                 if (lap.time == no_time) {
                     lap_list += "bez času";
                 } else {
-                    lap_list += short_time(lap.time) + (behind.empty() ? "" : " " + behind) + ", " +
-                                placing_html(overall ? lap.overall : lap.category) + ".";
+                    lap_list += short_time(lap.time) + (behind.empty() ? "" : " " + behind) +
+                                ", pořadí " + placing_html(overall ? lap.overall : lap.category);
                 }
                 lap_list += "</li>";
             }
@@ -329,8 +329,7 @@ std::string current_lap_table(const ExportRace& race) {
              cell("Start", short_time(e->start_time), "num sub labelled") +
              cell("Cíl", short_time(e->current_finish), "num sub labelled") +
              placing_cell("PK", e->current.category, "num sub labelled") +
-             cell("Stav v kole", state, cls) +
-             "</tr>\n";
+             cell("Stav v kole", state, cls) + "</tr>\n";
     }
     o += "</tbody></table>\n";
     return o;
