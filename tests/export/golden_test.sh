@@ -220,6 +220,13 @@ misuses=(
     "--watch --csv -|--watch zapisuje soubory"
     "--csv x.csv --html x.csv|dva vystupy do jednoho souboru x.csv"
     "--at soon|--at potrebuje pocet sekund"
+    "--at|--at potrebuje pocet sekund"
+    "--at=|--at potrebuje pocet sekund"
+    "--csv --json x.json|--csv potrebuje jmeno souboru, ne \"--json\""
+    "--html -x.html|--html potrebuje jmeno souboru"
+    "--help=1|volba --help nebere hodnotu"
+    "--bogus=1|neznama volba --bogus"
+    "-x|neznama volba -x"
     "--watch=1|volba --watch nebere hodnotu"
     "lapo.dat lapo001.dat|jen jeden snimek"
 )
