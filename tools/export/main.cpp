@@ -17,11 +17,13 @@
 #include "csv_output.hpp"
 #include "export_model.hpp"
 #include "html_output.hpp"
+#include "iof_output.hpp"
 #include "json_output.hpp"
 #include "output_file.hpp"
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
 #include "race_source.hpp"
+#include "xlsx_output.hpp"
 
 namespace {
 
@@ -45,7 +47,7 @@ using Writer = std::string (*)(const ExportRace& race, const Options& options, s
 struct Options {
     std::string snapshot = "lapo.dat";
     // One per row of the outputs table; empty when not asked for.
-    std::string csv, html, json;
+    std::string csv, html, json, xlsx, iof_results, iof_startlist;
     bool watch = false;
     bool fixed_time = false;
     int64_t at_seconds = 0;
@@ -59,6 +61,17 @@ std::string write_html(const ExportRace& race, const Options& options, std::stri
 }
 std::string write_json(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
     return json_text(race);
+}
+std::string write_xlsx(const ExportRace& race, const Options& /*options*/, std::string& why) {
+    return xlsx_bytes(race, why);
+}
+std::string write_iof_results(const ExportRace& race, const Options& /*options*/,
+                              std::string& why) {
+    return iof_result_list(race, why);
+}
+std::string write_iof_startlist(const ExportRace& race, const Options& /*options*/,
+                                std::string& why) {
+    return iof_start_list(race, why);
 }
 
 // Every output the export writes: its option (--NAME FILE), where its file
@@ -75,6 +88,12 @@ const Output outputs[] = {
     {"csv", &Options::csv, "lapo.csv", "vysledky jako CSV (- je standardni vystup)", write_csv},
     {"html", &Options::html, "lapo.html", "vysledky jako stranka HTML", write_html},
     {"json", &Options::json, "lapo.json", "vysledky jako JSON", write_json},
+    {"xlsx", &Options::xlsx, nullptr, "vysledky jako sesit XLSX (list celkem a kazde kategorie)",
+     write_xlsx},
+    {"iof-results", &Options::iof_results, nullptr, "vysledky jako IOF XML 3.0 (ResultList)",
+     write_iof_results},
+    {"iof-startlist", &Options::iof_startlist, nullptr,
+     "startovni listina jako IOF XML 3.0 (StartList)", write_iof_startlist},
 };
 constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]);
 
@@ -90,7 +109,9 @@ std::string usage_text() {
         "lapo.html a lapo.json vedle snimku.\n";
     for (const Output& output : outputs) {
         std::string left = std::string("  --") + output.option + " SOUBOR";
-        left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
+        // A long option takes a line of its own, its text under the others'.
+        if (left.size() >= 18) left += "\n";
+        left.resize(left.back() == '\n' ? left.size() + 18 : 18, ' ');
         text += left + output.help + "\n";
     }
     text +=
