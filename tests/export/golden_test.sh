@@ -229,6 +229,12 @@ misuses=(
     "-x|neznama volba -x"
     "--watch=1|volba --watch nebere hodnotu"
     "lapo.dat lapo001.dat|jen jeden snimek"
+    "--xlsx|--xlsx potrebuje jmeno souboru"
+    "--iof-results --xlsx x.xlsx|--iof-results potrebuje jmeno souboru, ne \"--xlsx\""
+    "--iof x.xml|volba --iof je nejednoznacna: --iof-results, --iof-startlist"
+    "--xlsx x.xml --iof-startlist x.xml|dva vystupy do jednoho souboru x.xml"
+    "--xlsx - --iof-results -|jen jeden vystup"
+    "--iof-startlist lapo.sls|vystup lapo.sls ma jmeno souboru zavodu"
 )
 for entry in "${misuses[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"

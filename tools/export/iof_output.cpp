@@ -98,8 +98,8 @@ std::string moment(int64_t ms) {
     return text;
 }
 
-void date_and_time(Xml& xml, const char* name, int64_t calendar_seconds, bool with_time) {
-    std::string text = iso_time(calendar_seconds);
+void date_and_time(Xml& xml, const char* name, int64_t calendar_ms, bool with_time) {
+    std::string text = moment(calendar_ms);
     xml.open(name);
     xml.element("Date", text.substr(0, 10));
     if (with_time) xml.element("Time", text.substr(11));
@@ -117,9 +117,9 @@ void event(Xml& xml, const ExportRace& race, int first_lap, int last_lap) {
     xml.element("Name", race_name(race));
     // The race's first lap began at a known time only while it is the last one started.
     if (race.laps_started == 1) {
-        date_and_time(xml, "StartTime", race.lap_started_at_ms / 1000, true);
+        date_and_time(xml, "StartTime", race.lap_started_at_ms, true);
     } else {
-        date_and_time(xml, "StartTime", race.created_at, false);
+        date_and_time(xml, "StartTime", int64_t{race.created_at} * 1000, false);
     }
     if (multi_race(last_lap)) {
         for (int lap = first_lap; lap <= last_lap; ++lap) {
@@ -127,7 +127,7 @@ void event(Xml& xml, const ExportRace& race, int first_lap, int last_lap) {
             xml.element("RaceNumber", std::to_string(lap));
             xml.element("Name", "Kolo " + std::to_string(lap));
             if (lap == race.laps_started)
-                date_and_time(xml, "StartTime", race.lap_started_at_ms / 1000, true);
+                date_and_time(xml, "StartTime", race.lap_started_at_ms, true);
             xml.close();
         }
     }

@@ -285,9 +285,10 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
     // libxlsxwriter writes only to a named file: a folder of its own under
     // the temporary folder, gone when the bytes are read.
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/lapo-xlsx.XXXXXX";
+    std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+    std::string folder = base + "/lapo-xlsx.XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
-        why = "sesit nejde vytvorit: docasna slozka " + folder + ": " + failure_text(errno);
+        why = "sesit nejde vytvorit: v docasne slozce " + base + ": " + failure_text(errno);
         return {};
     }
     std::string path = folder + "/vysledky.xlsx";
