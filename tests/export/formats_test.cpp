@@ -50,10 +50,10 @@ TEST(IofNames, SurnameFirstSplitsIntoFamilyAndGiven) {
 
 TEST(XlsxSheets, CategoryNamesMadeFitAndApart) {
     ExportRace race;
-    race.categories = {"Muzi", "muzi",     "A/B:C*", "",     "'x'", "ŽÁCI",
-                       "žáci", "[Junior]", "History", "Celkove poradi"};
+    race.categories = {"Muzi", "muzi", "A/B:C*",   "",        "'x'",
+                       "ŽÁCI", "žáci", "[Junior]", "History", "Celkove poradi"};
     std::vector<std::string> wanted = {
-        "Celkove poradi", "Muzi",     "muzi (2)",    "A_B_C_",    "(bez kategorie)", "_x_",
+        "Celkove poradi", "Muzi",     "muzi (2)", "A_B_C_",      "(bez kategorie)",   "_x_",
         "ŽÁCI",           "žáci (2)", "_Junior_", "History (2)", "Celkove poradi (2)"};
     EXPECT_EQ(xlsx_sheet_names(race), wanted);
     // The library takes every one of them.
@@ -83,14 +83,16 @@ TEST(XlsxSheets, NoTemporaryFolderIsSaid) {
 // "skip" where the schema or xmllint is missing.
 std::string schema_faults(const std::string& xml) {
     const char* schema = std::getenv("LAPO_IOF_SCHEMA");
-    if (schema == nullptr || access(schema, R_OK) != 0 || std::system("xmllint --version >/dev/null 2>&1") != 0)
+    if (schema == nullptr || access(schema, R_OK) != 0 ||
+        std::system("xmllint --version >/dev/null 2>&1") != 0)
         return "skip";
     char path[] = "/tmp/lapo-iof-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) return "no temporary file";
     close(fd);
     std::ofstream(path, std::ios::binary) << xml;
-    std::string command = std::string("xmllint --noout --schema '") + schema + "' " + path + " 2>&1";
+    std::string command =
+        std::string("xmllint --noout --schema '") + schema + "' " + path + " 2>&1";
     std::string said;
     FILE* run = popen(command.c_str(), "r");
     char line[512];
@@ -106,7 +108,8 @@ std::vector<std::string> texts_at(const std::string& xml, const char* xpath) {
                                   XML_PARSE_NONET);
     if (doc == nullptr) return {"(not well-formed)"};
     xmlXPathContextPtr context = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(context, BAD_CAST "i", BAD_CAST "http://www.orienteering.org/datastandard/3.0");
+    xmlXPathRegisterNs(context, BAD_CAST "i",
+                       BAD_CAST "http://www.orienteering.org/datastandard/3.0");
     xmlXPathObjectPtr found = xmlXPathEvalExpression(BAD_CAST xpath, context);
     if (found != nullptr && found->nodesetval != nullptr) {
         for (int i = 0; i < found->nodesetval->nodeNr; ++i) {
@@ -210,7 +213,8 @@ TEST_F(IofLists, TiedLeadersShareThePosition) {
     EXPECT_EQ(texts_at(xml, "//i:Result/i:Position"), (std::vector<std::string>{"1", "1", "3"}));
     EXPECT_EQ(texts_at(xml, "//i:Result/i:TimeBehind"),
               (std::vector<std::string>{"0.0", "0.0", "1.5"}));
-    EXPECT_EQ(texts_at(xml, "//i:Result/i:Time"), (std::vector<std::string>{"30.0", "30.0", "31.5"}));
+    EXPECT_EQ(texts_at(xml, "//i:Result/i:Time"),
+              (std::vector<std::string>{"30.0", "30.0", "31.5"}));
     // One lap is a single race: no race numbers, no overall result.
     EXPECT_TRUE(texts_at(xml, "//i:Result/@raceNumber").empty());
     EXPECT_TRUE(texts_at(xml, "//i:OverallResult").empty());

@@ -57,7 +57,8 @@ std::string ride_columns(const std::string& k) {
 
 std::string csv_text(const ExportRace& race) {
     std::string out = "cislo,jmeno,kategorie,start,start_s";
-    for (int lap = 1; lap <= race.laps_started; ++lap) out += ride_columns("kolo" + std::to_string(lap));
+    for (int lap = 1; lap <= race.laps_started; ++lap)
+        out += ride_columns("kolo" + std::to_string(lap));
     out += ride_columns("celkem") + ",stav\r\n";
     for (const Entrant& e : race.entrants) {
         std::string row = std::to_string(e.number);

@@ -337,7 +337,8 @@ std::string iof_start_list(const ExportRace& race, std::string& why) {
             if (multi_race(lap)) xml.attribute("raceNumber", std::to_string(lap));
             xml.element("BibNumber", std::to_string(e->number));
             if (known)
-                xml.element("StartTime", moment(race.lap_started_at_ms + int64_t{e->start_time} * 100));
+                xml.element("StartTime",
+                            moment(race.lap_started_at_ms + int64_t{e->start_time} * 100));
             xml.close();
             xml.close();
         }

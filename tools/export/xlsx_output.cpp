@@ -134,7 +134,8 @@ std::vector<ColumnSpec> columns_of(const ExportRace& race, bool overall) {
     for (int lap = 1; lap <= race.laps_started; ++lap) {
         std::string title = "Kolo " + std::to_string(lap);
         if (race.measuring && lap == race.laps_started) title += " (prubezne)";
-        columns.push_back({Column::lap_time, lap, title, race.measuring && lap == race.laps_started ? 16.0 : 10.0});
+        columns.push_back({Column::lap_time, lap, title,
+                           race.measuring && lap == race.laps_started ? 16.0 : 10.0});
         columns.push_back({Column::lap_category_place, lap, "PK", 5});
         columns.push_back({Column::lap_category_tie, lap, "=", 3});
         columns.push_back({Column::lap_overall_place, lap, "PC", 5});
@@ -222,7 +223,8 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             case Column::start: put_time(sheet, row, col, e.start_time, formats); break;
             case Column::total: put_time(sheet, row, col, e.total.time, formats); break;
             case Column::behind:
-                if (e.total.time != no_time) put_time(sheet, row, col, e.total.time - leader, formats);
+                if (e.total.time != no_time)
+                    put_time(sheet, row, col, e.total.time - leader, formats);
                 break;
             case Column::other_place: put_placing(sheet, row, col, other, formats, false); break;
             case Column::other_tie: put_placing(sheet, row, col, other, formats, true); break;
