@@ -218,6 +218,10 @@ TEST_F(IofLists, TiedLeadersShareThePosition) {
     // One lap is a single race: no race numbers, no overall result.
     EXPECT_TRUE(texts_at(xml, "//i:Result/@raceNumber").empty());
     EXPECT_TRUE(texts_at(xml, "//i:OverallResult").empty());
+    std::string faults = schema_faults(xml);
+    if (faults != "skip") {
+        EXPECT_EQ(faults, "") << xml;
+    }
 }
 
 }  // namespace
