@@ -111,15 +111,15 @@ enum class Column {
     status,
 };
 
-struct ColumnSpec {
+struct ColumnLayout {
     Column kind;
     int lap;  // 1.. for the lap columns
     std::string title;
     double width;
 };
 
-std::vector<ColumnSpec> columns_of(const ExportRace& race, bool overall) {
-    std::vector<ColumnSpec> columns = {
+std::vector<ColumnLayout> columns_of(const ExportRace& race, bool overall) {
+    std::vector<ColumnLayout> columns = {
         {Column::place, 0, "Poradi", 7},
         {Column::place_tie, 0, "=", 3},
         {Column::number, 0, "C.", 5},
@@ -189,7 +189,7 @@ void put_time(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, int32_t tenths
 void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
                 const Formats& formats) {
     bool overall = category < 0;
-    std::vector<ColumnSpec> columns = columns_of(race, overall);
+    std::vector<ColumnLayout> columns = columns_of(race, overall);
     std::vector<const Entrant*> rows = rows_of(race, category);
     int32_t leader = no_time;
     for (const Entrant* e : rows) {
@@ -209,8 +209,8 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
         const Placing& other = overall ? e.total.category : e.total.overall;
         for (size_t c = 0; c < columns.size(); ++c) {
             auto col = static_cast<lxw_col_t>(c);
-            const ColumnSpec& spec = columns[c];
-            switch (spec.kind) {
+            const ColumnLayout& layout = columns[c];
+            switch (layout.kind) {
             case Column::place: put_placing(sheet, row, col, own, formats, false); break;
             case Column::place_tie: put_placing(sheet, row, col, own, formats, true); break;
             case Column::number: worksheet_write_number(sheet, row, col, e.number, nullptr); break;
@@ -229,17 +229,17 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             case Column::other_place: put_placing(sheet, row, col, other, formats, false); break;
             case Column::other_tie: put_placing(sheet, row, col, other, formats, true); break;
             case Column::lap_time:
-                put_time(sheet, row, col, lap_ride(race, e, spec.lap).time, formats);
+                put_time(sheet, row, col, lap_ride(race, e, layout.lap).time, formats);
                 break;
             case Column::lap_category_place:
             case Column::lap_category_tie:
-                put_placing(sheet, row, col, lap_ride(race, e, spec.lap).category, formats,
-                            spec.kind == Column::lap_category_tie);
+                put_placing(sheet, row, col, lap_ride(race, e, layout.lap).category, formats,
+                            layout.kind == Column::lap_category_tie);
                 break;
             case Column::lap_overall_place:
             case Column::lap_overall_tie:
-                put_placing(sheet, row, col, lap_ride(race, e, spec.lap).overall, formats,
-                            spec.kind == Column::lap_overall_tie);
+                put_placing(sheet, row, col, lap_ride(race, e, layout.lap).overall, formats,
+                            layout.kind == Column::lap_overall_tie);
                 break;
             case Column::status:
                 worksheet_write_string(sheet, row, col, status_text(e.status), nullptr);
