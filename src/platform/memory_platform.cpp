@@ -59,6 +59,10 @@ struct Machine {
     bool full_screen = false;
     bool left_full_screen = false;
     std::deque<int> keys;
+    std::vector<memory_platform::Wait> waits;
+    void (*wait_hook)(int64_t, int) = nullptr;
+    bool sleeping = false;  // waits move the clock, up to sleep_end_ms
+    int64_t sleep_end_ms = 0;
     int64_t clock_ms = 0;
     int zone = 0;
     int dst = 0;
@@ -278,6 +282,14 @@ void set_zone(int minutes_west, int dst) {
     machine.zone = minutes_west;
     machine.dst = dst;
 }
+
+void sleep_until(int64_t until_ms) {
+    machine.sleeping = true;
+    machine.sleep_end_ms = until_ms;
+}
+const std::vector<Wait>& wait_log() { return machine.waits; }
+void clear_wait_log() { machine.waits.clear(); }
+void watch_waits(void (*hook)(int64_t at_ms, int timeout_ms)) { machine.wait_hook = hook; }
 
 const std::vector<ToneEvent>& tone_log() { return machine.tones; }
 void clear_tone_log() { machine.tones.clear(); }
@@ -499,8 +511,17 @@ int key_read() {
     machine.keys.pop_front();
     return code;
 }
-void wait_for_input(int) {}
-bool input_closed() { return machine.keys.empty(); }
+void wait_for_input(int timeout_ms) {
+    machine.waits.push_back(memory_platform::Wait{machine.clock_ms, timeout_ms});
+    if (machine.wait_hook != nullptr) machine.wait_hook(machine.clock_ms, timeout_ms);
+    if (!machine.sleeping || timeout_ms <= 0 || !machine.keys.empty()) return;
+    int64_t left = machine.sleep_end_ms - machine.clock_ms;
+    machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
+}
+bool input_closed() {
+    if (!machine.keys.empty()) return false;
+    return !machine.sleeping || machine.clock_ms >= machine.sleep_end_ms;
+}
 
 ClockReading clock_read() {
     ClockReading reading;
