@@ -84,16 +84,18 @@ void tick() {
     race.tick_forced = 0;
     race.clock_now = race.now_stamp.seconds;
     hide_cursor();
-    platform::console_set_attribute(frame_attribute);
-    char wall_clock[wall_clock_width + 1];
-    format_wall_clock(race.clock_now, wall_clock);
-    platform::console_goto(29, 1);
-    put_text(wall_clock);
-    platform::console_goto(58, 1);
-    if (race.measuring) {
-        print_time(lap_tenths());
-    } else {
-        put_format("%10.10s", "");
+    if (!replaying) {
+        platform::console_set_attribute(frame_attribute);
+        char wall_clock[wall_clock_width + 1];
+        format_wall_clock(race.clock_now, wall_clock);
+        platform::console_goto(29, 1);
+        put_text(wall_clock);
+        platform::console_goto(58, 1);
+        if (race.measuring) {
+            print_time(lap_tenths());
+        } else {
+            put_format("%10.10s", "");
+        }
     }
     if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
@@ -160,6 +162,7 @@ void set_replaying(bool on) {
     replaying = on;
     journal_set_replaying(on);
     // Thousands of passes would each draw: the screen is drawn once after.
+    hold_drawing(on);
     platform::console_hold_output(on);
 }
 
