@@ -16,10 +16,26 @@ namespace {
 
 // A file's contents apart from its names, so that a rename keeps them and a
 // removed name can come back after a power cut.
+// A synced file is held once: its disk copy is taken only when it is
+// changed again (the export's journal of a whole race is never changed).
 struct Node {
-    std::string bytes;   // as the running program sees them
-    std::string synced;  // as the disk holds them
+    std::string bytes;  // as the running program sees them
+    bool in_sync = false;
+    std::string synced;  // as the disk holds them, unless in_sync
     bool special = false;
+
+    const std::string& durable() const { return in_sync ? bytes : synced; }
+    std::string& to_change() {
+        if (in_sync) {
+            synced = bytes;
+            in_sync = false;
+        }
+        return bytes;
+    }
+    void sync() {
+        in_sync = true;
+        std::string().swap(synced);
+    }
 };
 
 struct OpenFile {
@@ -158,7 +174,7 @@ int new_node(const std::string& bytes, bool durable) {
     int id = machine.disk.next_node++;
     Node& node = machine.disk.nodes[id];
     node.bytes = bytes;
-    if (durable) node.synced = bytes;
+    if (durable) node.sync();
     return id;
 }
 
@@ -187,7 +203,7 @@ platform::FileHandle open_for_writing(const char* name, memory_platform::FileOp 
         machine.disk.entries[name] = id;
         handle = new_handle(id, true, 0, name);
     } else {
-        if (op == FileOp::create) existing->bytes.clear();
+        if (op == FileOp::create) existing->to_change().clear();
         handle = new_handle(machine.disk.entries[name], true, existing->bytes.size(), name);
     }
     note_disk_change(op, name);
@@ -332,7 +348,7 @@ bool durable_has_file(const std::string& name) {
 std::string durable_bytes(const std::string& name) {
     auto entry = machine.disk.durable_entries.find(name);
     if (entry == machine.disk.durable_entries.end()) return std::string();
-    return machine.disk.nodes[entry->second].synced;
+    return machine.disk.nodes[entry->second].durable();
 }
 
 void lose_power() {
@@ -346,7 +362,8 @@ void lose_power() {
     std::map<int, Node> kept;
     for (const auto& entry : disk.entries) {
         Node node = disk.nodes[entry.second];
-        node.bytes = node.synced;
+        if (!node.in_sync) node.bytes = node.synced;
+        node.sync();
         kept[entry.second] = node;
     }
     disk.nodes = kept;
@@ -391,7 +408,7 @@ FolderImage folder_after_power_cut() {
     FolderImage image;
     for (const auto& [name, id] : machine.disk.durable_entries) {
         const Node& node = machine.disk.nodes[id];
-        if (!node.special) image[name] = node.synced;
+        if (!node.special) image[name] = node.durable();
     }
     return image;
 }
@@ -606,7 +623,7 @@ size_t file_write(FileHandle file, const void* buffer, size_t length) {
     }
     if (count < length) open->failed = true;
     // Written bytes reach the store at once, as an unflushed crash would leave them.
-    std::string& bytes = machine.disk.nodes[open->node].bytes;
+    std::string& bytes = machine.disk.nodes[open->node].to_change();
     if (bytes.size() < open->position) bytes.resize(open->position, '\0');
     bytes.replace(open->position, count, static_cast<const char*>(buffer), count);
     open->position += count;
@@ -647,7 +664,7 @@ bool file_sync(FileHandle file) {
     OpenFile* open = open_file(file);
     if (open == nullptr || call_fails(memory_platform::FileOp::sync)) return false;
     Node& node = machine.disk.nodes[open->node];
-    node.synced = node.bytes;
+    node.sync();
     note_disk_change(memory_platform::FileOp::sync, open->name);
     return true;
 }
