@@ -129,8 +129,10 @@ int32_t ms_until_due() {
     // next second, the race clock at its next tenth.
     int32_t due = 1000 - race.now_stamp.millis;
     if (race.measuring) {
+        // A new second is shown with the tenth that follows it within a
+        // tick, as a tick every 50 ms would show it; a tenth never waits.
         int32_t tenth = ms_to_next_tenth();
-        if (tenth < due) due = tenth;
+        if (tenth < due || tenth - due <= tick_ms) due = tenth;
     }
     // Ticks stay at least 50 ms apart.
     return due > until_tick ? due : until_tick;

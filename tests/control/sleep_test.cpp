@@ -40,13 +40,14 @@ std::string screen_text() {
     return text;
 }
 
-// The keys of each state, pressed at a whole second so that the seconds,
-// the tenths and the 50 ms steps all fall on one grid.
-void prepare(State state) {
+// The keys of each state, pressed phase_ms after a whole second: the lap
+// clock's tenths then fall that far after the wall clock's seconds.
+void prepare(State state, int phase_ms) {
     harness::reset();
     memory_platform::put_file("lapo.sls", start_list);
     harness::start();
     harness::pass();
+    memory_platform::advance_ms(phase_ms);
     if (state != State::before_race) harness::press(key::f9);
     if (state == State::measuring_list_view) harness::press(key::f2);
     if (state == State::between_laps) harness::press({key::f9, 'A'});
@@ -66,8 +67,8 @@ void on_wait(int64_t at_ms, int timeout_ms) {
     for (; next < end; next += 100) recording->screens.push_back(screen_text());
 }
 
-Minute sleeping_minute(State state) {
-    prepare(state);
+Minute sleeping_minute(State state, int phase_ms) {
+    prepare(state, phase_ms);
     Minute run;
     recording = &run;
     memory_platform::watch_waits(on_wait);
@@ -83,8 +84,8 @@ Minute sleeping_minute(State state) {
     return run;
 }
 
-Minute ticking_minute(State state) {
-    prepare(state);
+Minute ticking_minute(State state, int phase_ms) {
+    prepare(state, phase_ms);
     Minute run;
     main_loop_pass();
     for (int64_t t = 0; t < minute_ms; t += 50) {
@@ -97,24 +98,33 @@ Minute ticking_minute(State state) {
 }
 
 bool on_a_tenth(const memory_platform::Wait& wait) { return (wait.at_ms - minute_start) % 100 == 0; }
+// At a new second, or a tick after the tenth just before it.
+bool on_a_second(const memory_platform::Wait& wait) { return wait.at_ms % 1000 < 50; }
 
 TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
     struct Case {
         const char* what;
         State state;
+        int phase_ms;
         double most_waits_a_second;  // without the beeper's ticks
         bool beeps;
     };
     const Case cases[] = {
-        {"before a race", State::before_race, 1.1, false},
-        {"measuring in the finish view", State::measuring_finish_view, 10.5, false},
-        {"measuring in the start list view", State::measuring_list_view, 10.5, true},
-        {"between laps", State::between_laps, 1.1, false},
+        {"before a race", State::before_race, 0, 1.1, false},
+        {"measuring in the finish view", State::measuring_finish_view, 0, 10.5, false},
+        // The second is shown at the tenth 30 ms after it, in one wake-up;
+        // 70 ms would be later than a 50 ms tick, so it wakes on its own.
+        {"measuring, tenths 30 ms after the seconds", State::measuring_finish_view, 30, 10.5,
+         false},
+        {"measuring, tenths 70 ms after the seconds", State::measuring_finish_view, 70, 11.1,
+         false},
+        {"measuring in the start list view", State::measuring_list_view, 0, 10.5, true},
+        {"between laps", State::between_laps, 0, 1.1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Minute ticking = ticking_minute(c.state);
-        Minute sleeping = sleeping_minute(c.state);
+        Minute ticking = ticking_minute(c.state, c.phase_ms);
+        Minute sleeping = sleeping_minute(c.state, c.phase_ms);
         ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
         for (size_t i = 0; i < ticking.screens.size(); ++i)
             ASSERT_EQ(sleeping.screens[i], ticking.screens[i]) << "at " << i * 100 << " ms";
@@ -126,7 +136,8 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         }
         EXPECT_EQ(!ticking.tones.empty(), c.beeps);
 
-        // Wake-ups off the lap clock's tenths come only from the beeper: while
+        // Wake-ups off the lap clock's tenths and the wall clock's seconds
+        // come only from the beeper: while
         // a tone sounds or is queued, and the one that ends its last tick.
         int beeper_waits = 0;
         for (size_t i = 0; i < sleeping.waits.size(); ++i) {
@@ -134,7 +145,7 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
                                (i > 0 && sleeping.beeper_was_busy[i - 1]);
             if (beeper_tick) ++beeper_waits;
             if (!beeper_tick) {
-                EXPECT_TRUE(on_a_tenth(sleeping.waits[i]))
+                EXPECT_TRUE(on_a_tenth(sleeping.waits[i]) || on_a_second(sleeping.waits[i]))
                     << "wait " << i << " at " << sleeping.waits[i].at_ms - minute_start;
             }
         }
