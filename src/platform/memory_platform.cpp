@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/console_height.hpp"
 #include "platform/platform.hpp"
@@ -170,10 +171,10 @@ Node* node_named(const std::string& name) {
     return &machine.disk.nodes[entry->second];
 }
 
-int new_node(const std::string& bytes, bool durable) {
+int new_node(std::string bytes, bool durable) {
     int id = machine.disk.next_node++;
     Node& node = machine.disk.nodes[id];
-    node.bytes = bytes;
+    node.bytes = std::move(bytes);
     if (durable) node.sync();
     return id;
 }
@@ -315,8 +316,8 @@ void route_speaker(void (*on)(int), void (*off)()) {
     machine.route_off = off;
 }
 
-void put_file(const std::string& name, const std::string& bytes) {
-    int id = new_node(bytes, true);
+void put_file(const std::string& name, std::string bytes) {
+    int id = new_node(std::move(bytes), true);
     machine.disk.entries[name] = id;
     machine.disk.durable_entries[name] = id;
 }

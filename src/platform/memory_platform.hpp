@@ -95,7 +95,7 @@ void route_speaker(void (*on)(int frequency_hz), void (*off)());
 // remove) by folder_sync. A published name is a second name of the same file
 // (a hard link). A file that is renamed or removed keeps its bytes under
 // every name that still refers to it.
-void put_file(const std::string& name, const std::string& bytes);  // already durable
+void put_file(const std::string& name, std::string bytes);  // already durable
 // A name that holds something other than a regular file, such as a FIFO:
 // it cannot be opened, does not exist for reading and blocks an exclusive
 // create.
