@@ -18,6 +18,11 @@ uint8_t marker_colour(int row);
 
 inline constexpr const char* version_text = "Lapo v1.06";
 
+// While held, the drawing of texts, rows and pages returns at once: the
+// journal's keys are replayed unseen, and the screen is drawn whole after.
+void hold_drawing(bool hold);
+bool drawing_is_held();
+
 // printf at the console's position; the text is cut at 255 bytes.
 void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_text(const char* text);

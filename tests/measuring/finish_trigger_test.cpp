@@ -224,6 +224,33 @@ TEST_F(FinishTrigger, AWarningOfALossWaitsForTheQuestionToBeAnswered) {
               "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !");
 }
 
+// The rider crosses while the loop sleeps: the impulse ends the sleep.
+int64_t crossing_ms = 0;
+void cross_during_the_sleep(int64_t at_ms, int) {
+    if (crossing_ms == 0 || at_ms < crossing_ms) return;
+    memory_platform::trigger_press(crossing_ms);
+    crossing_ms = 0;
+}
+
+TEST_F(FinishTrigger, AnImpulseEndsTheLoopsSleep) {
+    begin();
+    clock_at(3000);
+    crossing_ms = started + 3456;
+    memory_platform::watch_waits(cross_during_the_sleep);
+    memory_platform::clear_wait_log();
+    memory_platform::sleep_until(started + 6000);
+    run_main_loop();
+    memory_platform::watch_waits(nullptr);
+    ASSERT_EQ(times(), (std::vector<int32_t>{34}));
+    // The wait that had the impulse waiting returned at once, and the next
+    // one began at the same clock.
+    const auto& waits = memory_platform::wait_log();
+    bool woken = false;
+    for (size_t i = 1; i < waits.size(); ++i)
+        if (waits[i - 1].at_ms >= started + 3456 && waits[i].at_ms == waits[i - 1].at_ms) woken = true;
+    EXPECT_TRUE(woken);
+}
+
 TEST(FinishTriggerSetting, ASettingThatCannotBeReadStopsTheStart) {
     harness::reset();
     memory_platform::exit_throws(true);
