@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/fatal_error.hpp"
+#include "control/key_table.hpp"
 #include "control/main_loop.hpp"
 #include "control/race_folder.hpp"
 #include "control/screen_redraw.hpp"
@@ -169,6 +170,7 @@ void start_program(int argc, char** argv) {
 }
 
 void start_race(const StartupPlan& plan) {
+    install_key_line();
     // Two copies in one folder would overwrite each other's lapo.dat.
     take_race_folder();
     race.restore_result = load_snapshot(plan.snapshot);

@@ -100,35 +100,16 @@ void draw_column_heads() {
     platform::console_clear_to_eol();
 }
 
-static const char* key_line_text() {
-    switch (race.confirm_mode) {
-    case CONFIRM_DELETE:
-    case CONFIRM_INSERT:
-    case CONFIRM_ASK_EDIT:
-    case CONFIRM_INTERRUPT: return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
-    case CONFIRM_EDITING:
-        return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
-    case CONFIRM_STOP:
-    case CONFIRM_END: return " Esc zpet  'N'= ne  'A'= Ano";
-    default: break;
-    }
-    switch (race.view_mode) {
-    case VIEW_LIST:
-        return race.measuring
-                   ? " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"
-                   : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 "
-                     "help";
-    case VIEW_FINISH:
-        return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
-    case VIEW_HELP: return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
-    default: return "";
-    }
-}
+static KeyLineWords key_line_words = nullptr;
+
+void set_key_line_words(KeyLineWords words) { key_line_words = words; }
 
 void draw_key_line() {
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, race.screen_rows);
-    put_text(key_line_text());
+    char text[128] = {};
+    if (key_line_words != nullptr) key_line_words(text, sizeof text);
+    put_text(text);
     platform::console_clear_to_eol();
 }
 

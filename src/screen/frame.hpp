@@ -3,6 +3,7 @@
 // through which every command reports to the operator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint8_t frame_attribute = 0x30;  // black on cyan
@@ -29,6 +30,12 @@ void print_time(int32_t tenths);
 void draw_frame();
 void draw_column_heads();
 void draw_key_line();
+
+// The key line's words for the present view and question. The keys and their
+// words are the key table's (control/key_table), a layer above the screen,
+// which hands its builder down at start-up; until then the line stays blank.
+using KeyLineWords = void (*)(char* text, size_t size);
+void set_key_line_words(KeyLineWords words);
 
 // The cursor is hidden while a command draws and placed on the cell that keys
 // act on afterwards.

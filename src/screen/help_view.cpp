@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/race_state.hpp"
-#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
@@ -153,44 +152,43 @@ static void redraw_help() {
     draw_help_page();
 }
 
-// True while the last line of the text is below the page.
-static bool more_below(int step) { return race.help_top + step < race.help_line_count - 1; }
+// A step is one line shorter than the page, so one line stays in view.
+static int help_step() { return race.screen_rows - 5; }
 
-bool help_view_key(int code) {
-    // A step is one line shorter than the page, so one line stays in view.
-    const int step = race.screen_rows - 5;
-    switch (code) {
-    case key::up:
-        if (race.help_top > 0) {
-            --race.help_top;
-            redraw_help();
-        }
-        return false;
-    case key::down:
-        if (more_below(step)) {
-            ++race.help_top;
-            redraw_help();
-        }
-        return false;
-    case key::page_up:
-        for (int k = 0; k < step && race.help_top > 0; ++k) --race.help_top;
-        redraw_help();
-        return false;
-    case key::page_down:
-        for (int k = 0; k < step && more_below(step); ++k) ++race.help_top;
-        redraw_help();
-        return false;
-    case key::home:
-        race.help_top = 0;
-        redraw_help();
-        return false;
-    case key::end: {
-        int top = race.help_line_count - 1 - step;
-        race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
-        redraw_help();
-        return false;
-    }
-    case key::esc: race.view_mode = race.view_before_help; return true;
-    default: return false;
-    }
+// True while the last line of the text is below the page.
+static bool more_below() { return race.help_top + help_step() < race.help_line_count - 1; }
+
+void help_line_up() {
+    if (race.help_top <= 0) return;
+    --race.help_top;
+    redraw_help();
 }
+
+void help_line_down() {
+    if (!more_below()) return;
+    ++race.help_top;
+    redraw_help();
+}
+
+void help_page_up() {
+    for (int k = 0; k < help_step() && race.help_top > 0; ++k) --race.help_top;
+    redraw_help();
+}
+
+void help_page_down() {
+    for (int k = 0; k < help_step() && more_below(); ++k) ++race.help_top;
+    redraw_help();
+}
+
+void help_go_home() {
+    race.help_top = 0;
+    redraw_help();
+}
+
+void help_go_end() {
+    int top = race.help_line_count - 1 - help_step();
+    race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    redraw_help();
+}
+
+void close_help() { race.view_mode = race.view_before_help; }
