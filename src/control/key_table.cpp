@@ -203,4 +203,17 @@ void key_line_of(const KeyState& state, char* text, size_t size) {
     }
 }
 
+bool key_ends_program(int key) {
+    const KeyRow* row = find_key_row(present_key_state(), key);
+    if (row == nullptr) return false;
+    if (row->run == run<race_control_yes>) return race.confirm_mode != CONFIRM_STOP;
+    return row->run == run<quick_exit_request> && !race.measured_once;
+}
+
+bool key_confirms_interrupt(int key) {
+    const KeyRow* row = find_key_row(present_key_state(), key);
+    return row != nullptr && row->run == run<race_control_yes> &&
+           race.confirm_mode == CONFIRM_INTERRUPT;
+}
+
 void install_key_line() { set_key_line_words(key_line_words); }

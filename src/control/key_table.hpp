@@ -49,5 +49,11 @@ const KeyRow* find_key_row(const KeyState& state, int key);
 // apart by their places; empty when no row has words there.
 void key_line_of(const KeyState& state, char* text, size_t size);
 
+// Whether the key, in the present state, ends the program: yes to the end
+// or the interrupt question, or the quick exit before the first measurement.
+// An interrupt ends it only once its save is written.
+bool key_ends_program(int key);
+bool key_confirms_interrupt(int key);
+
 // Hands the key line's builder to the frame, which draws the line.
 void install_key_line();
