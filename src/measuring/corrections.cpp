@@ -189,7 +189,7 @@ void confirm_time_edit() {
                log[race.finish_cursor + 1].time < e.time) {
             log[race.finish_cursor] = log[race.finish_cursor + 1];
             ++race.finish_cursor;
-            if (race.finish_cursor - race.finish_top > race.screen_rows - 5) ++race.finish_top;
+            if (race.finish_cursor > last_on_page(race.finish_top)) ++race.finish_top;
         }
     } else if (e.time < race.edit_saved_time) {
         while (race.finish_cursor > 0 && log[race.finish_cursor - 1].time > e.time) {

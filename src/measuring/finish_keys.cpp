@@ -101,13 +101,11 @@ void number_delete() {
 
 // ---- Moving through the log -------------------------------------------------
 
-static int jump_limit() { return race.screen_rows - 5; }
-
 static bool needs_attention(int16_t i) { return (entry_status(i) & ST_ATTENTION) != 0; }
 
 void jump_back() {
     end_number_edit();
-    for (int k = 0; k < jump_limit(); ++k) {
+    for (int k = 0; k < page_step(); ++k) {
         if (race.finish_cursor <= 0) break;
         --race.finish_cursor;
         if (needs_attention(race.finish_cursor)) break;
@@ -121,13 +119,13 @@ void jump_back() {
 void jump_forward() {
     end_number_edit();
     int last = row_count() - 1;
-    for (int k = 0; k < jump_limit(); ++k) {
+    for (int k = 0; k < page_step(); ++k) {
         if (race.finish_cursor >= last) break;
         ++race.finish_cursor;
         if (needs_attention(race.finish_cursor)) break;
     }
-    if (race.finish_cursor > race.finish_top + race.screen_rows - 5)
-        race.finish_top = static_cast<int16_t>(race.finish_cursor - race.screen_rows + 5);
+    if (race.finish_cursor > last_on_page(race.finish_top))
+        race.finish_top = static_cast<int16_t>(race.finish_cursor - page_step());
     race.at_units_digit = tens_cell;
     draw_finish_page();
     show_message("Na nasledujici nezadane nebo chybne zadane cislo.");
@@ -145,7 +143,7 @@ void finish_go_first() {
 void finish_go_last() {
     end_number_edit();
     race.finish_cursor = static_cast<int16_t>(race.finish_count > 0 ? race.finish_count - 1 : 0);
-    int top = race.finish_cursor - (race.screen_rows - 5);
+    int top = race.finish_cursor - page_step();
     race.finish_top = static_cast<int16_t>(top < 0 ? 0 : top);
     race.at_units_digit = tens_cell;
     draw_finish_page();
@@ -201,8 +199,7 @@ void exchange_previous_two() {
 // ---- Views ------------------------------------------------------------------
 
 static bool list_cursor_on_page() {
-    return race.list_cursor >= race.list_top &&
-           race.list_cursor <= race.list_top + race.screen_rows - 5;
+    return race.list_cursor >= race.list_top && race.list_cursor <= last_on_page(race.list_top);
 }
 
 // The list keeps its page, unless a screen height changed meanwhile left

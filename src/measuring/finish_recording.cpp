@@ -38,7 +38,7 @@ void record_finish() {
 
 static bool finish_cursor_on_page() {
     return race.finish_cursor >= race.finish_top &&
-           race.finish_cursor <= race.finish_top + race.screen_rows - 5;
+           race.finish_cursor <= last_on_page(race.finish_top);
 }
 
 // The finish view keeps its page; only a screen height changed meanwhile can

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/program_texts.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
 #include "platform/platform.hpp"
@@ -63,7 +64,7 @@ void draw_frame() {
         put_format("#%i", race.lap_count);
     }
     platform::console_goto(70, 1);
-    put_text(version_text);
+    put_text(program_title);
     clear_frame_line(2);
     clear_frame_line(race.screen_rows - 1);
     clear_frame_line(race.screen_rows);
@@ -93,7 +94,7 @@ void draw_column_heads() {
     case VIEW_HELP:
         platform::console_goto(1, 2);
         put_format(" *** N.A.P.O.V.E.D.A. *** radky %i..%i z %i ***", race.help_top + 1,
-                   race.help_top + race.screen_rows - 4, race.help_line_count);
+                   race.help_top + page_rows(), race.help_line_count);
         break;
     default: return;
     }
@@ -166,11 +167,14 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
     show_sticky_message(text);
 }
 
+int page_rows() { return race.screen_rows - 4; }
+int last_on_page(int top) { return top + page_rows() - 1; }
+int page_step() { return page_rows() - 1; }
+
 int16_t top_for_cursor(int cursor, int top, int length) {
-    if (cursor - top + 5 > race.screen_rows)
-        return static_cast<int16_t>(cursor - race.screen_rows + 5);
-    if (length - top + 4 < race.screen_rows) {
-        int fitted = length - race.screen_rows + 4;
+    if (cursor > last_on_page(top)) return static_cast<int16_t>(cursor - page_step());
+    if (length - top < page_rows()) {
+        int fitted = length - page_rows();
         return static_cast<int16_t>(fitted < 0 ? 0 : fitted);
     }
     if (cursor < top) return static_cast<int16_t>(cursor);

@@ -17,8 +17,6 @@ extern const uint8_t marker_colours[row_style_count * 2];
 uint8_t row_colour(int row);
 uint8_t marker_colour(int row);
 
-inline constexpr const char* version_text = "Lapo v1.06";
-
 // printf at the console's position; the text is cut at 255 bytes.
 void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_text(const char* text);
@@ -50,6 +48,13 @@ void show_sticky_message(const char* text);
 // Takes the sticky text without drawing it: it comes with the next key.
 void keep_sticky_message(const char* text);
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
+
+// A view whose first shown row is `top` shows page_rows() rows, the body
+// lines between the column heads and the message line, up to last_on_page.
+int page_rows();
+int last_on_page(int top);
+// A page up or down moves a page less one row, so one row stays in view.
+int page_step();
 
 // The first shown row of a view after its cursor, its length or the screen
 // height changed: the cursor row in view, and no blank page below a short list.

@@ -85,12 +85,9 @@ void load_help_file() {
     help_file = -1;
 }
 
-// Lines of text on one page.
-static int page_lines() { return race.screen_rows - 4; }
-
 void clamp_help_top() {
-    if (race.help_line_count - race.help_top + 4 < race.screen_rows) {
-        int top = race.help_line_count - race.screen_rows + 4;
+    if (race.help_line_count - race.help_top < page_rows()) {
+        int top = race.help_line_count - page_rows();
         race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
     }
 }
@@ -101,7 +98,7 @@ static void go_to_text_row(int i) {
 }
 
 void draw_help_line(int16_t i) {
-    if (i < race.help_top || i > race.help_top + page_lines() - 1) return;
+    if (i < race.help_top || i > last_on_page(race.help_top)) return;
     go_to_text_row(i);
     const char* line = race.help_lines[i];
     size_t length = std::strlen(line);
@@ -111,7 +108,7 @@ void draw_help_line(int16_t i) {
 }
 
 void draw_help_page() {
-    for (int i = race.help_top; i < race.help_top + page_lines(); ++i) {
+    for (int i = race.help_top; i < race.help_top + page_rows(); ++i) {
         if (i < race.help_line_count) {
             draw_help_line(static_cast<int16_t>(i));
         } else {
@@ -152,11 +149,8 @@ static void redraw_help() {
     draw_help_page();
 }
 
-// A step is one line shorter than the page, so one line stays in view.
-static int help_step() { return race.screen_rows - 5; }
-
 // True while the last line of the text is below the page.
-static bool more_below() { return race.help_top + help_step() < race.help_line_count - 1; }
+static bool more_below() { return race.help_top + page_step() < race.help_line_count - 1; }
 
 void help_line_up() {
     if (race.help_top <= 0) return;
@@ -171,12 +165,12 @@ void help_line_down() {
 }
 
 void help_page_up() {
-    for (int k = 0; k < help_step() && race.help_top > 0; ++k) --race.help_top;
+    for (int k = 0; k < page_step() && race.help_top > 0; ++k) --race.help_top;
     redraw_help();
 }
 
 void help_page_down() {
-    for (int k = 0; k < help_step() && more_below(); ++k) ++race.help_top;
+    for (int k = 0; k < page_step() && more_below(); ++k) ++race.help_top;
     redraw_help();
 }
 
@@ -186,7 +180,7 @@ void help_go_home() {
 }
 
 void help_go_end() {
-    int top = race.help_line_count - 1 - help_step();
+    int top = race.help_line_count - 1 - page_step();
     race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
     redraw_help();
 }

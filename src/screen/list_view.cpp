@@ -7,10 +7,8 @@
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
-static int page_step() { return race.screen_rows - 5; }
-
 static bool row_visible(int row) {
-    return row >= race.list_top && row <= race.list_top + race.screen_rows - 5;
+    return row >= race.list_top && row <= last_on_page(race.list_top);
 }
 
 static void put_blank_time() { put_format("%10.10s", ""); }
@@ -66,7 +64,7 @@ void draw_list_row(int16_t row, int16_t strip_length) {
 }
 
 void draw_list_page() {
-    for (int i = race.list_top; i <= race.list_top + race.screen_rows - 5; ++i) {
+    for (int i = race.list_top; i <= last_on_page(race.list_top); ++i) {
         if (i < race.participant_count) {
             draw_list_row(static_cast<int16_t>(i),
                           static_cast<int16_t>(countdown_stage(i, true) / 2));
@@ -94,7 +92,7 @@ void list_cursor_up() {
 void list_cursor_down() {
     if (race.list_cursor >= row_count() - 1) return;
     ++race.list_cursor;
-    if (race.list_cursor - race.list_top > race.screen_rows - 5) {
+    if (race.list_cursor > last_on_page(race.list_top)) {
         ++race.list_top;
         draw_list_page();
     }
@@ -111,8 +109,8 @@ void list_page_down() {
     int last = row_count() - 1;
     if (last < 0) last = 0;
     for (int i = 0; i < page_step() && race.list_cursor < last; ++i) ++race.list_cursor;
-    if (race.list_cursor > race.list_top + race.screen_rows - 5)
-        race.list_top = static_cast<int16_t>(race.list_cursor - race.screen_rows + 5);
+    if (race.list_cursor > last_on_page(race.list_top))
+        race.list_top = static_cast<int16_t>(race.list_cursor - page_step());
     draw_list_page();
     show_message("Posun o stranku v seznamu ucastniku dale.");
 }
@@ -127,7 +125,7 @@ void list_go_home() {
 void list_go_end() {
     int cursor = row_count() - 1;
     race.list_cursor = static_cast<int16_t>(cursor < 0 ? 0 : cursor);
-    int top = race.list_cursor - (race.screen_rows - 5);
+    int top = race.list_cursor - page_step();
     race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);
     draw_list_page();
     show_message("Na posledniho startujiciho ucastnika.");
