@@ -22,10 +22,6 @@ static constexpr int32_t tick_ms = 50;
 
 bool report_keys = false;
 
-// Keys of the journal are being replayed: nothing sounds and nothing is
-// pushed to the terminal until the screen is drawn once at the end.
-static bool replaying = false;
-
 static constexpr const char* journal_off_warning =
     "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !";
 static constexpr const char* not_journaled_warning =
@@ -95,7 +91,7 @@ void tick() {
     if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
-    if (!replaying) beeper_step();
+    if (!journal_replaying()) beeper_step();
 }
 
 // The key code, or 0 when none is waiting. Never waits.
@@ -117,11 +113,10 @@ void run_pass(const TimeStamp& clock, int key) {
         show_message_num("Kod klavesy: ", race.last_key, "");
         place_cursor();
     }
-    if (!replaying) platform::console_flush();
+    if (!journal_replaying()) platform::console_flush();
 }
 
 void set_replaying(bool on) {
-    replaying = on;
     journal_set_replaying(on);
     // Thousands of passes would each draw: the screen is drawn once after.
     platform::console_hold_output(on);
@@ -174,3 +169,5 @@ int run_main_loop() {
     }
     return race.exit_status;
 }
+
+void main_loop_reset() { lock_checked_at = 0; }

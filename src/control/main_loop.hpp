@@ -27,6 +27,9 @@ void run_pass(const TimeStamp& clock, int key);
 // terminal: the journal's keys are replayed at start-up.
 void set_replaying(bool on);
 
+// Forgets the runs before, as a new process would.
+void main_loop_reset();
+
 // One pass of the loop: follows the terminal's size, reads the clock and at
 // most one key, journals the key, then runs them. A key that could not be
 // journaled is followed by a working save.

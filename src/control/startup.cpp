@@ -6,6 +6,7 @@
 #include "control/fatal_error.hpp"
 #include "control/key_table.hpp"
 #include "control/main_loop.hpp"
+#include "control/program_state.hpp"
 #include "control/race_folder.hpp"
 #include "control/screen_redraw.hpp"
 #include "core/beep_queue.hpp"
@@ -80,6 +81,8 @@ static Replay replay_journal() {
 static StartupJournal journal_at_start;
 
 const StartupJournal& startup_journal() { return journal_at_start; }
+
+void startup_reset() { journal_at_start = StartupJournal{}; }
 
 static void show_replay_message(const Replay& replay) {
     char text[96];
@@ -237,6 +240,7 @@ void start_race(const StartupPlan& plan) {
 }
 
 int lapo_main(int argc, char** argv) {
+    reset_program_state();
     start_program(argc, argv);
     return run_main_loop();
 }

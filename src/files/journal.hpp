@@ -90,6 +90,10 @@ void journal_stop();
 // caller pushes the folder to the disk once for both.
 void journal_remove();
 
+// Forgets every run before, as a new process would: a test's fresh machine,
+// the export's next race. The files of the runs before are not touched.
+void journal_reset();
+
 // Replays are running: the journal is read, never written, and no working
 // save writes lapo.dat.
 void journal_set_replaying(bool replaying);
