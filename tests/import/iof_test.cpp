@@ -202,17 +202,17 @@ TEST(ImportIof, StartsBetweenSecondsAndMalformedTimesAreErrorsOfTheirRow) {
     std::string xml = R"(<StartList>
 <ClassStart><Class><Name>A</Name></Class>
 <PersonStart><Person><Name><Family>A</Family></Name></Person>
-<Start><BibNumber>1</BibNumber><StartTime>2026-05-01T10:00:00.250+02:00</StartTime></Start></PersonStart>
+<Start><BibNumber>1</BibNumber><StartTime>2026-05-01T10:00:30.250+02:00</StartTime></Start></PersonStart>
 <PersonStart><Person><Name><Family>B</Family></Name></Person>
 <Start><BibNumber>2</BibNumber><StartTime>10:00</StartTime></Start></PersonStart>
 <PersonStart><Person><Name><Given>C</Given></Name></Person>
-<Start><BibNumber>3</BibNumber><StartTime>2026-05-01T10:00:00</StartTime></Start></PersonStart>
+<Start><BibNumber>3</BibNumber><StartTime>2026-05-01T10:00:00+02:00</StartTime></Start></PersonStart>
 </ClassStart></StartList>)";
     IofResult iof = read_iof(xml, "", 0);
     ASSERT_TRUE(iof.usable) << all(iof.list.errors);
     ImportPlan plan = plan_start_list(iof.list, ImportOptions{});
     EXPECT_TRUE(has_message(
-        plan.errors, "radek 3: start \"2026-05-01T10:00:00.250+02:00\" neni na celou sekundu"))
+        plan.errors, "radek 3: start \"2026-05-01T10:00:30.250+02:00\" neni na celou sekundu"))
         << all(plan.errors);
     EXPECT_TRUE(has_message(plan.errors, "radek 5: cas startu \"10:00\"")) << all(plan.errors);
     EXPECT_EQ(iof.list.entrants[2].name, "C");

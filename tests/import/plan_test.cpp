@@ -81,6 +81,26 @@ TEST(ImportPlan, TimesOfDayCountFromTheEarliestOrTheZero) {
         << all(plan.errors);
 }
 
+// A list exported from a lap started between two seconds: every start has
+// the same part of a second, and they lie whole seconds apart.
+TEST(ImportPlan, StartsOfOnePartOfASecondLieWholeSecondsApart) {
+    SourceList source = list_of({entrant(2, "1", "A", "10:00:00.400"),
+                                 entrant(3, "2", "B", "10:00:30.4"),
+                                 entrant(4, "3", "C", "10:01:00.4000")});
+    ImportPlan plan = plan_start_list(source, ImportOptions{});
+    ASSERT_TRUE(plan.errors.empty()) << all(plan.errors);
+    std::vector<std::pair<int, int32_t>> want = {{1, 0}, {2, 300}, {3, 600}};
+    EXPECT_EQ(as_lapo_reads(plan), want);
+
+    // From a zero on a whole second they do not.
+    ImportOptions zero;
+    zero.zero_given = true;
+    zero.zero = 10 * 3600;
+    plan = plan_start_list(source, zero);
+    EXPECT_TRUE(has_message(plan.errors, "radek 2: start \"10:00:00.400\" neni na celou sekundu"))
+        << all(plan.errors);
+}
+
 TEST(ImportPlan, OffsetsAndIntervals) {
     SourceList offsets = list_of(
         {entrant(2, "5", "E", "+30"), entrant(3, "6", "F", "1:30"), entrant(4, "7", "G", "60")});

@@ -82,11 +82,9 @@ StartValue parse_date_time(const std::string& text) {
     size_t at = 19;
     if (at < text.size() && text[at] == '.') {
         size_t from = ++at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            if (text[at] != '0') value.fraction = true;
-            ++at;
-        }
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
         if (at == from) return value;
+        take_fraction(text.substr(from, at - from), value);
     }
     int64_t zone = 0;
     if (at < text.size() && text[at] == 'Z') {

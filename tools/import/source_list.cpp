@@ -54,6 +54,15 @@ bool split_time(const std::string& text, std::vector<std::string>& parts, std::s
 
 }  // namespace
 
+void take_fraction(const std::string& digits, StartValue& value) {
+    value.fraction = digits.find_first_not_of('0') != std::string::npos;
+    value.millis = 0;
+    for (size_t i = 0; i < 3; ++i)
+        value.millis = value.millis * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+    value.below_millis =
+        digits.size() > 3 && digits.find_first_not_of('0', 3) != std::string::npos;
+}
+
 StartValue parse_start_text(const std::string& written) {
     StartValue value;
     value.text = trimmed(written);
@@ -65,7 +74,7 @@ StartValue parse_start_text(const std::string& written) {
     std::string fraction;
     value.kind = StartValue::malformed;
     if (!split_time(text, parts, fraction)) return value;
-    value.fraction = fraction.find_first_not_of('0') != std::string::npos;
+    take_fraction(fraction, value);
     int64_t seconds = 0;
     for (const std::string& part : parts) seconds = seconds * 60 + std::stoll(part);
     if (parts.size() == 3 && !plus) {

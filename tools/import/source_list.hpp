@@ -15,8 +15,18 @@ struct StartValue {
     int64_t seconds = 0;
     int64_t day_origin = 0;
     bool fraction = false;  // written with a part of a second that is not zero
+    // The part of a second in milliseconds, and whether digits beyond the
+    // milliseconds were not zero: starts that share one part of a second
+    // (a list exported from a lap started at 10:00:00.4) still lie whole
+    // seconds apart.
+    int64_t millis = 0;
+    bool below_millis = false;
     std::string text;       // as written, for the messages
 };
+
+// Reads the digits after the decimal point into value's millis and
+// below_millis, and sets fraction.
+void take_fraction(const std::string& digits, StartValue& value);
 
 struct SourceEntrant {
     int row = 0;         // the file's line where the entrant's record begins

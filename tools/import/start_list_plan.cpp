@@ -148,15 +148,17 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         }
         // Times of day count from the zero on the day of the earliest start,
         // or from the earliest start itself; offsets from the race start.
-        int64_t zero = 0;
+        // In milliseconds: starts of one part of a second lie whole seconds apart.
+        auto ms_of = [](const StartValue& v) { return v.seconds * 1000 + v.millis; };
+        int64_t zero_ms = 0;
         if (kind == StartValue::clock) {
             const StartValue* earliest = nullptr;
             for (const SourceEntrant& e : entrants) {
-                if (e.start.kind == kind &&
-                    (earliest == nullptr || e.start.seconds < earliest->seconds))
+                if (e.start.kind == kind && (earliest == nullptr || ms_of(e.start) < ms_of(*earliest)))
                     earliest = &e.start;
             }
-            zero = options.zero_given ? earliest->day_origin + options.zero : earliest->seconds;
+            zero_ms = options.zero_given ? (earliest->day_origin + options.zero) * 1000
+                                         : ms_of(*earliest);
         }
         for (size_t i = 0; i < entrants.size(); ++i) {
             const SourceEntrant& e = entrants[i];
@@ -177,17 +179,21 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
                                            : "cas dne, ostatni jsou odstupy"));
                 continue;
             }
-            if (e.start.fraction) {
-                plan.errors.push_back(where + "start \"" + e.start.text +
-                                      "\" neni na celou sekundu; startovni listina lapa pocita "
-                                      "cele sekundy");
-                continue;
-            }
-            offsets[i] = e.start.seconds - zero;
-            if (offsets[i] < 0) {
+            int64_t offset_ms = ms_of(e.start) - zero_ms;
+            if (offset_ms < 0) {
                 plan.errors.push_back(where + "start \"" + e.start.text + "\" je pred nulou " +
                                       clock_text(options.zero) + " (--zero)");
-            } else if (offsets[i] > latest_offset) {
+                continue;
+            }
+            if (e.start.below_millis || offset_ms % 1000 != 0) {
+                plan.errors.push_back(where + "start \"" + e.start.text +
+                                      "\" neni na celou sekundu od " +
+                                      (kind == StartValue::clock ? "nuly" : "startu zavodu") +
+                                      "; startovni listina lapa pocita cele sekundy");
+                continue;
+            }
+            offsets[i] = offset_ms / 1000;
+            if (offsets[i] > latest_offset) {
                 plan.errors.push_back(where + "start \"" + e.start.text +
                                       "\" je vic nez 24 hodin po startu zavodu");
             }
