@@ -194,8 +194,8 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     // Fields a snapshot does not carry, set to values a restore must not disturb.
     r.confirm_mode = CONFIRM_END;
     r.view_before_help = VIEW_FINISH;
-    r.no_start_list = 255;
-    r.measured_once = 255;
+    r.no_start_list = flag_set;
+    r.measured_once = flag_set;
     r.restore_result = -6;
     std::strcpy(r.sticky_message, "Ukoncit program ?");
     r.screen_rows = 50;
@@ -209,7 +209,7 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     r.beeps_long_high = 2;
     r.beeps_short_low = 3;
     r.beeps_long_low = 4;
-    r.tone_on = 255;
+    r.tone_on = flag_set;
     r.tone_ticks = 5;
     r.beep_hold = 6;
     r.edit_saved_time = 7;

@@ -55,10 +55,10 @@ TEST_F(Frame, ListHeadingsFollowTheRaceState) {
     const std::string names = "[xx]  Jmeno_ucastnika       Kategorie    ";
     const Case cases[] = {
         {0, 0, 0, 0, ""},
-        {0, 255, 2, 1, "  Odpocitavani!"},
-        {255, 0, 1, 0, "  Cas_celkem  PK. PC."},
-        {255, 0, 1, 1, "   Cas_jizdy  PK. PC."},
-        {255, 0, 2, 2, " Cas_kola_#2  PK. PC."},
+        {0, flag_set, 2, 1, "  Odpocitavani!"},
+        {flag_set, 0, 1, 0, "  Cas_celkem  PK. PC."},
+        {flag_set, 0, 1, 1, "   Cas_jizdy  PK. PC."},
+        {flag_set, 0, 2, 2, " Cas_kola_#2  PK. PC."},
     };
     for (const Case& c : cases) {
         race.show_finish_times = c.finish_times;
