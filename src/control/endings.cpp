@@ -67,7 +67,8 @@ void end_program() {
     farewell(lines);
 }
 
-void interrupt_program() { farewell("Program prerusen, pro obnoveni ho pustte znovu !"); }
+// Each closing line ends its line, so the shell's prompt starts on its own.
+void interrupt_program() { farewell("Program prerusen, pro obnoveni ho pustte znovu !\n"); }
 
 void quick_exit() { farewell("Program ukoncen !\n"); }
 
@@ -78,7 +79,7 @@ void keyboard_lost() {
     bool saved = (working_snapshot_is_ours() || !platform::name_exists(working_snapshot_name)) &&
                  save_snapshot(true) >= 0;
     farewell(saved ? "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
-                     "Program prerusen, pro obnoveni ho pustte znovu !"
+                     "Program prerusen, pro obnoveni ho pustte znovu !\n"
                    : "Program prerusen zvenku (odpojeny terminal nebo signal) !\n"
                      "Mezivysledky se nepodarilo ulozit !\n");
     race.exit_status = 1;

@@ -83,6 +83,7 @@ struct Machine {
     std::string plain;
     bool plain_utf8 = true;
     const char* error_text = "";
+    std::string installed_folder;
     int console_missing = 0;
     std::string errors;
 
@@ -397,6 +398,8 @@ const std::string& error_output() { return machine.errors; }
 
 void set_plain_utf8(bool utf8) { machine.plain_utf8 = utf8; }
 
+void set_installed_data_folder(const std::string& folder) { machine.installed_folder = folder; }
+
 }  // namespace memory_platform
 
 namespace platform {
@@ -687,6 +690,10 @@ bool name_is_special(const char* name) {
 }
 
 const char* file_error_text() { return machine.error_text; }
+
+const char* installed_data_folder() {
+    return machine.installed_folder.empty() ? nullptr : machine.installed_folder.c_str();
+}
 
 void leave_full_screen() {
     machine.full_screen = false;

@@ -174,6 +174,11 @@ const std::string& plain_output();
 // The locale that plain_output_utf8 reports; UTF-8 until changed.
 void set_plain_utf8(bool utf8);
 
+// The folder installed_data_folder() reports, "" (the default) for a
+// program that does not run from an installation. Its files are put into
+// the store by their full names.
+void set_installed_data_folder(const std::string& folder);
+
 // Standard input or output not a terminal (a redirection, a pipe, cron):
 // what console_missing() reports. Both are terminals after reset().
 void console_not_terminal(bool input, bool output);

@@ -178,6 +178,13 @@ bool name_is_special(const char* name);
 // ("Input/output error"), for a message that names the cause.
 const char* file_error_text();
 
+// The folder of the files installed with the program (share/lapo of its
+// installation, such as /usr/local/share/lapo), found from where the
+// program runs, so an installation moved as a whole still finds its own;
+// nullptr when the program does not run from an installation. Its files
+// open by their full names, "<folder>/lapo.txt".
+const char* installed_data_folder();
+
 // ---- The terminal the program runs in --------------------------------------
 // The full screen needs a terminal on standard input and on standard output.
 // Which of the two is not one: 0 when both are, else console_no_input,

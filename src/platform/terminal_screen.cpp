@@ -50,7 +50,17 @@ struct Screen {
     bool cursor_wanted = false;
     bool cursor_shown = false;
     int block_visibility = 1;                  // curs_set level that gives a solid block
-    const char* cursor_style_reset = nullptr;  // terminfo Se
+    const char* cursor_style_reset = nullptr;  // terminfo Se; none where it is not known
+    char steady_cursor[32] = {};               // the steady block, sent after every cnorm
+    // The terminal's own cursor stays hidden and the cell under the cursor
+    // is drawn reversed instead (urxvt).
+    bool painted_cursor = false;
+    bool painted = false;  // a cell is drawn reversed now
+    int painted_column = 0;
+    int painted_line = 0;
+    wchar_t painted_glyph = 0;
+    Look painted_under{};  // the cell's own look
+    Look painted_look{};   // as read back once reversed
     bool look_known[256] = {};
     Look looks[256] = {};
     short pair_of[16][16] = {};  // [foreground][background] in curses colours
@@ -239,24 +249,35 @@ bool takes_cursor_shape(const char* term) {
 // block in many terminals, but blinking (ESC [ ? 12 ; 25 h), so terminals
 // that know the shape sequence get it and keep the normal visibility.
 void choose_cursor_shape() {
+    const char* term = termname();
+    // urxvt draws its block cursor in its default foreground whatever the
+    // cell holds: black unless configured, on the black the race is drawn
+    // on. It is told nothing of shapes, which it would keep after the end.
+    if (term != nullptr && std::strncmp(term, "rxvt", 4) == 0) {
+        console.painted_cursor = true;
+        return;
+    }
     const char* style = tigetstr(const_cast<char*>("Ss"));
     const char* style_reset = tigetstr(const_cast<char*>("Se"));
     const char* steady_block = nullptr;
     if (capability(style)) {
         steady_block = tiparm(style, 2);
-        // Without Se, 0 is the terminal's own default shape.
-        console.cursor_style_reset = capability(style_reset) ? style_reset : "\033[0 q";
-    } else if (takes_cursor_shape(termname())) {
+        // Se puts the terminal's own shape back. Without it that shape is
+        // not known, and ESC [ 0 q is a blinking block in mlterm and urxvt:
+        // the shape stays as set.
+        if (capability(style_reset)) console.cursor_style_reset = style_reset;
+    } else if (takes_cursor_shape(term)) {
         steady_block = "\033[2 q";
-        console.cursor_style_reset = "\033[0 q";
     }
-    if (steady_block == nullptr) {
+    if (steady_block == nullptr || std::strlen(steady_block) >= sizeof console.steady_cursor) {
         console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
         return;
     }
+    // tiparm's result lives only until its next call.
+    std::strcpy(console.steady_cursor, steady_block);
     // putp() goes through stdio while curses writes to the descriptor:
     // flush at once to keep the order of the two.
-    putp(steady_block);
+    putp(console.steady_cursor);
     std::fflush(stdout);
     console.block_visibility = 1;
 }
@@ -291,9 +312,10 @@ bool enter_full_screen() {
     console.cursor_shown = false;
 
     emergency.length = 0;
-    add_emergency_bytes(console.cursor_style_reset);
     add_emergency_bytes(tigetstr(const_cast<char*>("sgr0")));
+    // The shape after cnorm, which may hold the blinking form.
     add_emergency_bytes(tigetstr(const_cast<char*>("cnorm")));
+    add_emergency_bytes(console.cursor_style_reset);
     add_emergency_bytes(tigetstr(const_cast<char*>("rmkx")));
     add_emergency_bytes(tigetstr(const_cast<char*>("rmcup")));
     terminal_dirty = 1;
@@ -360,6 +382,43 @@ void put_cell(int column, int line, wchar_t glyph, const Look& look) {
     } else {
         mvwadd_wch(stdscr, line - 1, column - 1, &cell);
     }
+}
+
+// The glyph and look of a cell as curses holds it.
+bool read_cell(int column, int line, wchar_t& glyph, Look& look) {
+    cchar_t cell;
+    wchar_t text[CCHARW_MAX + 1] = {};
+    if (mvwin_wch(stdscr, line - 1, column - 1, &cell) == ERR) return false;
+    if (getcchar(&cell, text, &look.attributes, &look.pair, nullptr) == ERR) return false;
+    glyph = text[0];
+    return true;
+}
+
+// Where the terminal's cursor cannot be seen, the cell under the cursor is
+// drawn reversed while the cursor stands on it. A cell the program has
+// drawn anew since keeps what it got.
+void paint_cursor(bool show) {
+    if (console.painted) {
+        console.painted = false;
+        wchar_t glyph = 0;
+        Look look{};
+        if (inside(console.painted_column, console.painted_line) &&
+            read_cell(console.painted_column, console.painted_line, glyph, look) &&
+            glyph == console.painted_glyph && look.attributes == console.painted_look.attributes &&
+            look.pair == console.painted_look.pair)
+            put_cell(console.painted_column, console.painted_line, glyph, console.painted_under);
+    }
+    if (!show) return;
+    wchar_t glyph = 0;
+    Look under{};
+    if (!read_cell(console.column, console.line, glyph, under)) return;
+    put_cell(console.column, console.line, glyph, Look{under.attributes ^ A_REVERSE, under.pair});
+    if (!read_cell(console.column, console.line, glyph, console.painted_look)) return;
+    console.painted = true;
+    console.painted_column = console.column;
+    console.painted_line = console.line;
+    console.painted_glyph = glyph;
+    console.painted_under = under;
 }
 
 }  // namespace
@@ -465,11 +524,17 @@ void console_show_cursor(bool visible) { console.cursor_wanted = visible; }
 void console_flush() {
     if (!console.up) return;
     bool show = console.cursor_wanted && !console.covered && inside(console.column, console.line);
+    if (console.painted_cursor) paint_cursor(show);
     if (show) {
         leaveok(stdscr, FALSE);
         wmove(stdscr, console.line - 1, console.column - 1);
-        if (!console.cursor_shown) {
+        if (!console.cursor_shown && !console.painted_cursor) {
             if (curs_set(console.block_visibility) == ERR) curs_set(1);
+            // cnorm may turn blinking back on (xterm-kitty's ESC [ ? 12 h).
+            if (console.steady_cursor[0] != 0) {
+                putp(console.steady_cursor);
+                std::fflush(stdout);  // curs_set has written its part already
+            }
             console.cursor_shown = true;
         }
     } else {

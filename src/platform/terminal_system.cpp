@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <limits.h>
 #include <locale.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -336,6 +337,45 @@ bool name_is_special(const char* name) {
 }
 
 const char* file_error_text() { return last_file_error == 0 ? "" : std::strerror(last_file_error); }
+
+// LAPO_INSTALLED_DATA is the data folder as the build installs it: relative
+// to the folder of the installed program ("../share/lapo"), or a full name
+// where the build was told one.
+#ifndef LAPO_INSTALLED_DATA
+#define LAPO_INSTALLED_DATA "../share/lapo"
+#endif
+
+const char* installed_data_folder() {
+    static char folder[PATH_MAX];
+    static bool looked = false;
+    if (looked) return folder[0] != 0 ? folder : nullptr;
+    looked = true;
+    const char* data = LAPO_INSTALLED_DATA;
+    char path[PATH_MAX];
+    if (data[0] == '/') {
+        if (std::snprintf(path, sizeof path, "%s", data) >= static_cast<int>(sizeof path))
+            return nullptr;
+    } else {
+        // The program itself, not a link to it that a PATH folder may hold.
+        ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (length <= 0) return nullptr;
+        path[length] = 0;
+        char* slash = std::strrchr(path, '/');
+        if (slash == nullptr) return nullptr;
+        size_t used = static_cast<size_t>(slash - path) + 1;
+        if (std::snprintf(slash + 1, sizeof path - used, "%s", data) >=
+            static_cast<int>(sizeof path - used))
+            return nullptr;
+    }
+    // A build tree has no such folder; and the operator reads a plain name.
+    struct stat status {};
+    if (realpath(path, folder) == nullptr || stat(folder, &status) != 0 ||
+        !S_ISDIR(status.st_mode)) {
+        folder[0] = 0;
+        return nullptr;
+    }
+    return folder;
+}
 
 int console_missing() {
     int missing = 0;

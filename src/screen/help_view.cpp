@@ -2,6 +2,7 @@
 // and the warnings about what did not fit.
 #include "screen/help_view.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/race_state.hpp"
@@ -9,9 +10,12 @@
 #include "screen/frame.hpp"
 
 static constexpr const char* help_file_name = "lapo.txt";
+// The installed copy's full name, when the race folder has none of its own.
+static char installed_help_name[512];
 static constexpr int ctrl_z = 26;  // DOS editors leave it behind the text
 static constexpr int16_t cut_lines = 1;
 static constexpr int16_t cut_text = 2;
+static constexpr int message_width = 79;  // the message line after its blank
 
 // Buffered bytes of the file being read.
 static platform::FileHandle help_file = -1;
@@ -61,10 +65,23 @@ static bool read_help_line(int index) {
     return more;
 }
 
+// The help text installed with the program, for a race folder without one.
+static platform::FileHandle open_installed_help() {
+    const char* folder = platform::installed_data_folder();
+    if (folder == nullptr) return -1;
+    int length = std::snprintf(installed_help_name, sizeof installed_help_name, "%s/%s", folder,
+                               help_file_name);
+    if (length < 0 || length >= static_cast<int>(sizeof installed_help_name)) return -1;
+    return platform::file_open_read(installed_help_name);
+}
+
 void load_help_file() {
     race.help_top = 0;
     race.help_truncated = 0;
+    // The race folder's own text comes first: an organiser may write one
+    // for the race.
     help_file = platform::file_open_read(help_file_name);
+    if (help_file < 0) help_file = open_installed_help();
     if (help_file < 0) {
         race.help_line_count = -1;
         return;
@@ -129,9 +146,27 @@ static void show_cut_warning() {
     }
 }
 
+// Where the operator can get a help text: the installation's folder when
+// the program runs from one, else the sources' demo race.
+static void show_missing_help() {
+    const char* folder = platform::installed_data_folder();
+    char text[message_width + 1];
+    int length = -1;
+    if (folder != nullptr)
+        length = std::snprintf(text, sizeof text, "Soubor lapo.txt s napovedou neni zde ani v %s !",
+                               folder);
+    if (length >= 0 && length < static_cast<int>(sizeof text)) {
+        show_message(text);
+    } else if (folder != nullptr) {
+        show_message("Soubor lapo.txt s napovedou chybi zde i v instalaci (share/lapo) !");
+    } else {
+        show_message("Soubor lapo.txt s napovedou nebyl nalezen ! Vzor: examples/demo/lapo.txt");
+    }
+}
+
 void open_help() {
     if (race.help_line_count < 0) {
-        show_message("Soubor lapo.txt s napovedou nebyl nalezen !");
+        show_missing_help();
         return;
     }
     race.view_before_help = race.view_mode;

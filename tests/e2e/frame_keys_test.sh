@@ -20,9 +20,20 @@ for term in "${all_terms[@]}"; do
         exit 1
     fi
 done
-# The terminal emulators operators use, where their entries are installed;
-# kitty's own name is xterm-kitty, ncurses calls the same entry kitty.
+# The terminal emulators operators use, where their entries are installed.
+# kitty installs its own entry, xterm-kitty, whose cnorm turns blinking on
+# (ESC [ ? 12 h before ESC [ ? 25 h); where only ncurses' copy, kitty, is
+# installed, the test makes xterm-kitty from it with kitty's cnorm.
 kitty=xterm-kitty
+if ! infocmp "$kitty" >/dev/null 2>&1 && infocmp kitty >/dev/null 2>&1 &&
+    command -v tic >/dev/null 2>&1; then
+    mkdir -p "$work/terminfo"
+    infocmp -x kitty | sed -e 's/^kitty|[^,]*,/xterm-kitty|kitty as it installs itself,/' \
+        -e 's/cnorm=[^,]*,/cnorm=\\E[?12h\\E[?25h,/' >"$work/xterm-kitty.src"
+    tic -x -o "$work/terminfo" "$work/xterm-kitty.src" >/dev/null 2>&1
+    # The empty entry is the system's own folders; the panes inherit it.
+    export TERMINFO_DIRS="$work/terminfo:${TERMINFO_DIRS:-}"
+fi
 infocmp "$kitty" >/dev/null 2>&1 || kitty=kitty
 for term in rxvt-unicode-256color mlterm alacritty "$kitty" st-256color; do
     if infocmp "$term" >/dev/null 2>&1; then
@@ -301,9 +312,31 @@ done
 tm send-keys -t keypad Tab Tab
 wait_line_starts keypad 4 "  2.     0:0" || fail keypad "two finishes not recorded"
 send_raw() { local bytes; printf -v bytes '%b' "$2"; tm send-keys -t "$1" -l "$bytes"; }
+# painted_at_cursor PANE: the terminal's cursor is hidden and the cell it
+# stands on is drawn reversed, the only reversed cell of its line.
+painted_at_cursor() {
+    local x y flag line before
+    read -r x y flag < <(tm display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}')
+    [[ $flag == 0 ]] || return 1
+    line=$(tm capture-pane -e -p -t "$1" -S "$y" -E "$y")
+    before=${line%%$'\e[7m'*}
+    [[ $before != "$line" && ${line#*$'\e[7m'} != *$'\e[7m'* ]] || return 1
+    before=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$before")
+    ((${#before} == x))
+}
 send_raw keypad '\eOq'
+if [[ $keypad_term == rxvt-unicode-256color ]]; then
+    wait_for "painted_at_cursor keypad && [[ \$(tm display -p -t keypad '#{cursor_y} #{cursor_x}') == '2 19' ]]" ||
+        fail keypad "urxvt: the tens digit's cell is not drawn as the cursor"
+fi
 send_raw keypad '\eOr'
 wait_line_has keypad 3 "[12]  Novak Jan" || fail keypad "keypad 1 2 did not close number 12"
+if [[ $keypad_term == rxvt-unicode-256color ]]; then
+    wait_for "painted_at_cursor keypad && [[ \$(tm display -p -t keypad '#{cursor_y}') == 3 ]]" ||
+        fail keypad "urxvt: the cursor cell did not follow to the next row"
+    [[ $(tm capture-pane -e -p -t keypad -S 2 -E 2) != *$'\e[7m'* ]] ||
+        fail keypad "urxvt: the cell the cursor left stays reversed"
+fi
 send_raw keypad '\eOw'
 send_raw keypad '\eOM'
 wait_line_has keypad 4 "[ 7]  Svoboda Petr" || fail keypad "keypad 7 Enter did not close number 7"
@@ -314,22 +347,57 @@ tm send-keys -t keypad A
 wait_for "[[ -s '$work/keypad/status' ]]" || fail keypad "program still running"
 [[ -s "$work/keypad/lapo.dat" ]] || fail keypad "the race was not saved"
 
-# The cursor: a steady block from the start, shown and hidden without the
-# blinking form, and the terminal's own shape back at the end. Without Ss,
-# urxvt is sent the shape sequence itself; the Linux console never is.
+# The cursor: a steady block from the start, and after every cursor show,
+# since cnorm may turn blinking back on (xterm-kitty's does); the shape
+# the terminal's Se gives back at the end, and nothing where it has none,
+# as ESC [ 0 q is a blinking block in urxvt and mlterm. urxvt's own
+# cursor, drawn in its default foreground, stays hidden and is told no
+# shape: the cell is drawn reversed instead. The Linux console is never
+# sent a shape.
 ESC='^['
-if [[ $keypad_term == rxvt-unicode-256color ]]; then
-    wait_for "grep -qF '$ESC[0 q' <(pane_output keypad)" || fail keypad "no cursor shape put back"
-    out=$(pane_output keypad)
-    [[ $out == *"$ESC[2 q"* ]] || fail keypad "no steady block cursor asked for"
-    before_block=${out%%"$ESC[2 q"*}
-    [[ $before_block != *"$ESC[?25h"* ]] || fail keypad "cursor shown before its shape was set"
-    [[ $out == *"$ESC[?12l$ESC[?25h"* ]] || fail keypad "cursor never shown steady"
-    [[ $out != *"$ESC[?12;25h"* ]] || fail keypad "blinking cursor sent"
-    [[ ${out##*"$ESC[0 q"} != *"$ESC[?25h"* ]] || fail keypad "cursor shown after its shape was put back"
+# output_ended NAME: the farewell, written after the cursor was given back,
+# has reached the pane's output file.
+output_ended() {
+    wait_for "grep -qF '*** Lapo v1.06 ***' '$work/$1.out'" || fail "$1" "no farewell in the output"
+}
+# steady_after_shows TERM: the pane's program showed the cursor, and each
+# show (ESC [ ? 25 h) is followed by the steady block before the next show
+# or hide.
+steady_after_shows() {
+    local out rest upto shows=0
+    output_ended "$1"
+    out=$(pane_output "$1")
+    rest=$out
+    while [[ $rest == *"$ESC[?25h"* ]]; do
+        rest=${rest#*"$ESC[?25h"}
+        ((++shows))
+        upto=${rest%%"$ESC[?25"*}
+        [[ $upto == *"$ESC[2 q"* ]] || fail "$1" "cursor show $shows not followed by the steady block"
+    done
+    ((shows > 1)) || fail "$1" "cursor not shown while lapo ran"
+}
+steady_after_shows xterm-256color
+if [[ $kitty == xterm-kitty ]]; then
+    steady_after_shows xterm-kitty
+else
+    echo "note: no xterm-kitty entry could be made, its cursor not tested"
 fi
-out=$(pane_output xterm-256color)
-[[ $out == *"$ESC[2 q"* ]] || fail xterm-256color "no steady block cursor asked for"
+for name in keypad rxvt-unicode-256color; do
+    [[ -e $work/$name.out ]] || continue
+    [[ $name == keypad && $keypad_term != rxvt-unicode-256color ]] && continue
+    output_ended "$name"
+    out=$(pane_output "$name")
+    [[ $out != *"$ESC["[0-9]" q"* ]] || fail "$name" "urxvt sent a cursor shape"
+    [[ $out == *"$ESC[?25h"* ]] || fail "$name" "urxvt's cursor not given back at the end"
+    rest=${out#*"$ESC[?25h"}
+    [[ $rest != *"$ESC[?25h"* ]] || fail "$name" "urxvt's own cursor shown while lapo ran"
+done
+if [[ -e $work/mlterm.out ]]; then
+    output_ended mlterm
+    out=$(pane_output mlterm)
+    [[ $out == *"$ESC[2 q"* ]] || fail mlterm "no steady block cursor asked for"
+    [[ $out != *"$ESC[0 q"* ]] || fail mlterm "the blinking block sent at the end"
+fi
 out=$(pane_output linux)
 [[ $out != *"$ESC["[0-9]" q"* ]] || fail linux "cursor shape sequence sent to the Linux console"
 

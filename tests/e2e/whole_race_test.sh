@@ -225,6 +225,9 @@ press race "Opravdu chcete prerusit program ?" C-F10
 keys race A
 [[ $(lapo_status "$dir") == 0 ]] || fail race "Ctrl-F10 and A: exit status $(cat "$dir/status" 2>/dev/null)"
 wait_pane_has race "Program prerusen, pro obnoveni ho pustte znovu !" || fail race "no interrupt farewell"
+# The farewell ends its line: a shell's prompt would start at the left edge.
+[[ $(tm display -p -t race '#{cursor_x}') == 0 ]] ||
+    fail race "the interrupt line does not end with a line break"
 lapo_reopen race "$dir"
 wait_message race "Program uspesne obnoven !" || fail race "no restore message"
 [[ "$(finish_rows race 10)" == "$after" ]] || fail race "finishes not restored as saved"

@@ -14,6 +14,7 @@
 #include "json_output.hpp"
 #include "results/lap_results.hpp"
 #include "support/harness.hpp"
+#include "text_output.hpp"
 
 namespace {
 
@@ -172,6 +173,34 @@ TEST(ExportText, TimesAndPlacings) {
     EXPECT_EQ(placing_text(Placing{0, false}), "");
 }
 
+// The page's and the text's forms: hours only from an hour on, the time
+// behind with its sign and none for the leader.
+TEST(ExportText, ShortTimesAndTimeBehind) {
+    struct Row {
+        int32_t time, best;
+        const char* time_text;
+        const char* behind;
+    };
+    const Row rows[] = {
+        {0, 0, "0:00.0", ""},
+        {305, 300, "0:30.5", "+0:00.5"},
+        {300, 300, "0:30.0", ""},
+        {35999, 0, "59:59.9", "+59:59.9"},
+        {36000, 12, "1:00:00.0", "+59:58.8"},
+        {INT32_MAX, 0, "59652:19:24.7", "+59652:19:24.7"},
+        {no_time, 300, "", ""},
+        {300, no_time, "0:30.0", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(short_time(row.time), row.time_text) << row.time;
+        EXPECT_EQ(behind_text(row.time, row.best), row.behind) << row.time << " " << row.best;
+    }
+    EXPECT_STREQ(finishes_words(1), "dojezd");
+    EXPECT_STREQ(finishes_words(3), "dojezdy");
+    EXPECT_STREQ(finishes_words(0), "dojezdů");
+    EXPECT_STREQ(finishes_words(12), "dojezdů");
+}
+
 class ExportTexts : public ExportModel {};
 
 // Names go through CSV quoting, JSON escapes and HTML escapes unharmed, and
@@ -205,6 +234,41 @@ TEST_F(ExportTexts, NamesSurviveEveryOutput) {
     EXPECT_NE(html_text(out, true).find("<meta http-equiv=\"refresh\" content=\"10\">"),
               std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
+
+    // A terminal or a printer gets no control byte from a name.
+    std::string text = text_results(out);
+    EXPECT_NE(text.find("<b>&'\xEF\xBF\xBD"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(csv.find('\x1b'), std::string::npos);
+}
+
+// The race's name goes into the style sheet's page boxes too: no text
+// closes its string or the style element.
+TEST_F(ExportTexts, RaceNameInThePrintedPageBoxes) {
+    harness::add_entrant(1, 0, "Novak Jan", "Muzi");
+    ExportRace out = build_export(lap_clock(0), SourceInfo{});
+    out.name = "a\"}</style><script>x";
+    std::string html = html_text(out, false);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    size_t style_end = html.find("</style>");
+    ASSERT_NE(style_end, std::string::npos);
+    EXPECT_EQ(html.find("</style>", style_end + 1), std::string::npos);
+    EXPECT_NE(html.find("@top-left { content: \"a\\22 \\7d \\3c \\2f style\\3e "),
+              std::string::npos)
+        << html.substr(0, 800);
+}
+
+// A finished race's page says so and no longer reloads, live or not.
+TEST_F(ExportTexts, FinalResultsNeitherReloadNorSayLive) {
+    harness::add_entrant(1, 0, "Novak Jan", "Muzi");
+    ExportRace out = build_export(lap_clock(0), SourceInfo{});
+    for (bool final : {false, true}) {
+        out.final = final;
+        std::string html = html_text(out, true);
+        EXPECT_EQ(html.find("http-equiv=\"refresh\"") == std::string::npos, final);
+        EXPECT_EQ(html.find("Živé výsledky") == std::string::npos, final);
+        EXPECT_EQ(html.find("výsledky jsou konečné") != std::string::npos, final);
+    }
 }
 
 }  // namespace

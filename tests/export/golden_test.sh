@@ -44,16 +44,21 @@ folder_state() {
     done)
 }
 
-# case, snapshot named, outputs compared.
+# case, snapshot named, outputs compared. The text's layouts: the start list,
+# one lap, laps beside the row (two), laps folded below it (three to five),
+# one category or several, a lap being measured, the final results.
 cases=(
-    "no_laps lapo.dat csv html json"
-    "one_lap lapo.dat csv html json"
-    "five_laps_ties lapo.dat csv html json"
-    "missed_laps lapo.dat csv html json"
-    "cp852_name lapo.dat csv html json"
-    "mid_lap_journal lapo.dat csv html json"
-    "archive lapo001.dat csv html json"
+    "no_laps lapo.dat csv html json text"
+    "one_lap lapo.dat csv html json text"
+    "five_laps_ties lapo.dat csv html json text"
+    "missed_laps lapo.dat csv html json text"
+    "cp852_name lapo.dat csv html json text"
+    "mid_lap_journal lapo.dat csv html json text"
+    "archive lapo001.dat csv html json text"
+    "single_category lapo.dat html text"
 )
+# The file of each output in the golden folders (lapo.txt is lapo's help).
+output_name() { [[ $1 == text ]] && echo vysledky.txt || echo "lapo.$1"; }
 
 for entry in "${cases[@]}"; do
     read -r name snapshot kinds <<<"$entry"
@@ -62,7 +67,7 @@ for entry in "${cases[@]}"; do
     mkdir -p "$out"
     before=$(folder_state "$race")
     if ! export_in "$race" --csv "$out/lapo.csv" --html "$out/lapo.html" --json "$out/lapo.json" \
-        "$snapshot" 2>"$out/stderr"; then
+        --text "$out/vysledky.txt" "$snapshot" 2>"$out/stderr"; then
         fail "$name: lapo-export failed: $(cat "$out/stderr")"
         continue
     fi
@@ -71,12 +76,16 @@ for entry in "${cases[@]}"; do
     if [[ -x /usr/bin/python3 ]] && ! /usr/bin/python3 -m json.tool "$out/lapo.json" >/dev/null; then
         fail "$name: lapo.json is not valid JSON"
     fi
+    # Paper and terminals: never wider than 100 columns.
+    wide=$(LC_ALL=C.UTF-8 wc -L <"$out/vysledky.txt")
+    ((wide <= 100)) || fail "$name: the text is $wide columns wide"
     for kind in $kinds; do
+        file=$(output_name "$kind")
         if [[ ${LAPO_UPDATE_GOLDEN:-} == 1 ]]; then
             mkdir -p "$golden/$name"
-            cp "$out/lapo.$kind" "$golden/$name/lapo.$kind"
-        elif ! diff -u "$golden/$name/lapo.$kind" "$out/lapo.$kind"; then
-            fail "$name: lapo.$kind differs from the golden file"
+            cp "$out/$file" "$golden/$name/$file"
+        elif ! diff -u "$golden/$name/$file" "$out/$file"; then
+            fail "$name: $file differs from the golden file"
         fi
     done
 done
@@ -216,6 +225,13 @@ misuses=(
     "--watch --csv -|--watch zapisuje soubory"
     "--csv x.csv --html x.csv|dva vystupy do jednoho souboru x.csv"
     "--at soon|--at potrebuje pocet sekund"
+    "--at|--at potrebuje pocet sekund"
+    "--at=|--at potrebuje pocet sekund"
+    "--csv --json x.json|--csv potrebuje jmeno souboru, ne \"--json\""
+    "--html -x.html|--html potrebuje jmeno souboru"
+    "--help=1|volba --help nebere hodnotu"
+    "--bogus=1|neznama volba --bogus"
+    "-x|neznama volba -x"
     "--watch=1|volba --watch nebere hodnotu"
     "lapo.dat lapo001.dat|jen jeden snimek"
 )
@@ -229,6 +245,63 @@ for entry in "${misuses[@]}"; do
     grep -qF -- "$message" "$work/stderr" ||
         fail "lapo-export $arguments: no \"$message\" in: $(cat "$work/stderr")"
     [[ "$(folder_state "$race")" == "$before" ]] || fail "lapo-export $arguments: files written"
+done
+
+# Faults once met in use, each a case that must hold now.
+# A replaced output keeps its mode and group, so a web server reading by its
+# group is not locked out.
+replaced_output_keeps_mode() {
+    local out=$work/kept/lapo.html group
+    mkdir -p "$work/kept"
+    echo old >"$out"
+    chmod 0640 "$out"
+    # Root may give any group; anyone else one of their own.
+    group=$( ((EUID == 0)) && echo 4242 || id -G | tr ' ' '\n' | tail -n 1)
+    chgrp "$group" "$out" 2>/dev/null || group=$(stat -c %g "$out")
+    export_in "$race" --html "$out" 2>"$work/stderr" || return 1
+    [[ "$(stat -c '%a %g' "$out")" == "640 $group" ]] ||
+        { echo "mode and group after the export: $(stat -c '%a %g' "$out")"; return 1; }
+    cmp -s "$out" "$golden/one_lap/lapo.html" || { echo "the page was not written"; return 1; }
+}
+# A reader that has gone (a pipe closed at its far end): a failed write with
+# its message and status 3, not death by SIGPIPE.
+reader_quits_early() {
+    local got
+    got=$(cd "$race" && TZ=Europe/Prague /usr/bin/python3 -c '
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+p = subprocess.run(sys.argv[1:], stdout=w, stderr=subprocess.PIPE)
+print(p.returncode, p.stderr.decode().strip())' "$lapo_export" --at "$at" --csv -)
+    [[ $got == "3 lapo-export: standardni vystup: "* ]] || { echo "got: $got"; return 1; }
+}
+# --watch waiting for a race not there yet ends at once on SIGTERM.
+sigterm_while_waiting() {
+    local empty=$work/waiting t0 took pid
+    mkdir -p "$empty"
+    (cd "$empty" && exec "$lapo_export" --watch 2>"$work/waiting.err") &
+    pid=$!
+    for _ in $(seq 100); do grep -q sleduji "$work/waiting.err" && break; sleep 0.05; done
+    t0=$(date +%s%N)
+    kill -TERM "$pid"
+    wait "$pid" || { echo "status $?"; return 1; }
+    took=$((($(date +%s%N) - t0) / 1000000))
+    ((took < 1000)) || { echo "ended $took ms after SIGTERM"; return 1; }
+}
+# BEL and ESC in a name reach no spreadsheet or terminal raw.
+control_bytes_in_a_name() {
+    local folder=$work/control
+    rm -rf "$folder"
+    cp -r "$mid" "$folder"
+    sed -i 's/Adam Alfa/Adam \x07Al\x1bfa/' "$folder/lapo.sls"
+    export_in "$folder" --csv - >"$work/control.csv" 2>"$work/stderr" || return 1
+    grep -q "Adam .Al.fa" "$work/control.csv" || { echo "no row of the name"; return 1; }
+    ! LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$work/control.csv" ||
+        { echo "a control byte in the CSV"; return 1; }
+}
+for fault in replaced_output_keeps_mode reader_quits_early sigterm_while_waiting \
+    control_bytes_in_a_name; do
+    why=$($fault) || fail "$fault: $why"
 done
 
 # lapo reads its start list again at every start, and the export's replay

@@ -5,8 +5,11 @@
 // Usage: make_fixtures OUTDIR
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/key_codes.hpp"
 #include "support/harness.hpp"
@@ -171,9 +174,69 @@ void archive() {
     harness::press('A');
 }
 
+// One category for all: the overall table is the only one.
+const char* const open_list =
+    "<Klubovy trenink>\n"
+    "1..4 +2 'Open'\n"
+    "1 \"Adam Alfa\"\n"
+    "2 \"Bedrich Beta\"\n"
+    "3 \"Cyril Gama\"\n"
+    "4 \"Daniel Delta\"\n";
+
+// Three laps; rider 4 misses the second.
+void single_category() {
+    for (int lap = 1; lap <= 3; ++lap) {
+        start_lap();
+        finish(2, 300 + 7 * lap);
+        finish(1, 318);
+        finish(3, 329 - lap);
+        if (lap != 2) finish(4, 3700 + lap);
+        stop_lap();
+    }
+    save();
+}
+
+// A whole field: 100 riders in four categories over five laps, starting 2 s
+// apart, ended with F10. Rider 17 misses lap 3, rider 99 never starts.
+std::string hundred_list() {
+    static const char* const surnames[] = {
+        "Novak",   "Svoboda", "Novotny", "Dvorak",  "Cerny", "Prochazka",          "Kucera",
+        "Vesely",  "Horak",   "Nemec",   "Pokorny", "Marek", "Pospisil",           "Hajek",
+        "Jelinek", "Kral",    "Ruzicka", "Benes",   "Fiala", "Vondrackova-Marsova"};
+    static const char* const given[] = {"Jan", "Petr", "Tomas", "Jiri",  "Martin",
+                                        "Eva", "Jana", "Lucie", "Marie", "Bohuslav"};
+    std::string list =
+        "<Velka casovka>\n0..39 +2 'Muzi'\n40..69 +2 'Zeny'\n70..89 +2 'Juniori'\n"
+        "90..99 +2 'Veterani'\n";
+    for (int n = 0; n < 100; ++n) {
+        std::string name = std::string(surnames[n % 20]) + " " + given[(n / 20 + n) % 10];
+        if (name.size() > 20) name.resize(20);
+        list += std::to_string(n) + " \"" + name + "\"\n";
+    }
+    return list;
+}
+
+void hundred_riders() {
+    for (int lap = 1; lap <= 5; ++lap) {
+        start_lap();
+        // Finishes in the order of the clock, as at the line.
+        std::vector<std::pair<int32_t, int>> line;
+        for (int n = 0; n < 100; ++n) {
+            if (n == 99 || (n == 17 && lap == 3)) continue;
+            int32_t ride = 900 + (n * 37 + lap * 53) % 300;
+            line.emplace_back(20 * (n + 1) + ride, n);
+        }
+        std::sort(line.begin(), line.end());
+        for (const auto& [at, n] : line) finish(n, at);
+        stop_lap();
+    }
+    harness::press(key::f10);
+    harness::press('A');
+}
+
 struct Case {
     const char* name;
-    const char* start_list;
+    std::string start_list;
     void (*script)();
 };
 
@@ -185,6 +248,8 @@ const Case cases[] = {
     {"cp852_name", cp852_list, cp852_name},
     {"mid_lap_journal", small_list, mid_lap_journal},
     {"archive", small_list, archive},
+    {"single_category", open_list, single_category},
+    {"hundred_riders", hundred_list(), hundred_riders},
 };
 
 }  // namespace
@@ -197,7 +262,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Case& c : cases) {
         harness::reset();
-        memory_platform::put_file("lapo.sls", c.start_list);
+        memory_platform::put_file("lapo.sls", c.start_list.c_str());
         harness::start();
         harness::advance(1000, 50);
         c.script();

@@ -6,7 +6,9 @@
 # still runs, then the CSV through Python's csv module, the JSON through
 # json and the schema in docs/export-schema.json, and the HTML page laid out
 # by headless Chromium: screenshots, the DOM measured by a probe script at
-# 375 and 1280 px, and a print to PDF on A4.
+# 375, 768, 1280 and 1920 px, axe-core's accessibility rules, and a print to
+# PDF on A4 read back by pdftotext. Then the same for the final page of a
+# whole field of 100 riders over five laps.
 # Usage: parsers_test.sh <lapo binary> <source dir>
 # Exit 77 (skipped) when Chromium is not installed.
 set -u
@@ -102,15 +104,51 @@ in_window() {
 }
 probed=$dir/probed.html
 $check inject "$page" "$here/parsers/layout_probe.js" "$probed" || exit 1
-for size in 375x800 1280x900; do
+for size in 375x800 768x1000 1280x900 1920x1080; do
     in_window "$size" --screenshot="$screens/lapo-${size%x*}.png" "file://$page" >/dev/null
     [[ -s $screens/lapo-${size%x*}.png ]] || { echo "FAIL: no screenshot at $size"; exit 1; }
     in_window "$size" --virtual-time-budget=3000 --dump-dom "file://$probed" >"$screens/dom-${size%x*}.html"
     $check dom "$screens/dom-${size%x*}.html" "${size%x*}" || exit 1
 done
 
-run_browser --no-pdf-header-footer --print-to-pdf="$screens/lapo.pdf" "file://$page" >/dev/null
-pages=$($check pdf "$screens/lapo.pdf") || { echo "$pages"; exit 1; }
+# axe-core, run in the laid-out page, at a phone's width and a desktop's.
+axe=$("$source_dir/scripts/fetch-axe") || { echo "FAIL: axe-core could not be installed"; exit 1; }
+axe_probe=$work/axe_probe.js
+cat "$axe" "$here/parsers/axe_probe.js" >"$axe_probe"
+# check_axe PAGE NAME: no violation at 375 and at 1280 px.
+check_axe() {
+    $check inject "$1" "$axe_probe" "$work/axe-$2.html" || return 1
+    for size in 375x800 1280x900; do
+        in_window "$size" --virtual-time-budget=30000 --dump-dom "file://$work/axe-$2.html" \
+            >"$screens/axe-$2-${size%x*}.html"
+        $check axe "$screens/axe-$2-${size%x*}.html" "$2 at ${size%x*} px" || return 1
+    done
+}
+check_axe "$page" live || exit 1
 
-echo "Screenshots, DOM dumps and the PDF: $screens"
-echo "PASS: exports of a live race: CSV and JSON parsed and checked against the screen, the JSON schema, the page laid out at 375 and 1280 px, printed on $pages A4 pages"
+run_browser --no-pdf-header-footer --print-to-pdf="$screens/lapo.pdf" "file://$page" >/dev/null
+pages=$($check pdf "$screens/lapo.pdf" "$dir/lapo.json") || { echo "$pages"; exit 1; }
+
+# --- The final page of a whole field: 100 riders in four categories over
+# five laps, ended with F10, made on the in-memory machine.
+fixtures=$(dirname "$lapo")/lapo_export_fixtures
+[[ -x $fixtures ]] || { echo "FAIL: no lapo_export_fixtures beside $lapo"; exit 1; }
+mkdir -p "$work/fixtures"
+"$fixtures" "$work/fixtures" || { echo "FAIL: the fixtures were not made"; exit 1; }
+field=$work/fixtures/hundred_riders
+final=$screens/final.html
+(cd "$field" && TZ=Europe/Prague "$export_tool" --html "$final" --json "$screens/final.json" \
+    lapo001.dat) || { echo "FAIL: lapo-export of the whole field"; exit 1; }
+$check inject "$final" "$here/parsers/layout_probe.js" "$work/final-probed.html" || exit 1
+for size in 375x800 768x1000 1280x900 1920x1080; do
+    in_window "$size" --screenshot="$screens/final-${size%x*}.png" "file://$final" >/dev/null
+    in_window "$size" --virtual-time-budget=3000 --dump-dom "file://$work/final-probed.html" \
+        >"$screens/final-dom-${size%x*}.html"
+    $check final "$screens/final-dom-${size%x*}.html" "${size%x*}" "$screens/final.json" || exit 1
+done
+check_axe "$final" final || exit 1
+run_browser --no-pdf-header-footer --print-to-pdf="$screens/final.pdf" "file://$final" >/dev/null
+final_pages=$($check pdf "$screens/final.pdf" "$screens/final.json") || { echo "$final_pages"; exit 1; }
+
+echo "Screenshots, DOM dumps and the PDFs: $screens"
+echo "PASS: exports of a live race: CSV and JSON parsed and checked against the screen, the JSON schema, the page laid out at 375, 768, 1280 and 1920 px, no axe violation, printed on $pages A4 pages; the final page of 100 riders over 5 laps laid out, checked by axe and printed on $final_pages pages"

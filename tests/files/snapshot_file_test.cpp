@@ -269,9 +269,11 @@ TEST_F(SnapshotFile, InterruptSavesAndTheNextStartGoesOn) {
     harness::press('a');
     EXPECT_TRUE(race.program_ended);
     EXPECT_EQ(race.exit_status, 0);
-    EXPECT_NE(
-        memory_platform::plain_output().find("Program prerusen, pro obnoveni ho pustte znovu !"),
-        std::string::npos);
+    // The last line ends its line: the shell's prompt starts on a line of its own.
+    const std::string farewell_end = "Program prerusen, pro obnoveni ho pustte znovu !\n";
+    const std::string& out = memory_platform::plain_output();
+    ASSERT_GE(out.size(), farewell_end.size());
+    EXPECT_EQ(out.substr(out.size() - farewell_end.size()), farewell_end);
     const std::string saved = image_of(race);
     EXPECT_EQ(memory_platform::durable_bytes("lapo.dat"), saved);
     harness::restart();

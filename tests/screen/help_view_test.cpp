@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -189,12 +190,57 @@ TEST_F(HelpView, CutTextIsWarnedOnEveryVisit) {
     }
 }
 
-TEST_F(HelpView, WithoutHelpFileF1OnlyReports) {
-    harness::start();
-    harness::press(key::f1);
-    EXPECT_EQ(race.view_mode, VIEW_LIST);
-    EXPECT_EQ(message(), " Soubor lapo.txt s napovedou nebyl nalezen !");
-    EXPECT_EQ(trimmed(25).substr(0, 26), " Kursorove klavesy presun ");
+// The race folder's own lapo.txt, else the one installed with the program.
+TEST_F(HelpView, TheFolderOwnTextComesBeforeTheInstalledOne) {
+    const std::string installed = "/opt/lapo/share/lapo";
+    struct Case {
+        const char* what;
+        bool own;
+        bool installed;
+        const char* first_row;
+    };
+    const Case cases[] = {
+        {"only the installed text", false, true, "Instalovana napoveda"},
+        {"both", true, true, "Napoveda zavodu"},
+        {"only the folder's own", true, false, "Napoveda zavodu"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::set_installed_data_folder(installed);
+        if (c.own) memory_platform::put_file("lapo.txt", "Napoveda zavodu\n");
+        if (c.installed)
+            memory_platform::put_file(installed + "/lapo.txt", "Uvod\n###Instalovana napoveda\n");
+        harness::start();
+        harness::press(key::f1);
+        EXPECT_EQ(race.view_mode, VIEW_HELP) << c.what;
+        EXPECT_EQ(trimmed(3), c.first_row) << c.what;
+        EXPECT_EQ(message(), "") << c.what;
+    }
+}
+
+// F1 without any help text says where one comes from, and stays in the view.
+TEST_F(HelpView, WithoutHelpFileF1SaysWhereOneComesFrom) {
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const std::string long_folder =
+        "/home/zavodnik/programy/casomira/lapo-1.06/instalace/share/lapo";
+    const Case cases[] = {
+        {"", " Soubor lapo.txt s napovedou nebyl nalezen ! Vzor: examples/demo/lapo.txt"},
+        {"/usr/local/share/lapo",
+         " Soubor lapo.txt s napovedou neni zde ani v /usr/local/share/lapo !"},
+        {long_folder, " Soubor lapo.txt s napovedou chybi zde i v instalaci (share/lapo) !"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::set_installed_data_folder(c.folder);
+        harness::start();
+        harness::press(key::f1);
+        EXPECT_EQ(race.view_mode, VIEW_LIST) << c.folder;
+        EXPECT_EQ(message(), c.message) << c.folder;
+        EXPECT_EQ(trimmed(25).substr(0, 26), " Kursorove klavesy presun ") << c.folder;
+    }
 }
 
 TEST_F(HelpView, EscReturnsToTheListViewAsItWas) {
@@ -296,7 +342,8 @@ TEST_F(HelpView, ShippedHelpTextLoadsWithoutWarnings) {
     for (unsigned char c : text)
         ASSERT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "byte " << int{c};
     start_with_help(text);
-    EXPECT_GT(race.help_line_count, 100);
+    // Whole: every line, and the empty one after the last line feed.
+    EXPECT_EQ(race.help_line_count, std::count(text.begin(), text.end(), '\n') + 1);
     EXPECT_EQ(race.help_truncated, 0);
     EXPECT_GT(race.help_top, 0);  // opens at the overview, after the title
     harness::press(key::f1);

@@ -9,7 +9,7 @@ namespace {
 // formula starts with an apostrophe, so opening the file runs nothing that
 // a start list smuggled in.
 std::string field(const std::string& text, bool from_start_list) {
-    std::string value = text;
+    std::string value = without_controls(text);
     if (from_start_list && !value.empty() &&
         (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@' ||
          value[0] == '\t' || value[0] == '\r')) {

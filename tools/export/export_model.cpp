@@ -157,3 +157,20 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
     }
     return out;
 }
+
+std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
+    std::vector<const Entrant*> rows;
+    for (const Entrant& e : race.entrants) {
+        if (category < 0 || e.category_index == category) rows.push_back(&e);
+    }
+    auto rank = [category](const Entrant* e) {
+        return (category < 0 ? e->total.overall : e->total.category).place;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Entrant* a, const Entrant* b) {
+        int pa = rank(a);
+        int pb = rank(b);
+        if ((pa > 0) != (pb > 0)) return pa > 0;
+        return pa > 0 && pa < pb;
+    });
+    return rows;
+}

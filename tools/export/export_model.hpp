@@ -85,3 +85,18 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source);
 
 const char* status_code(EntrantStatus status);  // finished, missed_lap, ...
 const char* status_text(EntrantStatus status);  // dojel, vynechal kolo, ...
+
+// The entrants of a results table, best first: by the total's placing,
+// overall (category < 0) or in that category, then those without a total
+// by start number.
+std::vector<const Entrant*> ranked(const ExportRace& race, int category);
+// The best time among rows of what time_of gives, no_time when none has one.
+template <typename TimeOf>
+int32_t best_time(const std::vector<const Entrant*>& rows, TimeOf time_of) {
+    int32_t best = no_time;
+    for (const Entrant* e : rows) {
+        int32_t t = time_of(*e);
+        if (t != no_time && (best == no_time || t < best)) best = t;
+    }
+    return best;
+}

@@ -1,6 +1,7 @@
 // Text forms of times and dates.
 #include "export_text.hpp"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/time_format.hpp"
@@ -60,4 +61,89 @@ std::string local_clock(int64_t calendar_seconds) {
 std::string placing_text(const Placing& placing) {
     if (placing.place <= 0) return "";
     return std::to_string(placing.place) + (placing.tied ? "=" : "");
+}
+
+std::string without_controls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string short_time(int32_t tenths) {
+    if (tenths == no_time) return "";
+    int64_t t = tenths;
+    const char* sign = t < 0 ? "-" : "";
+    if (t < 0) t = -t;
+    char text[32];
+    if (t >= 36000) {
+        std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%lld", sign,
+                      static_cast<long long>(t / 36000), static_cast<long long>(t / 600 % 60),
+                      static_cast<long long>(t / 10 % 60), static_cast<long long>(t % 10));
+    } else {
+        std::snprintf(text, sizeof text, "%s%lld:%02lld.%lld", sign,
+                      static_cast<long long>(t / 600), static_cast<long long>(t / 10 % 60),
+                      static_cast<long long>(t % 10));
+    }
+    return text;
+}
+
+std::string behind_text(int32_t time, int32_t best) {
+    if (time == no_time || best == no_time) return "";
+    // In 64 bits: two 32-bit times may be further apart than 32 bits hold.
+    int64_t behind = static_cast<int64_t>(time) - best;
+    if (behind <= 0) return "";
+    if (behind > INT32_MAX) behind = INT32_MAX;
+    return "+" + short_time(static_cast<int32_t>(behind));
+}
+
+namespace {
+
+// "v pondělí", "ve středu": the day as Czech says when something happened.
+const char* const weekday_when[7] = {"v neděli",   "v pondělí", "v úterý", "ve středu",
+                                     "ve čtvrtek", "v pátek",   "v sobotu"};
+
+}  // namespace
+
+std::string czech_date(int64_t calendar_seconds) {
+    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d. %d. %04d", t.day, t.month, t.year);
+    return text;
+}
+
+std::string czech_date_time(int64_t calendar_seconds) {
+    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    char text[48];
+    std::snprintf(text, sizeof text, "%d. %d. %04d v %d:%02d:%02d", t.day, t.month, t.year, t.hour,
+                  t.minute, t.second);
+    return text;
+}
+
+std::string started_text(int64_t calendar_seconds) {
+    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    char text[80];
+    std::snprintf(text, sizeof text, "Zahájeno %s %d. %d. %04d v %d:%02d",
+                  weekday_when[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month,
+                  t.year, t.hour, t.minute);
+    return text;
+}
+
+int text_columns(const std::string& text) {
+    int columns = 0;
+    for (char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+const char* finishes_words(int count) {
+    if (count == 1) return "dojezd";
+    if (count >= 2 && count <= 4) return "dojezdy";
+    return "dojezdů";
 }

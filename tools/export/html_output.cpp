@@ -31,77 +31,127 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A CSS string of any text: everything but letters and digits as a hex
+// escape, so that no name closes the string or the style element.
+std::string css_string(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : without_controls(text)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c >= 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\%x ", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+// Below 60em a row is two short lines with the laps behind a <details>; the
+// lap placings show from 100em, where five laps have room for them.
 const char* const style_sheet = R"(
 :root { color-scheme: light; }
 * { box-sizing: border-box; }
 body { font-family: "DejaVu Sans", Arial, Helvetica, sans-serif; color: #111; background: #fff;
-  margin: 0 auto; max-width: 80em; padding: 0 1em 1em; line-height: 1.35; }
-header { border-bottom: 3px solid #1c4f82; margin-bottom: 1em; }
+  margin: 0 auto; max-width: 120em; padding: 0 1em 1em; line-height: 1.35; }
+header { border-bottom: 3px solid #1c4f82; margin-bottom: .6em; }
 h1 { font-size: 1.7em; margin: .5em 0 .2em; overflow-wrap: anywhere; }
-h2 { font-size: 1.25em; margin: 1.2em 0 .4em; color: #1c4f82; }
+h2 { font-size: 1.25em; margin: 1.2em 0 .4em; color: #1c4f82; overflow-wrap: anywhere; }
+h3 { font-size: 1em; margin: .8em 0 .2em; overflow-wrap: anywhere; }
 p { margin: .25em 0; }
 .meta { color: #333; }
 .live { color: #8a4b00; }
-.scroll { overflow-x: auto; }
+.final { font-weight: bold; }
+nav ul { list-style: none; padding: 0; margin: .4em 0; display: flex; flex-wrap: wrap; gap: .2em 1.2em; }
+nav a { color: #1c4f82; }
 table { border-collapse: collapse; width: 100%; font-size: .9em; font-variant-numeric: tabular-nums; }
-caption { text-align: left; font-weight: bold; padding: .3em 0; }
 th, td { padding: .25em .45em; border-bottom: 1px solid #d5dbe1; text-align: left; white-space: nowrap; }
 th { background: #e8eef4; font-weight: bold; vertical-align: bottom; }
-th.lap { text-align: center; border-left: 1px solid #c3ccd5; }
-td.first { border-left: 1px solid #d5dbe1; }
-.num { text-align: right; }
+th.lap, td.lap { border-left: 1px solid #c3ccd5; }
+.num, td.lap, td.total, td.behind { text-align: right; }
+td.lap .behind { display: block; font-size: .85em; color: #555; }
+td.behind { color: #555; }
 tbody tr:nth-child(even) { background: #f5f7f9; }
 .tie { font-weight: bold; }
 .state-on_course { color: #8a4b00; }
-.state-missed_lap, .state-not_started { color: #666; }
+.state-missed_lap, .state-not_started { color: #555; }
+.more { display: none; }
+ul.laps { list-style: none; margin: .2em 0 0; padding: 0; }
 .note { font-size: .85em; color: #444; }
-figure { margin: 0; }
+figure { margin: 0 0 1em; }
+figcaption { font-weight: bold; margin: .6em 0 .2em; }
 svg.chart { width: 100%; height: auto; max-width: 60em; display: block; }
 svg.chart text { font-size: 12px; fill: #333; }
 .axis { stroke: #888; stroke-width: 1; }
 .grid { stroke: #e2e6ea; stroke-width: 1; }
-ul.legend { list-style: none; padding: 0; margin: .5em 0; display: flex; flex-wrap: wrap; gap: .2em 1em;
+ul.legend { list-style: none; padding: 0; margin: .3em 0; display: flex; flex-wrap: wrap; gap: .1em 1em;
   font-size: .85em; }
 ul.legend li { white-space: nowrap; }
 .swatch { display: inline-block; width: .9em; height: .9em; margin-right: .3em; vertical-align: -.1em;
   border-radius: 2px; }
-footer { margin-top: 2em; font-size: .8em; color: #666; }
-@media (max-width: 40em) {
+footer { margin-top: 2em; font-size: .8em; color: #555; }
+@media screen and (max-width: 99.99em) {
+  .lap-place { display: none; }
+}
+@media screen and (max-width: 59.99em) {
   body { padding: 0 .5em 1em; }
   h1 { font-size: 1.35em; }
-  .scroll { overflow-x: visible; }
-  table, tbody, tr, td, caption { display: block; width: 100%; }
+  table, tbody { display: block; width: 100%; }
   thead { display: none; }
-  tbody tr { border: 1px solid #c3ccd5; border-radius: 4px; margin: 0 0 .6em; padding: .3em .5em; }
-  td { display: flex; justify-content: space-between; gap: 1em; border: none; padding: .1em 0;
-    white-space: normal; text-align: right; overflow-wrap: anywhere; }
-  td.first { border-left: none; }
-  td::before { content: attr(data-label); font-weight: bold; text-align: left; color: #1c4f82; }
-  td.empty { display: none; }
-  /* A phone shows each lap's time; its placings stay for wider screens and print. */
-  td.lap-place { display: none; }
+  tbody tr { display: flex; flex-wrap: wrap; align-items: baseline; column-gap: .4em;
+    padding: .1em .2em; border-bottom: 1px solid #d5dbe1; line-height: 1.25; }
+  /* The end of the first line: place, number, name, total above, the rest below. */
+  tbody tr::before { content: ""; order: 2; flex-basis: 100%; height: 0; }
+  td { display: block; border: none; padding: 0; }
+  td.lap { display: none; }
+  td.place { flex: 0 0 2.2em; text-align: right; }
+  td.number { flex: 0 0 2.2em; text-align: right; color: #555; }
+  td.name { flex: 1 1 0; min-width: 0; overflow: hidden; text-overflow: ellipsis; font-weight: bold; }
+  td.total { flex: 0 0 auto; }
+  td.sub { order: 3; font-size: .8em; color: #444; }
+  td.sub.first { margin-left: 5.5em; }
+  td.behind { order: 4; margin-left: auto; }
+  td.empty:not(.place), td.state-finished { display: none; }
+  td.labelled::before { content: attr(data-label) " "; color: #555; }
+  .more { display: block; }
+  td.more summary { cursor: pointer; color: #1c4f82; }
+  td.more:has(details[open]) { flex-basis: 100%; order: 10; margin-left: 5.5em; }
+  ul.legend { font-size: .75em; gap: 0 .8em; }
 }
 @media print {
   body { max-width: none; padding: 0; font-size: 8.5pt; }
   header { border-bottom-width: 1.5pt; }
-  .scroll { overflow: visible; }
-  .live { display: none; }
+  nav, .live { display: none; }
   th { background: none; border-bottom: 1pt solid #000; }
   tbody tr:nth-child(even) { background: none; }
   tr { break-inside: avoid; }
-  h2 { break-after: avoid; }
-  section, figure { break-inside: avoid; }
+  h2, h3, figcaption { break-after: avoid; }
+  section.category, section#graf { break-before: page; }
+  figure { break-inside: avoid; }
   svg.chart { max-width: 100%; }
+  /* One line a rider on paper: the time behind beside the lap's time. */
+  td.lap .behind { display: inline; margin-left: .4em; }
+  th, td { padding: .15em .3em; }
 }
 )";
 
-std::string page_size_rule(int columns) {
+// Every printed page names the race, its date and its number.
+std::string page_rule(int columns, const std::string& race_name, const std::string& date) {
     // Five laps with their placings do not fit across a portrait page.
-    return columns > 12 ? "@page { size: A4 landscape; margin: 10mm; }\n"
-                        : "@page { size: A4 portrait; margin: 12mm; }\n";
+    std::string o = columns > 12 ? "@page { size: A4 landscape; margin: 14mm 10mm 12mm; \n"
+                                 : "@page { size: A4 portrait; margin: 16mm 12mm 14mm; \n";
+    o += "  @top-left { content: " + css_string(race_name) +
+         "; font: 9pt \"DejaVu Sans\", Arial, sans-serif; }\n"
+         "  @top-right { content: " +
+         css_string(date) +
+         "; font: 9pt \"DejaVu Sans\", Arial, sans-serif; }\n"
+         "  @bottom-right { content: \"Strana \" counter(page) \" z \" counter(pages); "
+         "font: 8pt \"DejaVu Sans\", Arial, sans-serif; }\n}\n";
+    return o;
 }
 
-std::string cell(const std::string& label, const std::string& value, const char* cls = "") {
+std::string cell(const std::string& label, const std::string& value, const std::string& cls) {
     std::string classes = cls;
     if (value.empty()) classes += classes.empty() ? "empty" : " empty";
     std::string out = "<td";
@@ -110,82 +160,119 @@ std::string cell(const std::string& label, const std::string& value, const char*
     return out;
 }
 
-std::string placing_cell(const std::string& label, const Placing& placing,
-                         const char* cls = "num") {
+std::string placing_html(const Placing& placing) {
     std::string text = placing_text(placing);
-    if (placing.tied) {
-        text = "<span class=\"tie\" title=\"shodny cas, shodne umisteni\">" + text + "</span>";
+    if (placing.tied)
+        text = "<span class=\"tie\" title=\"shodný čas, shodné umístění\">" + text + "</span>";
+    return text;
+}
+
+std::string placing_cell(const std::string& label, const Placing& placing, const std::string& cls) {
+    return cell(label, placing_html(placing), cls);
+}
+
+// What each status is called on the page.
+const char* status_words(EntrantStatus status) {
+    switch (status) {
+    case EntrantStatus::finished: return "dojel";
+    case EntrantStatus::missed_lap: return "vynechal kolo";
+    case EntrantStatus::not_started: return "nestartoval";
+    case EntrantStatus::on_course: return "na trati";
     }
-    return cell(label, text, cls);
+    return "nestartoval";
 }
 
 std::string status_cell(EntrantStatus status) {
-    std::string cls = std::string("state-") + status_code(status);
-    return cell("Stav", status_text(status), cls.c_str());
+    return cell("Stav", status_words(status), std::string("sub state-") + status_code(status));
 }
 
-// Ranked by the total's placing, overall or in the category (lowest first),
-// then the rest by start number.
-std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
-    std::vector<const Entrant*> rows;
-    for (const Entrant& e : race.entrants) {
-        if (category < 0 || e.category_index == category) rows.push_back(&e);
-    }
-    auto rank = [category](const Entrant* e) {
-        return (category < 0 ? e->total.overall : e->total.category).place;
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Entrant* a, const Entrant* b) {
-        int pa = rank(a);
-        int pb = rank(b);
-        if ((pa > 0) != (pb > 0)) return pa > 0;
-        return pa > 0 && pa < pb;
-    });
-    return rows;
+std::string head(const char* text, const char* title, const char* cls = "") {
+    std::string o = "<th scope=\"col\"";
+    if (*cls != 0) o += std::string(" class=\"") + cls + "\"";
+    o += ">";
+    if (*title != 0) return o + "<abbr title=\"" + title + "\">" + text + "</abbr></th>";
+    return o + text + "</th>";
 }
 
-std::string results_table(const ExportRace& race, int category) {
+std::string lap_name(int k) { return std::to_string(k) + ". kolo"; }
+
+// A table of results: overall (category < 0) or of one category. The time
+// behind is to the best of the table in each column.
+std::string results_table(const ExportRace& race, int category, const std::string& caption) {
     const int laps = race.laps_completed;
     const bool per_lap = laps >= 2;
     const bool overall = category < 0;
-    std::string o =
-        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
-        "<th class=\"num\">C.</th><th>Jmeno</th>";
-    if (overall) o += "<th>Kategorie</th>";
+    const auto rows = ranked(race, category);
+    const int32_t best_total = best_time(rows, [](const Entrant& e) { return e.total.time; });
+    std::vector<int32_t> best_lap;
+    for (int k = 0; k < laps; ++k) {
+        best_lap.push_back(
+            best_time(rows, [k](const Entrant& e) { return e.laps[static_cast<size_t>(k)].time; }));
+    }
+    const char* total_name = per_lap ? "Celkem" : "Čas jízdy";
+    std::string o = "<table>\n<caption class=\"visually-hidden\">" + caption +
+                    "</caption>\n<thead><tr>" +
+                    head("Poř.", overall ? "Celkové pořadí" : "Pořadí v kategorii", "num") +
+                    head("Č.", "Startovní číslo", "num") + head("Jméno", "");
+    if (overall) o += head("Kategorie", "");
+    o += head(total_name, "", "num") + head("Ztráta", "Ztráta na vedoucího", "num");
     if (per_lap) {
         for (int k = 1; k <= laps; ++k) {
-            o += "<th class=\"lap num\">Kolo " + std::to_string(k) +
-                 "</th><th class=\"num\">PK</th><th class=\"num\">PC</th>";
+            o += head(lap_name(k).c_str(), "", "lap num") +
+                 head("PK", "Pořadí v kategorii v kole", "num lap-place") +
+                 head("PC", "Celkové pořadí v kole", "num lap-place");
         }
     }
-    o += std::string("<th class=\"lap num\">") + (per_lap ? "Celkem" : "Cas jizdy") +
-         "</th><th class=\"num\">PK</th><th class=\"num\">PC</th><th>Stav</th></tr></thead>\n"
-         "<tbody>\n";
-    auto rows = ranked(race, category);
+    o += head("Stav", "");
+    if (per_lap) o += head("Kola", "", "more");
+    o += "</tr></thead>\n<tbody>\n";
     for (const Entrant* e : rows) {
         const Placing& rank = overall ? e->total.overall : e->total.category;
-        o += "<tr>" + placing_cell("Por.", rank) + cell("C.", std::to_string(e->number), "num") +
-             cell("Jmeno", escaped(e->name));
-        if (overall) o += cell("Kategorie", escaped(e->category));
+        o += "<tr>" + placing_cell("Poř.", rank, "num place") +
+             cell("Č.", std::to_string(e->number), "num number") +
+             cell("Jméno", escaped(e->name), "name");
+        if (overall) o += cell("Kategorie", escaped(e->category), "sub first category");
+        o += cell(total_name, short_time(e->total.time), "total");
+        o += cell("Ztráta", behind_text(e->total.time, best_total),
+                  std::string("sub behind") + (overall ? "" : " first"));
+        std::string lap_list;
         if (per_lap) {
             for (int k = 0; k < laps; ++k) {
                 const RideResult& lap = e->laps[static_cast<size_t>(k)];
-                o += cell("Kolo " + std::to_string(k + 1), time_text(lap.time), "num first");
+                std::string behind = behind_text(lap.time, best_lap[static_cast<size_t>(k)]);
+                std::string value = short_time(lap.time);
+                if (!behind.empty()) value += "<span class=\"behind\">" + behind + "</span>";
+                o += cell(lap_name(k + 1), value, "lap");
                 o += placing_cell("PK " + std::to_string(k + 1), lap.category, "num lap-place");
                 o += placing_cell("PC " + std::to_string(k + 1), lap.overall, "num lap-place");
+                lap_list += "<li>" + lap_name(k + 1) + ": ";
+                if (lap.time == no_time) {
+                    lap_list += "bez času";
+                } else {
+                    lap_list += short_time(lap.time) + (behind.empty() ? "" : " " + behind) +
+                                ", pořadí " + placing_html(overall ? lap.overall : lap.category);
+                }
+                lap_list += "</li>";
             }
         }
-        o += cell(per_lap ? "Celkem" : "Cas jizdy", time_text(e->total.time), "num first");
-        o += placing_cell("PK", e->total.category) + placing_cell("PC", e->total.overall);
-        o += status_cell(e->status) + "</tr>\n";
+        o += status_cell(e->status);
+        if (per_lap) {
+            o += "<td class=\"more sub\"><details><summary>Kola</summary><ul class=\"laps\">" +
+                 lap_list + "</ul></details></td>";
+        }
+        o += "</tr>\n";
     }
-    o += "</tbody></table></div>\n";
+    o += "</tbody></table>\n";
     return o;
 }
 
+// Before the first lap: who starts when, counted from the race's start.
 std::string start_list_table(const ExportRace& race) {
     std::string o =
-        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">C.</th>"
-        "<th>Jmeno</th><th>Kategorie</th><th class=\"num\">Start</th><th>Stav</th>"
+        "<table>\n<caption class=\"visually-hidden\">Startovní listina</caption>\n"
+        "<thead><tr>" +
+        head("Č.", "Startovní číslo", "num") + head("Jméno", "") +
+        head("Start", "Start od startu závodu", "num") + head("Kategorie", "") +
         "</tr></thead>\n<tbody>\n";
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) rows.push_back(&e);
@@ -193,27 +280,29 @@ std::string start_list_table(const ExportRace& race) {
         return a->start_time < b->start_time;
     });
     for (const Entrant* e : rows) {
-        o += "<tr>" + cell("C.", std::to_string(e->number), "num") +
-             cell("Jmeno", escaped(e->name)) + cell("Kategorie", escaped(e->category)) +
-             cell("Start", time_text(e->start_time), "num") + status_cell(e->status) + "</tr>\n";
+        std::string start = e->start_time == no_time ? "" : "+" + short_time(e->start_time);
+        o += "<tr>" + cell("Č.", std::to_string(e->number), "num number") +
+             cell("Jméno", escaped(e->name), "name") + cell("Start", start, "total") +
+             cell("Kategorie", escaped(e->category), "sub first category") + "</tr>\n";
     }
-    o += "</tbody></table></div>\n";
+    o += "</tbody></table>\n";
     return o;
 }
 
 const char* lap_state(const ExportRace& race, const Entrant& e) {
-    if (e.has_current) return "v cili";
+    if (e.has_current) return "v cíli";
     if (e.start_time != no_time && wrap_sub(race.lap_elapsed, e.start_time) >= 0) return "na trati";
-    return "ceka na start";
+    return "čeká na start";
 }
 
 std::string current_lap_table(const ExportRace& race) {
-    std::string o =
-        "<div class=\"scroll\"><table>\n<thead><tr><th class=\"num\">Por.</th>"
-        "<th class=\"num\">C.</th><th>Jmeno</th><th>Kategorie</th>"
-        "<th class=\"num\">Start</th><th class=\"num\">Cil</th>"
-        "<th class=\"lap num\">Cas jizdy</th><th class=\"num\">PK</th>"
-        "<th class=\"num\">PC</th><th>Stav v kole</th></tr></thead>\n<tbody>\n";
+    std::string o = "<table>\n<caption class=\"visually-hidden\">Kolo " +
+                    std::to_string(race.laps_started) + ", průběžné časy</caption>\n<thead><tr>" +
+                    head("Poř.", "Průběžné pořadí", "num") + head("Č.", "Startovní číslo", "num") +
+                    head("Jméno", "") + head("Kategorie", "") + head("Čas jízdy", "", "num") +
+                    head("Ztráta", "Ztráta na vedoucího", "num") + head("Start", "", "num") +
+                    head("Cíl", "", "num") + head("PK", "Pořadí v kategorii", "num") +
+                    head("Stav v kole", "") + "</tr></thead>\n<tbody>\n";
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) rows.push_back(&e);
     // Finished first by their provisional placing, then the riders on the
@@ -223,27 +312,33 @@ std::string current_lap_table(const ExportRace& race) {
         if (a->has_current) return a->current.overall.place < b->current.overall.place;
         return a->start_time < b->start_time;
     });
+    const int32_t best =
+        best_time(rows, [](const Entrant& e) { return e.has_current ? e.current.time : no_time; });
     for (const Entrant* e : rows) {
         std::string state = lap_state(race, *e);
-        const char* cls = e->has_current        ? ""
-                          : state == "na trati" ? "state-on_course"
-                                                : "state-not_started";
-        o += "<tr>" + placing_cell("Por.", e->current.overall) +
-             cell("C.", std::to_string(e->number), "num") + cell("Jmeno", escaped(e->name)) +
-             cell("Kategorie", escaped(e->category)) +
-             cell("Start", time_text(e->start_time), "num") +
-             cell("Cil", time_text(e->current_finish), "num") +
-             cell("Cas jizdy", time_text(e->current.time), "num first") +
-             placing_cell("PK", e->current.category) + placing_cell("PC", e->current.overall) +
+        const char* cls = e->has_current        ? "sub state-finished"
+                          : state == "na trati" ? "sub state-on_course"
+                                                : "sub state-not_started";
+        int32_t time = e->has_current ? e->current.time : no_time;
+        o += "<tr>" + placing_cell("Poř.", e->current.overall, "num place") +
+             cell("Č.", std::to_string(e->number), "num number") +
+             cell("Jméno", escaped(e->name), "name") +
+             cell("Kategorie", escaped(e->category), "sub first category") +
+             cell("Čas jízdy", short_time(time), "total") +
+             cell("Ztráta", behind_text(time, best), "sub behind") +
+             cell("Start", short_time(e->start_time), "num sub labelled") +
+             cell("Cíl", short_time(e->current_finish), "num sub labelled") +
+             placing_cell("PK", e->current.category, "num sub labelled") +
              cell("Stav v kole", state, cls) + "</tr>\n";
     }
-    o += "</tbody></table></div>\n";
+    o += "</tbody></table>\n";
     return o;
 }
 
+// Twelve colours a reader tells apart, one per line of a chart.
 const char* const palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf",
                                "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#393b79", "#637939"};
-constexpr int palette_size = sizeof palette / sizeof palette[0];
+constexpr int chart_lines = sizeof palette / sizeof palette[0];
 
 // A rider's time in lap k (1 first): stopped laps, then the provisional one.
 int32_t chart_time(const ExportRace& race, const Entrant& e, int k) {
@@ -257,22 +352,22 @@ std::string format_number(double value) {
     return text;
 }
 
-std::string chart(const ExportRace& race) {
+// One chart of at most twelve riders, each a line of its lap times.
+std::string chart(const ExportRace& race, const std::vector<const Entrant*>& riders,
+                  const std::string& caption, const std::string& id) {
     const int laps = race.laps_completed + (race.measuring ? 1 : 0);
     int32_t low = 0;
     int32_t high = 0;
     bool any = false;
-    for (const Entrant& e : race.entrants) {
+    for (const Entrant* e : riders) {
         for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, e, k);
+            int32_t t = chart_time(race, *e, k);
             if (t == no_time) continue;
             low = any ? std::min(low, t) : t;
             high = any ? std::max(high, t) : t;
             any = true;
         }
     }
-    std::string o = "<section id=\"graf\">\n<h2>Casy kol</h2>\n";
-    if (!any) return o + "<p class=\"note\">Zatim nejsou zadne casy kol.</p>\n</section>\n";
     // Grid lines at round times (ride times are never negative here): the
     // smallest step that needs at most six lines, and never a flat scale.
     static const int64_t steps[] = {10,   20,   50,    100,   200,   300,   600,    1200,
@@ -287,7 +382,7 @@ std::string chart(const ExportRace& race) {
     const int64_t grid_low = low > 0 ? (low - 1) / step * step : 0;
     const int64_t grid_high = (high / step + 1) * step;
     const int64_t lines = (grid_high - grid_low) / step;
-    const double width = 800, height = 360, left = 80, right = 70, top = 20, bottom = 40;
+    const double width = 800, height = 300, left = 80, right = 70, top = 15, bottom = 35;
     const double plot_w = width - left - right, plot_h = height - top - bottom;
     auto x_of = [&](int k) {
         return laps == 1 ? left + plot_w / 2 : left + plot_w * (k - 1) / (laps - 1);
@@ -296,39 +391,39 @@ std::string chart(const ExportRace& race) {
         return top + plot_h * (1.0 - static_cast<double>(t - grid_low) /
                                          static_cast<double>(grid_high - grid_low));
     };
-    o += "<figure>\n<svg class=\"chart\" viewBox=\"0 0 800 360\" role=\"img\" "
-         "aria-labelledby=\"graf-popis\" xmlns=\"http://www.w3.org/2000/svg\">\n"
-         "<title id=\"graf-popis\">Casy jizdy jednotlivych ucastniku v kolech</title>\n";
+    std::string o = "<figure aria-labelledby=\"" + id + "\">\n<figcaption id=\"" + id + "\">" +
+                    caption +
+                    "</figcaption>\n<svg class=\"chart\" viewBox=\"0 0 800 300\" role=\"img\" "
+                    "aria-labelledby=\"" +
+                    id + "-popis\" xmlns=\"http://www.w3.org/2000/svg\">\n<title id=\"" + id +
+                    "-popis\">Časy jízdy v kolech: " + caption + "</title>\n";
     for (int64_t line = 0; line <= lines; ++line) {
         auto t = static_cast<int32_t>(grid_low + step * line);
         std::string y = format_number(y_of(t));
         o += "<line class=\"grid\" x1=\"" + format_number(left) + "\" y1=\"" + y + "\" x2=\"" +
              format_number(width - right) + "\" y2=\"" + y + "\"/>";
         o += "<text x=\"" + format_number(left - 6) + "\" y=\"" + y +
-             "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + time_text(t) + "</text>\n";
+             "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + short_time(t) + "</text>\n";
     }
     o += "<line class=\"axis\" x1=\"" + format_number(left) + "\" y1=\"" +
          format_number(top + plot_h) + "\" x2=\"" + format_number(width - right) + "\" y2=\"" +
          format_number(top + plot_h) + "\"/>\n";
     for (int k = 1; k <= laps; ++k) {
         bool provisional = race.measuring && k == laps;
-        o += "<text x=\"" + format_number(x_of(k)) + "\" y=\"" + format_number(height - 12) +
-             "\" text-anchor=\"middle\">Kolo " + std::to_string(k) +
-             (provisional ? " (prubezne)" : "") + "</text>\n";
+        o += "<text x=\"" + format_number(x_of(k)) + "\" y=\"" + format_number(height - 10) +
+             "\" text-anchor=\"middle\">" + lap_name(k) + (provisional ? " (průběžně)" : "") +
+             "</text>\n";
     }
     std::string legend = "<ul class=\"legend\">\n";
     int series = 0;
-    for (const Entrant& e : race.entrants) {
-        bool has = false;
-        for (int k = 1; k <= laps; ++k) has = has || chart_time(race, e, k) != no_time;
-        if (!has) continue;
-        const char* colour = palette[series++ % palette_size];
-        std::string who = std::to_string(e.number) + " " + escaped(e.name);
-        o += "<g class=\"rider\" data-number=\"" + std::to_string(e.number) + "\" stroke=\"" +
+    for (const Entrant* e : riders) {
+        const char* colour = palette[series++ % chart_lines];
+        std::string who = std::to_string(e->number) + " " + escaped(e->name);
+        o += "<g class=\"rider\" data-number=\"" + std::to_string(e->number) + "\" stroke=\"" +
              colour + "\" fill=\"" + colour + "\">";
         std::string points;
         for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, e, k);
+            int32_t t = chart_time(race, *e, k);
             if (t == no_time) {
                 // A missed lap breaks the line.
                 if (points.find(' ') != std::string::npos)
@@ -342,87 +437,161 @@ std::string chart(const ExportRace& race) {
         if (points.find(' ') != std::string::npos)
             o += "<polyline fill=\"none\" stroke-width=\"1.5\" points=\"" + points + "\"/>";
         for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, e, k);
+            int32_t t = chart_time(race, *e, k);
             if (t == no_time) continue;
             o += "<circle cx=\"" + format_number(x_of(k)) + "\" cy=\"" + format_number(y_of(t)) +
-                 "\" r=\"3.5\"><title>" + who + ", kolo " + std::to_string(k) + ": " +
-                 time_text(t) + "</title></circle>";
+                 "\" r=\"3.5\"><title>" + who + ", " + lap_name(k) + ": " + short_time(t) +
+                 "</title></circle>";
         }
         o += "</g>\n";
         legend += "<li><span class=\"swatch\" style=\"background:" + std::string(colour) +
                   "\"></span>" + who + "</li>\n";
     }
-    o += "</svg>\n";
-    o += legend + "</ul>\n</figure>\n</section>\n";
+    o += "</svg>\n" + legend + "</ul>\n</figure>\n";
     return o;
 }
 
-std::string race_summary(const ExportRace& race) {
-    std::string o = "<p class=\"meta\">Zahajen " + local_date_time(race.created_at);
-    o += "</p>\n<p class=\"meta\">";
+std::string category_title(const std::string& name) {
+    return name.empty() ? "Bez kategorie" : escaped(name);
+}
+
+// The charts: one per category (the whole field when there is only one),
+// split into charts of at most twelve riders in the order of the results.
+std::string charts(const ExportRace& race) {
+    const int laps = race.laps_completed + (race.measuring ? 1 : 0);
+    std::string o = "<section id=\"graf\">\n<h2>Časy kol</h2>\n";
+    const bool by_category = race.categories.size() > 1;
+    const int groups = by_category ? static_cast<int>(race.categories.size()) : 1;
+    bool any = false;
+    for (int c = 0; c < groups; ++c) {
+        std::vector<const Entrant*> riders;
+        for (const Entrant* e : ranked(race, by_category ? c : -1)) {
+            bool has = false;
+            for (int k = 1; k <= laps; ++k) has = has || chart_time(race, *e, k) != no_time;
+            if (has) riders.push_back(e);
+        }
+        if (riders.empty()) continue;
+        any = true;
+        const int count = static_cast<int>(riders.size());
+        const int parts = (count + chart_lines - 1) / chart_lines;
+        const int per_part = (count + parts - 1) / parts;
+        for (int part = 0; part < parts; ++part) {
+            const int from = part * per_part;
+            const int to = std::min(count, from + per_part);
+            std::vector<const Entrant*> some(riders.begin() + from, riders.begin() + to);
+            std::string caption = by_category
+                                      ? category_title(race.categories[static_cast<size_t>(c)])
+                                      : std::string("Všichni");
+            if (parts > 1)
+                caption +=
+                    ", " + std::to_string(from + 1) + ".–" + std::to_string(to) + ". v pořadí";
+            o += chart(race, some, caption,
+                       "graf-" + std::to_string(c + 1) + "-" + std::to_string(part + 1));
+        }
+    }
+    if (!any) o += "<p class=\"note\">Zatím nejsou žádné časy kol.</p>\n";
+    return o + "</section>\n";
+}
+
+std::string race_summary(const ExportRace& race, bool live) {
+    std::string o;
     if (race.laps_started == 0) {
-        o += "Zavod jeste nebyl odstartovan.";
-    } else if (race.measuring) {
-        o += "Probiha kolo " + std::to_string(race.laps_started) + ", odstartovano v " +
-             local_clock(race.lap_started_at_ms / 1000) +
-             ". Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
+        o += "<p class=\"meta\">Závod ještě nebyl odstartován.";
     } else {
-        o += "Dokoncenych kol: " + std::to_string(race.laps_completed) + ".";
-        if (race.final) {
-            o += " Zavod je ukoncen, konecne vysledky (archiv ulozen " +
-                 local_date_time(race.source.saved_at) + ").";
+        o += "<p class=\"meta\">" + started_text(race.created_at) + ".</p>\n<p class=\"meta\">";
+        if (race.measuring) {
+            o += "Probíhá " + lap_name(race.laps_started) + ", odstartováno v " +
+                 local_clock(race.lap_started_at_ms / 1000) +
+                 ". Dokončená kola: " + std::to_string(race.laps_completed) + ".";
+        } else {
+            o += "Dokončená kola: " + std::to_string(race.laps_completed) + ".";
         }
     }
     if (race.gmethod) o += " Starty G-metodou.";
     o += "</p>\n";
+    if (race.final) {
+        o += "<p class=\"meta final\">Závod je ukončen, výsledky jsou konečné (archiv uložen " +
+             czech_date_time(race.source.saved_at) + ").</p>\n";
+    } else {
+        o += "<p class=\"meta\">Stav k " + czech_date_time(race.exported_at_ms / 1000) + ".</p>\n";
+        if (live)
+            o += "<p class=\"live\">Živé výsledky, stránka se obnovuje každých 10 sekund.</p>\n";
+    }
+    return o;
+}
+
+std::string links(const ExportRace& race, bool categories) {
+    std::string o = "<nav aria-label=\"Části výsledků\">\n<ul>\n";
+    if (race.measuring) o += "<li><a href=\"#probihajici-kolo\">Probíhající kolo</a></li>\n";
+    if (race.laps_completed == 0) {
+        o += "<li><a href=\"#startovni-listina\">Startovní listina</a></li>\n";
+    } else {
+        o += "<li><a href=\"#celkove-poradi\">Celkové pořadí</a></li>\n";
+        if (categories) {
+            for (size_t c = 0; c < race.categories.size(); ++c) {
+                o += "<li><a href=\"#kategorie-" + std::to_string(c + 1) + "\">" +
+                     category_title(race.categories[c]) + "</a></li>\n";
+            }
+        }
+    }
+    o += "<li><a href=\"#graf\">Časy kol</a></li>\n</ul>\n</nav>\n";
     return o;
 }
 
 }  // namespace
 
-std::string html_text(const ExportRace& race, bool live) {
-    const std::string title = race.name.empty() ? "Zavod" : race.name;
-    int columns = 8 + (race.laps_completed >= 2 ? race.laps_completed * 3 : 0);
+std::string html_text(const ExportRace& race, bool watching) {
+    // A finished race no longer changes: no reload and no live text.
+    const bool live = watching && !race.final;
+    const std::string title = race.name.empty() ? "Závod" : race.name;
+    const int columns = 8 + (race.laps_completed >= 2 ? race.laps_completed * 3 : 0);
+    const std::string date = race.laps_started > 0 ? czech_date(race.created_at)
+                                                   : czech_date(race.exported_at_ms / 1000);
+    // One category is the overall table again: no tables of its own.
+    const bool categories = race.categories.size() > 1;
     std::string o =
         "<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     if (live) o += "<meta http-equiv=\"refresh\" content=\"10\">\n";
     o += "<meta name=\"generator\" content=\"lapo-export\">\n";
-    o += "<title>" + escaped(title) + " - vysledky</title>\n<style>\n" + page_size_rule(columns) +
-         style_sheet + "</style>\n</head>\n<body>\n<header>\n<h1>" + escaped(title) + "</h1>\n" +
-         race_summary(race);
-    o += "<p class=\"meta\">Stav k " + local_date_time(race.exported_at_ms / 1000) + ":" +
-         local_clock(race.exported_at_ms / 1000).substr(6, 2) + "</p>\n";
-    if (live) o += "<p class=\"live\">Zive vysledky, stranka se obnovuje kazdych 10 sekund.</p>\n";
-    o += "</header>\n<main>\n";
+    o +=
+        "<title>" + escaped(title) + " – výsledky</title>\n<style>\n" +
+        page_rule(columns, title, date) + style_sheet +
+        ".visually-hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; "
+        "clip-path: inset(50%); white-space: nowrap; }\n</style>\n</head>\n<body>\n<header>\n<h1>" +
+        escaped(title) + "</h1>\n" + race_summary(race, live) + "</header>\n" +
+        links(race, categories) + "<main>\n";
     if (race.measuring) {
-        o += "<section id=\"probihajici-kolo\">\n<h2>Kolo " + std::to_string(race.laps_started) +
-             " - prubezne casy</h2>\n<p class=\"note\">Ubehlo " + time_text(race.lap_elapsed) +
-             ", v cili " + std::to_string(race.finishes_recorded) + " dojezdu";
+        o += "<section id=\"probihajici-kolo\">\n<h2>" + lap_name(race.laps_started) +
+             " – průběžné časy</h2>\n<p class=\"note\">Uběhlo " + short_time(race.lap_elapsed) +
+             ", v cíli " + std::to_string(race.finishes_recorded) + " " +
+             finishes_words(race.finishes_recorded);
         if (race.finishes_without_number > 0) {
-            o += ", z toho " + std::to_string(race.finishes_without_number) + " bez cisla";
+            o += ", z toho " + std::to_string(race.finishes_without_number) + " bez čísla";
         }
-        o += ". Casy a poradi plati az po ukonceni kola.</p>\n" + current_lap_table(race) +
+        o += ". Časy a pořadí platí až po ukončení kola.</p>\n" + current_lap_table(race) +
              "</section>\n";
     }
     if (race.laps_completed == 0) {
-        o += "<section id=\"startovni-listina\">\n<h2>Startovni listina</h2>\n" +
+        o += "<section id=\"startovni-listina\">\n<h2>Startovní listina</h2>\n" +
              start_list_table(race) + "</section>\n";
     } else {
-        std::string heading = race.laps_completed == 1 ? "Poradi" : "Celkove poradi";
-        if (race.measuring) heading += " po kole " + std::to_string(race.laps_completed);
+        std::string heading = race.laps_completed == 1 ? "Pořadí" : "Celkové pořadí";
+        if (race.measuring) heading += " po " + std::to_string(race.laps_completed) + ". kole";
         o += "<section id=\"celkove-poradi\">\n<h2>" + heading + "</h2>\n" +
-             results_table(race, -1) + "</section>\n";
-        for (size_t c = 0; c < race.categories.size(); ++c) {
-            const std::string& name = race.categories[c];
-            o += "<section class=\"category\" id=\"kategorie-" + std::to_string(c + 1) +
-                 "\">\n<h2>Kategorie " + (name.empty() ? "(bez kategorie)" : escaped(name)) +
-                 "</h2>\n" + results_table(race, static_cast<int>(c)) + "</section>\n";
+             results_table(race, -1, heading) + "</section>\n";
+        if (categories) {
+            for (size_t c = 0; c < race.categories.size(); ++c) {
+                std::string name = "Kategorie " + category_title(race.categories[c]);
+                o += "<section class=\"category\" id=\"kategorie-" + std::to_string(c + 1) +
+                     "\">\n<h2>" + name + "</h2>\n" +
+                     results_table(race, static_cast<int>(c), name) + "</section>\n";
+            }
         }
-        o += "<p class=\"note\">PK: poradi v kategorii, PC: celkove poradi. Znak = oznacuje "
-             "shodne umisteni se stejnym casem.</p>\n";
+        o += "<p class=\"note\">PK: pořadí v kategorii, PC: celkové pořadí, ztráta: za nejlepším "
+             "časem tabulky. Znak = označuje shodné umístění se stejným časem.</p>\n";
     }
-    o += chart(race);
-    o += "</main>\n<footer>Lapo v1.06, vysledky z lapo-export</footer>\n</body>\n</html>\n";
+    o += charts(race);
+    o += "</main>\n<footer>Lapo v1.06, výsledky z lapo-export</footer>\n</body>\n</html>\n";
     return o;
 }

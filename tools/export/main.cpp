@@ -1,10 +1,13 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
 #include <dirent.h>
+#include <getopt.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
 #include "race_source.hpp"
+#include "text_output.hpp"
 
 namespace {
 
@@ -35,29 +39,78 @@ constexpr int settle_limit_ms = 400;
 // the course, how long the lap has run.
 constexpr int measuring_refresh_ms = 10000;
 
-const char* const usage_text =
-    "Pouziti: lapo-export [volby] [SNIMEK]\n"
-    "Vysledky zavodu ze snimku lapo.dat (vychozi, v aktualni slozce), z archivu\n"
-    "lapoNNN.dat nebo ze slozky zavodu jako CSV, HTML a JSON. Bez voleb vystupu\n"
-    "zapise lapo.csv, lapo.html a lapo.json vedle snimku.\n"
-    "  --csv SOUBOR    vysledky jako CSV (- je standardni vystup)\n"
-    "  --html SOUBOR   vysledky jako stranka HTML\n"
-    "  --json SOUBOR   vysledky jako JSON\n"
-    "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
-    "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
-    "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
-    "  --help          tento text\n"
-    "  --version       verze programu\n"
-    "Navratove hodnoty: 0 v poradku, 1 chybne volby, 2 snimek nejde precist nebo je\n"
-    "poskozeny, 3 vystup nejde zapsat.\n";
+struct Options;
+// An output's bytes, whole; a writer that fails says why and the old file
+// stays as it was.
+using Writer = std::string (*)(const ExportRace& race, const Options& options, std::string& why);
 
 struct Options {
     std::string snapshot = "lapo.dat";
-    std::string csv, html, json;
+    // One per row of the outputs table; empty when not asked for.
+    std::string csv, html, json, text;
     bool watch = false;
     bool fixed_time = false;
     int64_t at_seconds = 0;
 };
+
+std::string write_csv(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
+    return csv_text(race);
+}
+std::string write_html(const ExportRace& race, const Options& options, std::string& /*why*/) {
+    return html_text(race, options.watch);
+}
+std::string write_json(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
+    return json_text(race);
+}
+std::string write_text(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
+    return text_results(race);
+}
+
+// Every output the export writes: its option (--NAME FILE), where its file
+// name is kept, the name beside the snapshot when no output is named
+// (nullptr: only when asked for), its line of the usage text and its writer.
+struct Output {
+    const char* option;
+    std::string Options::*file;
+    const char* default_name;
+    const char* help;
+    Writer write;
+};
+const Output outputs[] = {
+    {"csv", &Options::csv, "lapo.csv", "vysledky jako CSV (- je standardni vystup)", write_csv},
+    {"html", &Options::html, "lapo.html", "vysledky jako stranka HTML", write_html},
+    {"json", &Options::json, "lapo.json", "vysledky jako JSON", write_json},
+    {"text", &Options::text, nullptr,
+     "vysledky jako prosty text k tisku (lapo-export --text - | lp)", write_text},
+};
+constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]);
+
+// getopt_long's codes of the options that are not outputs; an output's code
+// is first_output + its row.
+enum OptionCode : int { code_help = 'h', code_watch = 256, code_at, code_version, first_output };
+
+std::string usage_text() {
+    std::string text =
+        "Pouziti: lapo-export [volby] [SNIMEK]\n"
+        "Vysledky zavodu ze snimku lapo.dat (vychozi, v aktualni slozce), z archivu\n"
+        "lapoNNN.dat nebo ze slozky zavodu. Bez voleb vystupu zapise lapo.csv,\n"
+        "lapo.html a lapo.json vedle snimku.\n";
+    for (const Output& output : outputs) {
+        std::string left = std::string("  --") + output.option + " SOUBOR";
+        left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
+        text += left + output.help + "\n";
+    }
+    text +=
+        "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
+        "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
+        "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
+        "  --help          tento text\n"
+        "  --version       verze programu\n"
+        "Jmeno souboru zacinajici pomlckou piste jako ./-jmeno.\n"
+        "Navratove hodnoty: 0 v poradku, 1 chybne volby, 2 snimek nejde precist nebo je\n"
+        "poskozeny, 3 vystup nejde zapsat.\n";
+    return text;
+}
 
 // Two paths in one folder, however they are spelled.
 bool same_folder(const std::string& a, const std::string& b) {
@@ -127,64 +180,98 @@ std::string race_file_behind(const std::string& output, const Options& options) 
     std::exit(exit_usage);
 }
 
+// The long options that a prefix given on the command line could mean.
+std::vector<std::string> options_starting(const std::string& prefix, const option* table) {
+    std::vector<std::string> names;
+    for (const option* o = table; o->name != nullptr; ++o)
+        if (std::string(o->name).rfind(prefix, 0) == 0)
+            names.push_back(std::string("--") + o->name);
+    return names;
+}
+
+// The option as the user wrote it, without its value.
+std::string as_written(const char* argument) {
+    std::string written = argument;
+    size_t equals = written.find('=');
+    if (written.rfind("--", 0) == 0 && equals != std::string::npos) written.resize(equals);
+    return written;
+}
+
 Options parse(int argc, char** argv) {
+    std::vector<option> table;
+    for (int row = 0; row < output_count; ++row)
+        table.push_back({outputs[row].option, required_argument, nullptr, first_output + row});
+    table.push_back({"watch", no_argument, nullptr, code_watch});
+    table.push_back({"at", required_argument, nullptr, code_at});
+    table.push_back({"help", no_argument, nullptr, code_help});
+    table.push_back({"version", no_argument, nullptr, code_version});
+    table.push_back({nullptr, 0, nullptr, 0});
+    auto name_of = [&](int code) {
+        for (const option& o : table)
+            if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+        return std::string("-") + static_cast<char>(code);
+    };
+
     Options options;
-    bool snapshot_named = false;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        // --csv=FILE as well as --csv FILE.
-        std::string inline_value;
-        bool has_inline = false;
-        size_t equals = a.find('=');
-        if (!options_ended && a.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inline_value = a.substr(equals + 1);
-            a.resize(equals);
-            has_inline = true;
+    opterr = 0;  // the messages are ours, in Czech
+    optind = 1;
+    for (;;) {
+        int code = getopt_long(argc, argv, ":h", table.data(), nullptr);
+        if (code == -1) break;
+        if (code == ':') {
+            if (optopt == code_at) usage_error("--at potrebuje pocet sekund od 1970");
+            usage_error(name_of(optopt) + " potrebuje jmeno souboru");
         }
-        auto value = [&](const char* option) {
-            if (!has_inline && i + 1 >= argc)
-                usage_error(std::string(option) + " potrebuje jmeno souboru");
-            std::string v = has_inline ? inline_value : argv[++i];
-            has_inline = false;
-            if (v.empty()) usage_error(std::string(option) + " potrebuje jmeno souboru");
-            return v;
-        };
-        if (!options_ended && a == "--csv") {
-            options.csv = value("--csv");
-        } else if (!options_ended && a == "--html") {
-            options.html = value("--html");
-        } else if (!options_ended && a == "--json") {
-            options.json = value("--json");
-        } else if (has_inline && a != "--at") {
-            usage_error("volba " + a + " nebere hodnotu");
-        } else if (!options_ended && a == "--watch") {
-            options.watch = true;
-        } else if (!options_ended && a == "--at") {
-            std::string v = value("--at");
+        if (code == '?') {
+            std::string written = as_written(argv[optind - 1]);
+            bool long_option = written.rfind("--", 0) == 0;
+            // A known long option that is given a value it does not take.
+            if (optopt != 0 && long_option)
+                usage_error("volba " + name_of(optopt) + " nebere hodnotu");
+            if (optopt != 0)
+                usage_error("neznama volba -" + std::string(1, static_cast<char>(optopt)));
+            std::vector<std::string> meant = long_option
+                                                 ? options_starting(written.substr(2), table.data())
+                                                 : std::vector<std::string>{};
+            if (meant.size() > 1) {
+                std::string list;
+                for (const std::string& name : meant) list += (list.empty() ? "" : ", ") + name;
+                usage_error("volba " + written + " je nejednoznacna: " + list);
+            }
+            usage_error("neznama volba " + written);
+        }
+        if (code >= first_output && code < first_output + output_count) {
+            const Output& output = outputs[code - first_output];
+            std::string file = optarg;
+            // "--csv --json x" is an output without its name, not a file "--json".
+            if (file.empty() || (file[0] == '-' && file != "-")) {
+                usage_error(std::string("--") + output.option + " potrebuje jmeno souboru" +
+                            (file.empty() ? "" : ", ne \"" + file + "\""));
+            }
+            options.*output.file = file;
+            continue;
+        }
+        switch (code) {
+        case code_watch: options.watch = true; break;
+        case code_at: {
+            std::string v = optarg;
             char* end = nullptr;
             long long seconds = std::strtoll(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end != 0 || seconds < 0 || seconds > INT32_MAX)
+            if (v.empty() || end == v.c_str() || *end != 0 || seconds < 0 || seconds > INT32_MAX)
                 usage_error("--at potrebuje pocet sekund od 1970, ne \"" + v + "\"");
             options.fixed_time = true;
             options.at_seconds = seconds;
-        } else if (!options_ended && (a == "--help" || a == "-h")) {
-            std::fputs(usage_text, stdout);
-            std::exit(0);
-        } else if (!options_ended && a == "--version") {
-            std::puts("lapo-export (Lapo v1.06)");
-            std::exit(0);
-        } else if (!options_ended && a == "--") {
-            options_ended = true;
-        } else if (!options_ended && a.size() > 1 && a[0] == '-') {
-            usage_error("neznama volba " + a);
-        } else if (snapshot_named) {
-            usage_error("jen jeden snimek, navic je \"" + a + "\"");
-        } else {
-            options.snapshot = a;
-            snapshot_named = true;
+            break;
+        }
+        case code_help: std::fputs(usage_text().c_str(), stdout); std::exit(0);
+        case code_version: std::puts("lapo-export (Lapo v1.06)"); std::exit(0);
+        default: usage_error("neznama volba " + as_written(argv[optind - 1]));
         }
     }
+    bool snapshot_named = optind < argc;
+    if (optind + 1 < argc)
+        usage_error(std::string("jen jeden snimek, navic je \"") + argv[optind + 1] + "\"");
+    if (snapshot_named) options.snapshot = argv[optind];
     // A race folder stands for its working snapshot.
     struct stat named {};
     if (snapshot_named && stat(options.snapshot.c_str(), &named) == 0 && S_ISDIR(named.st_mode)) {
@@ -192,29 +279,32 @@ Options parse(int argc, char** argv) {
             options.snapshot.pop_back();
         options.snapshot += options.snapshot == "/" ? "lapo.dat" : "/lapo.dat";
     }
-    if (options.csv.empty() && options.html.empty() && options.json.empty()) {
-        options.csv = beside(options.snapshot, "lapo.csv");
-        options.html = beside(options.snapshot, "lapo.html");
-        options.json = beside(options.snapshot, "lapo.json");
+    bool any_named = false;
+    for (const Output& output : outputs) any_named = any_named || !(options.*output.file).empty();
+    if (!any_named) {
+        for (const Output& output : outputs)
+            if (output.default_name != nullptr)
+                options.*output.file = beside(options.snapshot, output.default_name);
     }
-    const std::string* outputs[] = {&options.csv, &options.html, &options.json};
-    for (int first = 0; first < 3; ++first) {
-        for (int second = first + 1; second < 3; ++second) {
-            const std::string& name = *outputs[first];
-            if (!name.empty() && name != "-" && name == *outputs[second])
+    int to_stdout = 0;
+    for (int first = 0; first < output_count; ++first) {
+        const std::string& name = options.*outputs[first].file;
+        to_stdout += name == "-";
+        for (int second = first + 1; second < output_count; ++second) {
+            if (!name.empty() && name != "-" && name == options.*outputs[second].file)
                 usage_error("dva vystupy do jednoho souboru " + name);
         }
     }
-    int to_stdout = (options.csv == "-") + (options.html == "-") + (options.json == "-");
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
     // A race file's name is never a sensible output, in any folder.
-    for (const std::string* out : {&options.csv, &options.html, &options.json}) {
-        if (*out == "-" || out->empty()) continue;
-        if (names_race_file(*out, options))
-            usage_error("vystup " + *out + " ma jmeno souboru zavodu, zvolte jine");
-        std::string behind = race_file_behind(*out, options);
-        if (!behind.empty()) usage_error("vystup " + *out + " by prepsal soubor zavodu " + behind);
+    for (const Output& output : outputs) {
+        const std::string& out = options.*output.file;
+        if (out == "-" || out.empty()) continue;
+        if (names_race_file(out, options))
+            usage_error("vystup " + out + " ma jmeno souboru zavodu, zvolte jine");
+        std::string behind = race_file_behind(out, options);
+        if (!behind.empty()) usage_error("vystup " + out + " by prepsal soubor zavodu " + behind);
     }
     return options;
 }
@@ -260,9 +350,18 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
             ok = false;
         }
     };
-    put(options.csv, csv_text(results));
-    put(options.html, html_text(results, options.watch));
-    put(options.json, json_text(results));
+    for (const Output& output : outputs) {
+        const std::string& path = options.*output.file;
+        if (path.empty()) continue;
+        std::string failed;
+        std::string bytes = output.write(results, options, failed);
+        if (!failed.empty()) {
+            std::fprintf(stderr, "lapo-export: %s: %s\n", path.c_str(), failed.c_str());
+            ok = false;
+            continue;
+        }
+        put(path, bytes);
+    }
     return ok ? Outcome::written : Outcome::output_failed;
 }
 
@@ -338,6 +437,9 @@ int watch(const Options& options, std::vector<const char*>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that quits early (a pipe, a FIFO) is a failed write, said
+    // and told by the exit status, not the end of the program.
+    signal(SIGPIPE, SIG_IGN);
     Options options = parse(argc, argv);
     std::vector<const char*> names;
     std::string own;

@@ -71,7 +71,8 @@ bool write_output(const std::string& named, const std::string& text, std::string
     }
     std::string path = named;
     struct stat info {};
-    if (stat(named.c_str(), &info) == 0) {
+    bool replacing = stat(named.c_str(), &info) == 0;
+    if (replacing) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
             return write_in_place(named, text, why);
         if (!S_ISREG(info.st_mode)) {
@@ -92,6 +93,14 @@ bool write_output(const std::string& named, const std::string& text, std::string
     if (fd < 0) {
         why = named + ": nejde vytvorit docasny soubor " + temporary + ": " + failure_text(errno);
         return false;
+    }
+    // The file replaced keeps its mode and group (and its owner where we
+    // may give it): a web server that reads by group is not locked out.
+    if (replacing) {
+        if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+            [[maybe_unused]] int kept = fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+        }
+        fchmod(fd, info.st_mode & 07777);
     }
     bool ok = write_all(fd, text) && fsync(fd) == 0;
     int saved = errno;

@@ -18,12 +18,25 @@ addEventListener("load", () => {
         }
     }
     const numbers = (scope) =>
-        [...scope.querySelectorAll('tbody td[data-label="C."]')].map((td) => td.textContent);
+        [...scope.querySelectorAll('tbody td[data-label="Č."]')].map((td) => td.textContent);
+    // The cells of a column with a value that show, whole, inside the
+    // window's width.
+    const shown = (scope, selector) =>
+        [...scope.querySelectorAll(selector)].filter((td) => {
+            if (td.textContent.trim() === "") return false;
+            const box = td.getBoundingClientRect();
+            return box.width > 0 && box.left >= -0.5 && box.right <= width + 0.5;
+        }).length;
     const sections = {};
     for (const id of ["celkove-poradi", "probihajici-kolo", "startovni-listina"]) {
         const section = document.getElementById(id);
         if (section) {
-            sections[id] = {tables: section.querySelectorAll("table").length, numbers: numbers(section)};
+            sections[id] = {
+                tables: section.querySelectorAll("table").length,
+                numbers: numbers(section),
+                totals_shown: shown(section, "tbody td.total"),
+                rows: section.querySelectorAll("tbody tr").length,
+            };
         }
     }
     const categories = [...document.querySelectorAll("section.category")].map((section) => ({
@@ -32,14 +45,18 @@ addEventListener("load", () => {
         tables: section.querySelectorAll("table").length,
         numbers: numbers(section),
     }));
-    const svg = document.querySelector("#graf svg.chart");
+    const charts = [...document.querySelectorAll("#graf svg.chart")].map((svg) =>
+        [...svg.querySelectorAll("g.rider")].map((g) => g.dataset.number));
+    const links = [...document.querySelectorAll("nav a")].map((a) => a.getAttribute("href"));
     const report = {
         innerWidth: width,
         scrollWidth: document.documentElement.scrollWidth,
+        scrollHeight: document.documentElement.scrollHeight,
         wide: wide.slice(0, 20),
         sections,
         categories,
-        chart: svg ? [...svg.querySelectorAll("g.rider")].map((g) => g.dataset.number) : null,
+        charts,
+        links,
     };
     const pre = document.createElement("pre");
     pre.id = "layout-report";

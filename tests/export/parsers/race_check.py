@@ -12,9 +12,14 @@
   race_check.py dom DUMP WIDTH
       checks the layout report that layout_probe.js left in a page dumped
       by the browser at WIDTH px
-  race_check.py pdf FILE
-      checks that the printed page is A4, a page for the results, one for
-      each category and one for the chart
+  race_check.py final DUMP WIDTH JSON
+      checks the layout report of the final page of a whole field (its
+      JSON export beside it) at WIDTH px
+  race_check.py axe DUMP WHAT
+      checks that axe-core, run in the dumped page, found no violation
+  race_check.py pdf FILE JSON
+      checks that the printed page is A4, that its first page holds result
+      rows and that every page names the race and its number
 
 Prints what failed and exits 1 on the first failure.
 """
@@ -26,7 +31,6 @@ import io
 import json
 import re
 import sys
-import zlib
 
 # number, start in tenths, category, name as lapo shows it.
 ENTRANTS = [
@@ -233,16 +237,7 @@ def check_schema(doc, schema_path):
 
 
 def check_dom(dump_path, width):
-    dump = open(dump_path, encoding="utf-8").read()
-    found = re.search(r'<pre id="layout-report">(.*?)</pre>', dump, re.S)
-    check(found, f"the page dumped at {width} px has no layout report (the probe did not run)")
-    report = json.loads(html.unescape(found.group(1)))
-    check(report["innerWidth"] == width,
-          f"viewport is {report['innerWidth']} px wide, not {width}")
-    check(report["scrollWidth"] <= report["innerWidth"],
-          f"page scrolls sideways at {width} px: scrollWidth {report['scrollWidth']}")
-    check(not report["wide"], f"elements past the viewport at {width} px:\n  " +
-          "\n  ".join(report["wide"]))
+    report = layout_report(dump_path, width)
     members = lambda cat: [str(n) for n, _, c, _ in ENTRANTS if c == cat]
     everybody = [str(n) for n, _, _, _ in ENTRANTS]
     overall = report["sections"].get("celkove-poradi")
@@ -257,41 +252,104 @@ def check_dom(dump_path, width):
     for c, name in zip(cats, ["Muzi", 'Zeny "B"']):
         check(c["tables"] == 1 and sorted(c["numbers"]) == sorted(members(name)),
               f"category section {c}")
-    # A line for each rider with a time in either lap: not 4 and 14.
-    check(report["chart"] is not None, "no svg chart in #graf")
-    check(sorted(report["chart"], key=int) == ["1", "2", "3", "11", "12", "13"],
-          f"chart rider groups: {report['chart']}")
+    check_links(report)
+    # A chart per category, a line for each rider with a time in either lap:
+    # not 4 and 14.
+    check([sorted(c, key=int) for c in report["charts"]] == [["1", "2", "3"], ["11", "12", "13"]],
+          f"chart rider groups: {report['charts']}")
+
+
+def check_links(report):
+    wanted = ["#celkove-poradi"] + [f"#{c['id']}" for c in report["categories"]] + ["#graf"]
+    check(all(link in report["links"] for link in wanted),
+          f"the links {report['links']} do not reach every table: {wanted}")
+
+
+def check_final(dump_path, width, json_path):
+    """The final page of a whole field: nothing past the edge, the total of
+    every rider with one in view at 1280 px, at most 12,000 px tall on a
+    phone, charts of at most 12 lines with every rider who has a time."""
+    report = layout_report(dump_path, width)
+    doc = json.load(open(json_path, encoding="utf-8"))
+    entrants = doc["entrants"]
+    overall = report["sections"].get("celkove-poradi")
+    check(overall and overall["rows"] == len(entrants), f"overall results: {overall}")
+    with_total = sum(e["total"]["time"] is not None for e in entrants)
+    if width >= 1280:
+        check(overall["totals_shown"] == with_total,
+              f"at {width} px {overall['totals_shown']} of {with_total} totals are in view")
+    if width <= 375:
+        check(report["scrollHeight"] <= 12000,
+              f"the page is {report['scrollHeight']} px tall at {width} px, more than 12,000")
+    check(len(report["categories"]) == len(doc["categories"]),
+          f"{len(report['categories'])} category tables for {len(doc['categories'])} categories")
+    check_links(report)
+    check(all(0 < len(c) <= 12 for c in report["charts"]),
+          f"chart sizes {[len(c) for c in report['charts']]}")
+    charted = sorted(int(n) for c in report["charts"] for n in c)
+    timed = sorted(e["number"] for e in entrants if any(l["time"] is not None for l in e["laps"]))
+    check(charted == timed, f"charted riders {charted} are not those with a time {timed}")
+    return report
+
+
+def layout_report(dump_path, width):
+    dump = open(dump_path, encoding="utf-8").read()
+    found = re.search(r'<pre id="layout-report">(.*?)</pre>', dump, re.S)
+    check(found, f"the page dumped at {width} px has no layout report (the probe did not run)")
+    report = json.loads(html.unescape(found.group(1)))
+    check(report["innerWidth"] == width,
+          f"viewport is {report['innerWidth']} px wide, not {width}")
+    check(report["scrollWidth"] <= report["innerWidth"],
+          f"page scrolls sideways at {width} px: scrollWidth {report['scrollWidth']}")
+    check(not report["wide"], f"elements past the viewport at {width} px:\n  " +
+          "\n  ".join(report["wide"]))
+    return report
+
+
+def check_axe(dump_path, what):
+    dump = open(dump_path, encoding="utf-8").read()
+    found = re.search(r'<pre id="axe-report">(.*?)</pre>', dump, re.S)
+    check(found, f"{what}: no axe report in the dumped page (axe did not run)")
+    violations = json.loads(html.unescape(found.group(1)))
+    check(isinstance(violations, list), f"{what}: axe failed: {violations}")
+    check(not violations, f"{what}: axe reports\n  " + "\n  ".join(
+        f"{v['impact']} {v['id']} ({v['nodes']}x, {', '.join(v['first'])}): {v['help']}"
+        for v in violations))
 
 
 # --- PDF
 
 
-def check_pdf(path):
+def check_pdf(path, json_path):
+    """A4 pages; the first holds result rows, and every page names the race
+    (its margin boxes, text that pdftotext reads back)."""
+    import subprocess
     data = open(path, "rb").read()
     check(data.startswith(b"%PDF-"), "the printed page is not a PDF")
-    bodies = [data]
-    # Page objects may sit in compressed object streams.
-    for stream in re.finditer(rb"stream\r?\n(.*?)endstream", data, re.S):
-        try:
-            bodies.append(zlib.decompress(stream.group(1)))
-        except zlib.error:
-            pass
-    boxes = []
-    for body in bodies:
-        for box in re.finditer(rb"/MediaBox\s*\[\s*([-\d.\s]+)\]", body):
-            boxes.append([float(v) for v in box.group(1).split()])
-    pages = 0
-    for body in bodies:
-        pages += len(re.findall(rb"/Type\s*/Page(?!s)\b", body))
-    check(pages > 0 and boxes, f"no pages in the PDF ({pages} pages, {len(boxes)} boxes)")
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, check=True).stdout
+    pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    check(pages > 0, "no pages in the PDF")
     a4 = (595.28, 841.89)
-    for box in boxes:
-        w, h = box[2] - box[0], box[3] - box[1]
+    sizes = subprocess.run(["pdfinfo", "-f", "1", "-l", str(pages), path], capture_output=True,
+                           text=True, check=True).stdout
+    for w, h in re.findall(r"size:\s+([\d.]+) x ([\d.]+) pts", sizes):
+        w, h = float(w), float(h)
         # Portrait, or landscape for the wide tables of many laps.
         check(any(abs(w - a) < 2 and abs(h - b) < 2 for a, b in (a4, a4[::-1])),
               f"a PDF page is {w:.1f} x {h:.1f} pt, not A4 {a4[0]} x {a4[1]}")
-    # Sections run on from page to page; none is split where it fits a page.
-    check(pages >= 1, f"the print has {pages} pages")
+    doc = json.load(open(json_path, encoding="utf-8"))
+    race = doc["race"]["name"]
+    names = [e["name"] for e in doc["entrants"]]
+    for page in range(1, pages + 1):
+        text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-layout", path, "-"],
+                              capture_output=True, text=True, check=True).stdout
+        check(race in text, f"page {page} of {pages} does not name the race {race!r}")
+        check(re.search(rf"Strana {page} z {pages}\b", text),
+              f"page {page} of {pages} has no page number")
+        if page == 1:
+            rows = sum(name in text for name in names)
+            check(rows >= min(3, len(names)),
+                  f"the first page holds {rows} result rows:\n{text}")
     return pages
 
 
@@ -319,8 +377,12 @@ def main(argv):
                 f.write(page.replace("</body>", f"<script>\n{probe}</script>\n</body>"))
         elif argv[1] == "dom":
             check_dom(argv[2], int(argv[3]))
+        elif argv[1] == "final":
+            check_final(argv[2], int(argv[3]), argv[4])
+        elif argv[1] == "axe":
+            check_axe(argv[2], argv[3])
         elif argv[1] == "pdf":
-            print(check_pdf(argv[2]))
+            print(check_pdf(argv[2], argv[3]))
         else:
             raise Failure(f"unknown check {argv[1]}")
     except Failure as failure:

@@ -1,0 +1,202 @@
+// Plain text of the results.
+#include "text_output.hpp"
+
+#include <algorithm>
+
+#include "export_text.hpp"
+
+namespace {
+
+constexpr int page_width = 100;
+// The laps' line starts under the name.
+constexpr int lap_indent = 11;
+
+std::string padded(const std::string& text, int width, bool right) {
+    int fill = std::max(0, width - text_columns(text));
+    return right ? std::string(static_cast<size_t>(fill), ' ') + text
+                 : text + std::string(static_cast<size_t>(fill), ' ');
+}
+
+int widest(const std::vector<std::string>& texts, int at_least) {
+    int width = at_least;
+    for (const std::string& t : texts) width = std::max(width, text_columns(t));
+    return width;
+}
+
+const char* status_words(EntrantStatus status) {
+    switch (status) {
+    case EntrantStatus::finished: return "dojel";
+    case EntrantStatus::missed_lap: return "vynechal kolo";
+    case EntrantStatus::not_started: return "nestartoval";
+    case EntrantStatus::on_course: return "na trati";
+    }
+    return "nestartoval";
+}
+
+std::string lap_name(int k) { return std::to_string(k) + ". kolo"; }
+
+std::string category_title(const std::string& name) {
+    return name.empty() ? "Bez kategorie" : without_controls(name);
+}
+
+// One table: its title, the column heading and a row per entrant. The time
+// behind is to the table's best.
+std::string results_table(const ExportRace& race, int category, const std::string& title) {
+    const bool overall = category < 0;
+    const int laps = race.laps_completed >= 2 ? race.laps_completed : 0;
+    const auto rows = ranked(race, category);
+    const int32_t best_total = best_time(rows, [](const Entrant& e) { return e.total.time; });
+
+    struct Row {
+        std::string place, number, name, category, total, behind, state;
+        std::vector<std::string> laps;
+    };
+    std::vector<Row> cells;
+    std::vector<int32_t> best_lap;
+    for (int k = 0; k < laps; ++k) {
+        best_lap.push_back(
+            best_time(rows, [k](const Entrant& e) { return e.laps[static_cast<size_t>(k)].time; }));
+    }
+    for (const Entrant* e : rows) {
+        Row r;
+        r.place = placing_text(overall ? e->total.overall : e->total.category);
+        r.number = std::to_string(e->number);
+        r.name = without_controls(e->name);
+        r.category = without_controls(e->category);
+        r.total = short_time(e->total.time);
+        r.behind = behind_text(e->total.time, best_total);
+        r.state = status_words(e->status);
+        for (int k = 0; k < laps; ++k) {
+            const RideResult& lap = e->laps[static_cast<size_t>(k)];
+            std::string placing = placing_text(overall ? lap.overall : lap.category);
+            r.laps.push_back(lap.time == no_time ? "" : short_time(lap.time) + " " + placing);
+        }
+        cells.push_back(r);
+    }
+    auto column = [&](std::string Row::*field) {
+        std::vector<std::string> texts;
+        for (const Row& r : cells) texts.push_back(r.*field);
+        return texts;
+    };
+    const char* total_name = laps > 0 ? "Celkem" : "Čas jízdy";
+    const int w_place = widest(column(&Row::place), 4);
+    const int w_number = widest(column(&Row::number), 3);
+    const int w_name = widest(column(&Row::name), 5);
+    const int w_category = overall ? widest(column(&Row::category), 9) : 0;
+    const int w_total = widest(column(&Row::total), text_columns(total_name));
+    const int w_behind = widest(column(&Row::behind), 6);
+    const int w_state = widest(column(&Row::state), 4);
+    // Each lap's time with its placing: "5:10.0 3=", the placings in a column.
+    int w_lap_time = 0;
+    for (const Entrant* e : rows) {
+        for (int k = 0; k < laps; ++k)
+            w_lap_time = std::max(w_lap_time,
+                                  text_columns(short_time(e->laps[static_cast<size_t>(k)].time)));
+    }
+    // The heading stands over the time; the placing follows it.
+    const int w_time = std::max(w_lap_time, text_columns(lap_name(laps)));
+    const int w_lap = w_time + 5;
+    auto lap_cell = [&](const std::string& text) {
+        if (text.empty()) return padded("", w_lap, false);
+        size_t blank = text.find(' ');
+        return padded(text.substr(0, blank), w_time, true) + " " +
+               padded(text.substr(blank + 1), 4, false);
+    };
+    auto main_line = [&](const std::string& place, const std::string& number,
+                         const std::string& name, const std::string& cat, const std::string& total,
+                         const std::string& behind) {
+        std::string line = padded(place, w_place, true) + "  " + padded(number, w_number, true) +
+                           "  " + padded(name, w_name, false);
+        if (overall) line += "  " + padded(cat, w_category, false);
+        line += "  " + padded(total, w_total, true) + "  " + padded(behind, w_behind, true);
+        return line;
+    };
+    const int main_width = text_columns(main_line("", "", "", "", "", ""));
+    const int laps_width = laps * (w_lap + 2);
+    const bool folded = main_width + laps_width + 2 + w_state > page_width;
+
+    std::string heading = main_line("Poř.", "Č.", "Jméno", "Kategorie", total_name, "Ztráta");
+    std::string lap_heading;
+    for (int k = 1; k <= laps; ++k)
+        lap_heading += "  " + padded(lap_name(k), w_time, true) + std::string(5, ' ');
+    if (!folded) heading += lap_heading;
+    while (!lap_heading.empty() && lap_heading.back() == ' ') lap_heading.pop_back();
+    heading += "  Stav";
+    std::string o = title + "\n\n" + heading + "\n";
+    if (folded) o += std::string(lap_indent - 2, ' ') + lap_heading + "\n";
+    int rule = text_columns(heading);
+    if (folded) rule = std::max(rule, lap_indent + laps_width - 2);
+    o += std::string(static_cast<size_t>(std::min(rule, page_width)), '-') + "\n";
+    for (const Row& r : cells) {
+        std::string line = main_line(r.place, r.number, r.name, r.category, r.total, r.behind);
+        std::string lap_line;
+        for (const std::string& lap : r.laps) lap_line += "  " + lap_cell(lap);
+        if (!folded) line += lap_line;
+        line += "  " + r.state;
+        o += line + "\n";
+        if (folded) {
+            std::string below = std::string(lap_indent - 2, ' ') + lap_line;
+            while (!below.empty() && below.back() == ' ') below.pop_back();
+            if (!below.empty()) o += below + "\n";
+        }
+    }
+    return o;
+}
+
+std::string start_list(const ExportRace& race) {
+    std::vector<const Entrant*> rows;
+    for (const Entrant& e : race.entrants) rows.push_back(&e);
+    std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
+        return a->start_time < b->start_time;
+    });
+    int w_name = 5;
+    for (const Entrant* e : rows)
+        w_name = std::max(w_name, text_columns(without_controls(e->name)));
+    std::string heading = padded("Č.", 3, true) + "  " + padded("Jméno", w_name, false) + "  " +
+                          padded("Start", 9, true) + "  Kategorie";
+    std::string o = "Startovní listina\n\n" + heading + "\n" +
+                    std::string(static_cast<size_t>(text_columns(heading)), '-') + "\n";
+    for (const Entrant* e : rows) {
+        std::string start = e->start_time == no_time ? "" : "+" + short_time(e->start_time);
+        o += padded(std::to_string(e->number), 3, true) + "  " +
+             padded(without_controls(e->name), w_name, false) + "  " + padded(start, 9, true) +
+             "  " + without_controls(e->category) + "\n";
+    }
+    return o;
+}
+
+}  // namespace
+
+std::string text_results(const ExportRace& race) {
+    std::string o = (race.name.empty() ? std::string("Závod") : without_controls(race.name)) + "\n";
+    if (race.laps_started == 0) {
+        o += "Závod ještě nebyl odstartován.\n";
+    } else {
+        o += started_text(race.created_at) + ".\n";
+        o += "Dokončená kola: " + std::to_string(race.laps_completed) + ".";
+        if (race.measuring) {
+            o += " Probíhá " + lap_name(race.laps_started) + ", v cíli " +
+                 std::to_string(race.finishes_recorded) + " " +
+                 finishes_words(race.finishes_recorded) + "; jeho časy tu ještě nejsou.";
+        }
+        o += "\n";
+    }
+    if (race.gmethod) o += "Starty G-metodou.\n";
+    if (race.final) {
+        o += "Závod je ukončen, výsledky jsou konečné.\n";
+    } else {
+        o += "Stav k " + czech_date_time(race.exported_at_ms / 1000) + ".\n";
+    }
+    o += "\n";
+    if (race.laps_completed == 0) return o + start_list(race);
+    o += results_table(race, -1, race.laps_completed == 1 ? "Pořadí" : "Celkové pořadí");
+    if (race.categories.size() > 1) {
+        for (size_t c = 0; c < race.categories.size(); ++c) {
+            o += "\n" + results_table(race, static_cast<int>(c),
+                                      "Kategorie " + category_title(race.categories[c]));
+        }
+    }
+    o += "\nPořadí a ztráta jsou v každé tabulce mezi jejími jezdci: ztráta za nejlepším časem,\n"
+         "u kol čas kola a pořadí v něm. Znak = značí shodné umístění se stejným časem.\n";
+    return o;
+}
