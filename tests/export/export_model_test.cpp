@@ -214,7 +214,8 @@ TEST_F(ExportTexts, NamesSurviveEveryOutput) {
 
     ExportRace out = build_export(lap_clock(0), SourceInfo{});
     std::string csv = csv_text(out);
-    EXPECT_NE(csv.find("\r\n1,\"Novak, Jan\",Muzi,0:00:00.0,,,,nestartoval\r\n"), std::string::npos)
+    EXPECT_NE(csv.find("\r\n1,\"Novak, Jan\",Muzi,0:00:00.0,0.0,,,,,,,nestartoval\r\n"),
+              std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\r\n2,\"Rekl \"\"ahoj\"\"\",Muzi,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n3,'=HYPERLINK(1),'-Zeny,"), std::string::npos) << csv;

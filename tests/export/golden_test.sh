@@ -101,7 +101,11 @@ report_rows=$(iconv -f CP852 -t UTF-8 "$work/races/archive/lapo001.rep" | tr -d 
         for (i = NF - 8; i <= NF; i += 3) row = row " " tenths($i) " " $(i + 1) " " $(i + 2)
         print row }' | sort -n)
 csv_rows=$(tail -n +2 "$work/out/archive/lapo.csv" | tr -d '\r' |
-    awk -F, "$tenths_awk"' { print $1, tenths($5), $6, $7, tenths($8), $9, $10, tenths($11), $12, $13 }' |
+    awk -F, "$tenths_awk"' function placing(place, tied) { return place (tied == 1 ? "=" : "") }
+        { row = $1
+          for (b = 6; b <= 18; b += 6)
+              row = row " " tenths($b) " " placing($(b + 2), $(b + 3)) " " placing($(b + 4), $(b + 5))
+          print row }' |
     sort -n)
 [[ $(wc -l <<<"$report_rows") == 6 && "$report_rows" == "$csv_rows" ]] ||
     fail "archive: times and placings differ from lapo001.rep:
@@ -194,7 +198,7 @@ expected='1,0:00:29.8,2,2
 4,,,
 5,,,
 6,,,'
-[[ "$(tail -n +2 "$work/archive.csv" | tr -d '\r' | cut -d, -f1,8-10)" == "$expected" ]] ||
+[[ "$(tail -n +2 "$work/archive.csv" | tr -d '\r' | cut -d, -f1,12,14,16)" == "$expected" ]] ||
     fail "archive beside a journal: lap 2 is not as saved:
 $(cat "$work/archive.csv")"
 rm "$mid/lapo009.dat"
@@ -234,6 +238,12 @@ misuses=(
     "-x|neznama volba -x"
     "--watch=1|volba --watch nebere hodnotu"
     "lapo.dat lapo001.dat|jen jeden snimek"
+    "--xlsx|--xlsx potrebuje jmeno souboru"
+    "--iof-results --xlsx x.xlsx|--iof-results potrebuje jmeno souboru, ne \"--xlsx\""
+    "--iof x.xml|volba --iof je nejednoznacna: --iof-results, --iof-startlist"
+    "--xlsx x.xml --iof-startlist x.xml|dva vystupy do jednoho souboru x.xml"
+    "--xlsx - --iof-results -|jen jeden vystup"
+    "--iof-startlist lapo.sls|vystup lapo.sls ma jmeno souboru zavodu"
 )
 for entry in "${misuses[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"

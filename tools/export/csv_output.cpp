@@ -26,26 +26,45 @@ std::string field(const std::string& text, bool from_start_list) {
     return quoted + "\"";
 }
 
+void put_time(std::string& row, int32_t tenths) {
+    row += ',' + time_text(tenths);
+    row += ',' + seconds_text(tenths);
+}
+
+// The place as a bare number and the tie beside it, so that a program
+// sorts and compares placings as numbers.
+void put_placing(std::string& row, const Placing& placing) {
+    if (placing.place <= 0) {
+        row += ",,";
+        return;
+    }
+    row += ',' + std::to_string(placing.place);
+    row += placing.tied ? ",1" : ",0";
+}
+
 void put_ride(std::string& row, const RideResult& ride) {
-    row += ',' + time_text(ride.time);
-    row += ',' + placing_text(ride.category);
-    row += ',' + placing_text(ride.overall);
+    put_time(row, ride.time);
+    put_placing(row, ride.category);
+    put_placing(row, ride.overall);
+}
+
+std::string ride_columns(const std::string& k) {
+    return "," + k + "_cas," + k + "_s," + k + "_pk," + k + "_pk_shoda," + k + "_pc," + k +
+           "_pc_shoda";
 }
 
 }  // namespace
 
 std::string csv_text(const ExportRace& race) {
-    std::string out = "cislo,jmeno,kategorie,start";
-    for (int lap = 1; lap <= race.laps_started; ++lap) {
-        std::string k = "kolo" + std::to_string(lap);
-        out += "," + k + "_cas," + k + "_pk," + k + "_pc";
-    }
-    out += ",celkem_cas,celkem_pk,celkem_pc,stav\r\n";
+    std::string out = "cislo,jmeno,kategorie,start,start_s";
+    for (int lap = 1; lap <= race.laps_started; ++lap)
+        out += ride_columns("kolo" + std::to_string(lap));
+    out += ride_columns("celkem") + ",stav\r\n";
     for (const Entrant& e : race.entrants) {
         std::string row = std::to_string(e.number);
         row += ',' + field(e.name, true);
         row += ',' + field(e.category, true);
-        row += ',' + time_text(e.start_time);
+        put_time(row, e.start_time);
         for (const RideResult& lap : e.laps) put_ride(row, lap);
         if (race.measuring) put_ride(row, e.has_current ? e.current : RideResult{});
         put_ride(row, e.total);

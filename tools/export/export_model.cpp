@@ -97,10 +97,9 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
     bool finished[participant_slots] = {};
     int32_t finish[participant_slots];
     RideResult current[participant_slots];
+    int64_t base_ms = static_cast<int64_t>(race.time_base.seconds) * 1000 + race.time_base.millis;
+    if (out.laps_started > 0) out.lap_started_at_ms = base_ms + race.race_start_ms;
     if (out.measuring) {
-        int64_t base_ms =
-            static_cast<int64_t>(race.time_base.seconds) * 1000 + race.time_base.millis;
-        out.lap_started_at_ms = base_ms + race.race_start_ms;
         int32_t now_since_base = static_cast<int32_t>(static_cast<uint32_t>(now_ms - base_ms));
         out.lap_elapsed = wrap_sub(now_since_base, race.race_start_ms) / 100;
         int entries = std::clamp<int>(race.finish_count, 0, finish_log_capacity);
@@ -136,6 +135,8 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
             }
         }
         if (out.laps_completed > 0) e.total = ride_of(p, 0);
+        if (!out.measuring && out.laps_completed > 0 && e.laps.back().time != no_time)
+            e.last_finish = p.finish_time;
         bool riding = false;
         if (out.measuring) {
             e.has_current = finished[n];

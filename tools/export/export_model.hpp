@@ -42,6 +42,9 @@ struct Entrant {
     bool has_current = false;           // finished in the lap being measured
     int32_t current_finish = no_time;   // tenths after that lap's start
     RideResult current;                 // provisional
+    // The finish in the last stopped lap, tenths after its start; no_time
+    // while a lap is measured or without a finish in it.
+    int32_t last_finish = no_time;
     EntrantStatus status = EntrantStatus::not_started;
 };
 
@@ -69,7 +72,7 @@ struct ExportRace {
     int laps_completed = 0;
     bool measuring = false;
     bool gmethod = false;
-    int64_t lap_started_at_ms = 0;  // calendar ms, while measuring
+    int64_t lap_started_at_ms = 0;  // calendar ms of the last lap started; 0 before the first
     int32_t lap_elapsed = 0;        // tenths, at the export
     int finishes_recorded = 0;      // Tab presses in the lap being measured
     int finishes_without_number = 0;

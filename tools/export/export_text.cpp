@@ -31,6 +31,17 @@ std::string time_text(int32_t tenths) {
     return text;
 }
 
+std::string seconds_text(int32_t tenths) {
+    if (tenths == no_time) return "";
+    int64_t t = tenths;
+    const char* sign = t < 0 ? "-" : "";
+    if (t < 0) t = -t;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%lld", sign, static_cast<long long>(t / 10),
+                  static_cast<long long>(t % 10));
+    return text;
+}
+
 std::string iso_time(int64_t calendar_seconds) {
     host::LocalStamp local = host::local_time(calendar_seconds);
     int offset = local.utc_offset_minutes;

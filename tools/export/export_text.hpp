@@ -9,6 +9,8 @@
 // Tenths of a second as "h:mm:ss.t" (hours as many as needed); a negative
 // time carries a minus sign. Empty for no_time.
 std::string time_text(int32_t tenths);
+// Tenths of a second as seconds with one decimal: "149.5". Empty for no_time.
+std::string seconds_text(int32_t tenths);
 
 // Calendar seconds as local ISO 8601 with the zone: 2026-12-20T11:00:00+01:00.
 std::string iso_time(int64_t calendar_seconds);

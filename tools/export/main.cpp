@@ -18,12 +18,14 @@
 #include "csv_output.hpp"
 #include "export_model.hpp"
 #include "html_output.hpp"
+#include "iof_output.hpp"
 #include "json_output.hpp"
 #include "output_file.hpp"
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
 #include "race_source.hpp"
 #include "text_output.hpp"
+#include "xlsx_output.hpp"
 
 namespace {
 
@@ -47,7 +49,7 @@ using Writer = std::string (*)(const ExportRace& race, const Options& options, s
 struct Options {
     std::string snapshot = "lapo.dat";
     // One per row of the outputs table; empty when not asked for.
-    std::string csv, html, json, text;
+    std::string csv, html, json, text, xlsx, iof_results, iof_startlist;
     bool watch = false;
     bool fixed_time = false;
     int64_t at_seconds = 0;
@@ -64,6 +66,17 @@ std::string write_json(const ExportRace& race, const Options& /*options*/, std::
 }
 std::string write_text(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
     return text_results(race);
+}
+std::string write_xlsx(const ExportRace& race, const Options& /*options*/, std::string& why) {
+    return xlsx_bytes(race, why);
+}
+std::string write_iof_results(const ExportRace& race, const Options& /*options*/,
+                              std::string& why) {
+    return iof_result_list(race, why);
+}
+std::string write_iof_startlist(const ExportRace& race, const Options& /*options*/,
+                                std::string& why) {
+    return iof_start_list(race, why);
 }
 
 // Every output the export writes: its option (--NAME FILE), where its file
@@ -82,6 +95,12 @@ const Output outputs[] = {
     {"json", &Options::json, "lapo.json", "vysledky jako JSON", write_json},
     {"text", &Options::text, nullptr,
      "vysledky jako prosty text k tisku (lapo-export --text - | lp)", write_text},
+    {"xlsx", &Options::xlsx, nullptr, "vysledky jako sesit XLSX (list celkem a kazde kategorie)",
+     write_xlsx},
+    {"iof-results", &Options::iof_results, nullptr, "vysledky jako IOF XML 3.0 (ResultList)",
+     write_iof_results},
+    {"iof-startlist", &Options::iof_startlist, nullptr,
+     "startovni listina jako IOF XML 3.0 (StartList)", write_iof_startlist},
 };
 constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]);
 
@@ -97,7 +116,9 @@ std::string usage_text() {
         "lapo.html a lapo.json vedle snimku.\n";
     for (const Output& output : outputs) {
         std::string left = std::string("  --") + output.option + " SOUBOR";
-        left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
+        // A long option takes a line of its own, its text under the others'.
+        if (left.size() >= 18) left += "\n";
+        left.resize(left.back() == '\n' ? left.size() + 18 : 18, ' ');
         text += left + output.help + "\n";
     }
     text +=

@@ -118,9 +118,8 @@ def expected_race(lap1_path, lap2_path):
             "unnumbered2": sum(n is None for _, n in lap2)}
 
 
-def placing_text(placing):
-    place, tied = placing
-    return f"{place}=" if tied else str(place)
+def seconds(tenths):
+    return f"{tenths // 10}.{tenths % 10}"
 
 
 # --- CSV
@@ -132,9 +131,10 @@ def check_csv(path, want):
     check(b"\n" not in raw.replace(b"\r\n", b""), "CSV has a line feed without CR")
     text = raw.decode("utf-8")
     rows = list(csv.reader(io.StringIO(text, newline="")))
-    header = ["cislo", "jmeno", "kategorie", "start",
-              "kolo1_cas", "kolo1_pk", "kolo1_pc", "kolo2_cas", "kolo2_pk", "kolo2_pc",
-              "celkem_cas", "celkem_pk", "celkem_pc", "stav"]
+    ride_columns = lambda k: [f"{k}_cas", f"{k}_s", f"{k}_pk", f"{k}_pk_shoda",
+                              f"{k}_pc", f"{k}_pc_shoda"]
+    header = (["cislo", "jmeno", "kategorie", "start", "start_s"] + ride_columns("kolo1") +
+              ride_columns("kolo2") + ride_columns("celkem") + ["stav"])
     check(rows[0] == header, f"CSV header {rows[0]}")
     check([r[0] for r in rows[1:]] == [str(n) for n, _, _, _ in ENTRANTS],
           f"CSV rows are not one per entrant by number: {[r[0] for r in rows[1:]]}")
@@ -144,13 +144,15 @@ def check_csv(path, want):
         name = NAME[n]
         if name[0] in "=+-@":
             name = "'" + name
-        fields = [str(n), name, CATEGORY[n], clock(START[n])]
+        fields = [str(n), name, CATEGORY[n], clock(START[n]), seconds(START[n])]
         for ride, rank in ((want["lap1"], want["rank1"]), (want["lap2"], want["rank2"]),
                            (want["lap1"], want["rank1"])):
             if n in ride:
-                fields += [clock(ride[n]), placing_text(rank[n][1]), placing_text(rank[n][0])]
+                fields += [clock(ride[n]), seconds(ride[n])]
+                for place, tied in (rank[n][1], rank[n][0]):
+                    fields += [str(place), "1" if tied else "0"]
             else:
-                fields += ["", "", ""]
+                fields += [""] * 6
         fields.append(STATUS_WORD[STATUS[n]])
         check(row == fields, f"CSV row of {n}:\n  {row}\nexpected\n  {fields}")
     # Written so that a strict reader gets the same fields back: the name with

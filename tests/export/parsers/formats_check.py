@@ -1,0 +1,359 @@
+"""The workbook and the IOF XML of one export, read back and held against
+the JSON of the same export.
+
+  formats_check.py xlsx JSON XLSX
+      reads the workbook with openpyxl: a sheet of the overall results and
+      one per category, a frozen header row and set widths; numbers, times
+      and placings of the types a spreadsheet computes with, and every value
+      as the JSON has it
+  formats_check.py iof-results JSON XML
+  formats_check.py iof-startlist JSON XML
+      reads the IOF XML 3.0 with ElementTree: the categories as classes,
+      each lap a race, the totals the overall result; every time, position,
+      time behind and status as the JSON has them
+
+Prints what failed and exits 1 on the first failure.
+"""
+
+import datetime
+import json
+import sys
+import xml.etree.ElementTree as ET
+
+STATUS_WORD = {"finished": "dojel", "missed_lap": "vynechal kolo",
+               "not_started": "nestartoval", "on_course": "na trati"}
+NONE = {"time": None, "place": None, "place_tied": False,
+        "category_place": None, "category_place_tied": False}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def laps_of(doc, e):
+    """The rides of each lap started, lap 1 first: the stopped ones and the
+    provisional one of the lap being measured."""
+    rides = [lap for lap in e["laps"]]
+    if doc["current_lap"] is not None:
+        rides.append(e["current"] or NONE)
+    return rides
+
+
+# --- XLSX
+
+
+def check_xlsx(doc, path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    cats = doc["categories"]
+    check(len(book.sheetnames) == 1 + len(cats),
+          f"sheets {book.sheetnames} for categories {cats}")
+    check(book.sheetnames[0] == "Celkove poradi", f"first sheet {book.sheetnames[0]}")
+    for name, cat in zip(book.sheetnames[1:], cats):
+        wanted = cat or "(bez kategorie)"
+        for c in ':\\/?*[]':
+            wanted = wanted.replace(c, "_")
+        check(name == wanted, f"sheet {name!r} for category {cat!r}")
+    completed = doc["race"]["laps_completed"]
+    for index, sheet in enumerate(book.worksheets):
+        overall = index == 0
+        members = [e for e in doc["entrants"] if overall or e["category"] == cats[index - 1]]
+        check_sheet(doc, sheet, overall, members, completed)
+
+
+def check_sheet(doc, sheet, overall, members, completed):
+    where = f"sheet {sheet.title!r}"
+    check(sheet.freeze_panes == "A2", f"{where}: frozen at {sheet.freeze_panes}, not below the header")
+    rows = list(sheet.iter_rows())
+    header = [c.value for c in rows[0]]
+    laps = doc["race"]["laps_started"]
+    wanted_header = ["Poradi", "=", "C.", "Jmeno"] + (["Kategorie"] if overall else []) + \
+        ["Start", "Celkem", "Ztrata", "PK" if overall else "PC", "="]
+    for k in range(1, laps + 1):
+        title = f"Kolo {k}" + (" (prubezne)" if doc["current_lap"] and k == laps else "")
+        wanted_header += [title, "PK", "=", "PC", "="]
+    wanted_header.append("Stav")
+    check(header == wanted_header, f"{where}: header {header}")
+    for c in rows[0]:
+        dim = sheet.column_dimensions[c.column_letter]
+        check(dim.customWidth and dim.width > 0, f"{where}: column {header[c.column - 1]} has no width")
+    body = rows[1:]
+    own, other = ("place", "category_place") if overall else ("category_place", "place")
+    total = lambda e: e["total"] or NONE
+
+    def order(e):
+        if completed == 0:
+            return (e["start_time"], e["number"])
+        place = total(e)[own]
+        return (place if place is not None else 1000, e["number"])
+
+    wanted_rows = sorted(members, key=order)
+    check([r[2].value for r in body] == [e["number"] for e in wanted_rows],
+          f"{where}: rows {[r[2].value for r in body]}, not {[e['number'] for e in wanted_rows]}")
+    totals = [total(e)["time"] for e in members if total(e)["time"] is not None]
+    leader = min(totals) if totals else None
+
+    for row, e in zip(body, wanted_rows):
+        cells = dict(enumerate(row))
+        at = f"{where}, number {e['number']}"
+        column = iter(range(len(header)))
+
+        def take():
+            return cells[next(column)]
+
+        def placing(ride, field):
+            place, tie = take(), take()
+            expect_number(place, ride[field], f"{at}: {field}")
+            check(tie.value == ("=" if ride[field + "_tied"] else None),
+                  f"{at}: tie of {field} is {tie.value!r}")
+
+        placing(total(e), own)
+        expect_number(take(), e["number"], f"{at}: number")
+        expect_text(take(), e["name"], f"{at}: name")
+        if overall:
+            expect_text(take(), e["category"], f"{at}: category")
+        expect_time(take(), e["start_time"], f"{at}: start")
+        expect_time(take(), total(e)["time"], f"{at}: total")
+        behind = None if total(e)["time"] is None else total(e)["time"] - leader
+        expect_time(take(), behind, f"{at}: time behind")
+        placing(total(e), other)
+        for k, ride in enumerate(laps_of(doc, e), 1):
+            expect_time(take(), ride["time"], f"{at}: lap {k}")
+            placing(ride, "category_place")
+            placing(ride, "place")
+        expect_text(take(), STATUS_WORD[e["status"]], f"{at}: status")
+
+
+def expect_number(cell, value, what):
+    if value is None:
+        check(cell.value is None, f"{what}: {cell.value!r} where the JSON has none")
+        return
+    check(type(cell.value) is int and cell.value == value,
+          f"{what}: {cell.value!r} ({type(cell.value).__name__}), not the number {value}")
+
+
+def expect_text(cell, value, what):
+    check(cell.data_type == "s" and cell.value == value, f"{what}: {cell.value!r}, not {value!r}")
+
+
+def expect_time(cell, tenths, what):
+    if tenths is None:
+        check(cell.value is None, f"{what}: {cell.value!r} where the JSON has no time")
+        return
+    check(isinstance(cell.value, datetime.timedelta),
+          f"{what}: {cell.value!r} is no duration (format {cell.number_format})")
+    check(cell.number_format == "[h]:mm:ss.0", f"{what}: format {cell.number_format}")
+    got = round(cell.value.total_seconds() * 10)
+    check(got == tenths, f"{what}: {got} tenths, not {tenths}")
+
+
+# --- IOF XML
+
+NS = {"iof": "http://www.orienteering.org/datastandard/3.0"}
+
+
+def find(node, path):
+    return node.find(path, NS)
+
+
+def text(node, path):
+    found = node.find(path, NS)
+    return None if found is None else found.text
+
+
+def seconds(tenths):
+    return None if tenths is None else f"{tenths // 10}.{tenths % 10}"
+
+
+def moment(node, path):
+    value = text(node, path)
+    return None if value is None else datetime.datetime.fromisoformat(value)
+
+
+def check_names(doc, person, e, at):
+    family = text(person, "iof:Name/iof:Family") or ""
+    given = text(person, "iof:Name/iof:Given") or ""
+    check(family != "" or e["name"].strip() == "", f"{at}: no family name for {e['name']!r}")
+    # Put back together, the two parts give the name, less a comma between them.
+    joined = " ".join(p for p in (family, given) if p)
+    check(joined == " ".join(e["name"].replace(",", " ").split()),
+          f"{at}: {family!r} + {given!r} is not {e['name']!r}")
+
+
+def iof_root(path, kind):
+    root = ET.parse(path).getroot()
+    check(root.tag == "{%s}%s" % (NS["iof"], kind), f"root element {root.tag}")
+    check(root.get("iofVersion") == "3.0", "iofVersion")
+    return root
+
+
+def check_event(doc, root, first, last):
+    event = find(root, "iof:Event")
+    check(text(event, "iof:Name") == (doc["race"]["name"] or "Zavod"), "event name")
+    races = event.findall("iof:Race", NS)
+    numbers = [int(text(r, "iof:RaceNumber")) for r in races]
+    wanted = list(range(first, last + 1)) if last >= 2 else []
+    check(numbers == wanted, f"races {numbers}, not {wanted}")
+
+
+def classes(doc, root, element):
+    found = root.findall(f"iof:{element}", NS)
+    names = [text(c, "iof:Class/iof:Name") or "" for c in found]
+    check(names == doc["categories"], f"classes {names}, not {doc['categories']}")
+    ids = [text(c, "iof:Class/iof:Id") for c in found]
+    check(ids == [str(i + 1) for i in range(len(found))], f"class ids {ids}")
+    return found
+
+
+def check_iof_results(doc, path):
+    root = iof_root(path, "ResultList")
+    race = doc["race"]
+    check(root.get("status") == ("Complete" if race["final"] else "Snapshot"),
+          f"list status {root.get('status')}")
+    laps = race["laps_started"]
+    completed = race["laps_completed"]
+    multi = laps >= 2
+    check_event(doc, root, 1, laps)
+    by_number = {e["number"]: e for e in doc["entrants"]}
+    seen = []
+    for cls in classes(doc, root, "ClassResult"):
+        cat = text(cls, "iof:Class/iof:Name") or ""
+        members = [e for e in doc["entrants"] if e["category"] == cat]
+        rides = {e["number"]: laps_of(doc, e) for e in members}
+        best = [min((r[k]["time"] for r in rides.values() if r[k]["time"] is not None),
+                    default=None) for k in range(laps)]
+        totals = [e["total"]["time"] for e in members if e["total"] and e["total"]["time"] is not None]
+        best_total = min(totals) if totals else None
+        positions = []
+        for pr in cls.findall("iof:PersonResult", NS):
+            results = pr.findall("iof:Result", NS)
+            bibs = {text(r, "iof:BibNumber") for r in results}
+            check(len(bibs) == 1, f"results of one person with numbers {bibs}")
+            n = int(bibs.pop())
+            e = by_number[n]
+            at = f"class {cat!r}, number {n}"
+            check(e["category"] == cat, f"{at}: in the class of another category")
+            seen.append(n)
+            check_names(doc, find(pr, "iof:Person"), e, at)
+            check(len(results) == max(laps, 1), f"{at}: {len(results)} results for {laps} laps")
+            if laps == 0:
+                check(text(results[0], "iof:Status") == "Inactive", f"{at}: status before the start")
+                continue
+            for k, (result, ride) in enumerate(zip(results, rides[n]), 1):
+                where = f"{at}, lap {k}"
+                number = result.get("raceNumber")
+                check(number == (str(k) if multi else None), f"{where}: raceNumber {number}")
+                current = doc["current_lap"] is not None and k == laps
+                check_ride(result, ride, best[k - 1], "category_place", where)
+                status = text(result, "iof:Status")
+                if current:
+                    wanted = ("Finished" if e["current"] else
+                              "Active" if doc["current_lap"]["elapsed"] >= e["start_time"]
+                              else "Inactive")
+                elif ride["time"] is not None:
+                    wanted = "OK"
+                else:
+                    any_time = any(r["time"] is not None for r in rides[n])
+                    wanted = "DidNotFinish" if any_time else "DidNotStart"
+                check(status == wanted, f"{where}: status {status}, not {wanted}")
+                check_times_of_day(doc, result, e, ride, k, current, where)
+                overall = find(result, "iof:OverallResult")
+                if multi and k == completed:
+                    check(overall is not None, f"{where}: no overall result")
+                    check_ride(overall, e["total"], best_total, "category_place", where + " total")
+                    wanted = ("OK" if e["total"]["time"] is not None else
+                              "DidNotStart" if e["status"] == "not_started" else "DidNotFinish")
+                    check(text(overall, "iof:Status") == wanted,
+                          f"{where}: overall status {text(overall, 'iof:Status')}, not {wanted}")
+                else:
+                    check(overall is None, f"{where}: an overall result out of place")
+            ranking = (e["total"] if completed else e["current"] if laps else None) or NONE
+            positions.append(ranking["category_place"] or 1000)
+        check(positions == sorted(positions), f"class {cat!r}: not in order of placing: {positions}")
+    check(sorted(seen) == sorted(by_number), f"persons {sorted(seen)}, not {sorted(by_number)}")
+
+
+def check_ride(node, ride, best, field, where):
+    check(text(node, "iof:Time") == seconds(ride["time"]),
+          f"{where}: time {text(node, 'iof:Time')}, not {seconds(ride['time'])}")
+    behind = None if ride["time"] is None else ride["time"] - best
+    check(text(node, "iof:TimeBehind") == seconds(behind),
+          f"{where}: time behind {text(node, 'iof:TimeBehind')}, not {seconds(behind)}")
+    position = ride[field]
+    check(text(node, "iof:Position") == (None if position is None else str(position)),
+          f"{where}: position {text(node, 'iof:Position')}, not {position}")
+
+
+def check_times_of_day(doc, result, e, ride, k, current, where):
+    start, finish = moment(result, "iof:StartTime"), moment(result, "iof:FinishTime")
+    race = doc["race"]
+    last_stopped = doc["current_lap"] is None and k == race["laps_completed"]
+    if current:
+        lap_start = datetime.datetime.fromisoformat(doc["current_lap"]["started_at"])
+        check(start is not None, f"{where}: no start time in the lap being measured")
+        # The lap's start is given to the second in the JSON.
+        offset = (start - lap_start).total_seconds() * 10 - e["start_time"]
+        check(0 <= offset < 10, f"{where}: start {start} is not {e['start_time']} tenths after {lap_start}")
+        check((finish is None) == (e["current"] is None), f"{where}: finish time {finish}")
+    elif last_stopped and ride["time"] is not None:
+        check(start is not None and finish is not None, f"{where}: no start or finish time")
+    else:
+        check(start is None and finish is None, f"{where}: times of day the snapshot does not know")
+    if start is not None and finish is not None:
+        got = round((finish - start).total_seconds() * 10)
+        check(got == ride["time"], f"{where}: finish less start is {got}, not {ride['time']}")
+
+
+def check_iof_startlist(doc, path):
+    root = iof_root(path, "StartList")
+    race = doc["race"]
+    lap = race["laps_started"]
+    if doc["current_lap"] is None and not race["final"] and lap < 5:
+        lap += 1
+    known = lap == race["laps_started"]
+    check_event(doc, root, lap, lap)
+    by_number = {e["number"]: e for e in doc["entrants"]}
+    seen = []
+    for cls in classes(doc, root, "ClassStart"):
+        cat = text(cls, "iof:Class/iof:Name") or ""
+        starts = []
+        for ps in cls.findall("iof:PersonStart", NS):
+            start = find(ps, "iof:Start")
+            n = int(text(start, "iof:BibNumber"))
+            e = by_number[n]
+            at = f"start list, number {n}"
+            check(e["category"] == cat, f"{at}: in the class of another category")
+            seen.append(n)
+            check_names(doc, find(ps, "iof:Person"), e, at)
+            check(start.get("raceNumber") == (str(lap) if lap >= 2 else None),
+                  f"{at}: raceNumber {start.get('raceNumber')} for lap {lap}")
+            when = moment(start, "iof:StartTime")
+            check((when is not None) == known, f"{at}: start time {when}, lap {lap} known: {known}")
+            starts.append((e["start_time"], when))
+        check([s for s, _ in starts] == sorted(s for s, _ in starts), f"class {cat!r}: not in start order")
+        if known and starts:
+            first_offset, first_when = starts[0]
+            for offset, when in starts:
+                got = round((when - first_when).total_seconds() * 10)
+                check(got == offset - first_offset, f"class {cat!r}: start {when} is not at {offset}")
+    check(sorted(seen) == sorted(by_number), f"start list numbers {sorted(seen)}")
+
+
+def main():
+    kind, json_path, path = sys.argv[1:4]
+    doc = json.load(open(json_path, encoding="utf-8"))
+    try:
+        {"xlsx": check_xlsx, "iof-results": check_iof_results,
+         "iof-startlist": check_iof_startlist}[kind](doc, path)
+    except Failure as failure:
+        print(f"FAIL: {path}: {failure}")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,337 @@
+// XLSX of the results, written by libxlsxwriter.
+#include "xlsx_output.hpp"
+
+#include <stdlib.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "export_text.hpp"
+#include "host_files.hpp"
+
+namespace {
+
+constexpr double tenths_per_day = 864000.0;
+const char* const overall_sheet = "Celkove poradi";
+
+// The C0 controls and DEL are no XML characters: a sheet that holds one
+// does not open.
+std::string cell_text(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// One code point of UTF-8 at text[i], moving i past it; malformed bytes are
+// taken one by one.
+unsigned next_code_point(const std::string& text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned c = byte(i);
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more == 0) {
+        ++i;
+        return c;
+    }
+    unsigned value = c & (0x3Fu >> more);
+    for (int k = 1; k <= more; ++k) {
+        if (i + static_cast<size_t>(k) >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        value = value << 6 | (byte(i + k) & 0x3F);
+    }
+    i += static_cast<size_t>(more) + 1;
+    return value;
+}
+
+// Small letters of the Latin alphabets for comparing sheet names as a
+// spreadsheet does: "Zaci" and "ZACI", "Žáci" and "ŽÁCI" are one name.
+unsigned folded(unsigned c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    bool odd_capitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c >= 0x100 && c <= 0x17F && c != 0x138 && c != 0x149 && c != 0x17F)
+        return (c % 2 == 1) == odd_capitals ? c + 1 : c;
+    return c;
+}
+
+std::vector<unsigned> fold_key(const std::string& text) {
+    std::vector<unsigned> key;
+    for (size_t i = 0; i < text.size();) key.push_back(folded(next_code_point(text, i)));
+    return key;
+}
+
+// A sheet name holds none of : \ / ? * [ ], does not begin or end with an
+// apostrophe and is at most 31 characters long; a category of up to 13 stays
+// whole but for those.
+std::string sheet_name_of(const std::string& category) {
+    if (category.empty()) return "(bez kategorie)";
+    std::string name = cell_text(category);
+    for (char& c : name) {
+        if (std::string(":\\/?*[]").find(c) != std::string::npos) c = '_';
+    }
+    if (name.front() == '\'') name.front() = '_';
+    if (name.back() == '\'') name.back() = '_';
+    return name;
+}
+
+struct Formats {
+    lxw_format* header = nullptr;
+    lxw_format* duration = nullptr;
+    lxw_format* tie = nullptr;
+};
+
+// One column of a sheet.
+enum class Column {
+    place,  // the sheet's ranking: overall, or in the category
+    place_tie,
+    number,
+    name,
+    category,
+    start,
+    total,
+    behind,
+    other_place,  // the total's other placing: in the category, or overall
+    other_tie,
+    lap_time,
+    lap_category_place,
+    lap_category_tie,
+    lap_overall_place,
+    lap_overall_tie,
+    status,
+};
+
+struct ColumnLayout {
+    Column kind;
+    int lap;  // 1.. for the lap columns
+    std::string title;
+    double width;
+};
+
+std::vector<ColumnLayout> columns_of(const ExportRace& race, bool overall) {
+    std::vector<ColumnLayout> columns = {
+        {Column::place, 0, "Poradi", 7},
+        {Column::place_tie, 0, "=", 3},
+        {Column::number, 0, "C.", 5},
+        {Column::name, 0, "Jmeno", 22},
+    };
+    if (overall) columns.push_back({Column::category, 0, "Kategorie", 15});
+    columns.push_back({Column::start, 0, "Start", 10});
+    columns.push_back({Column::total, 0, "Celkem", 11});
+    columns.push_back({Column::behind, 0, "Ztrata", 10});
+    columns.push_back({Column::other_place, 0, overall ? "PK" : "PC", 5});
+    columns.push_back({Column::other_tie, 0, "=", 3});
+    for (int lap = 1; lap <= race.laps_started; ++lap) {
+        std::string title = "Kolo " + std::to_string(lap);
+        if (race.measuring && lap == race.laps_started) title += " (prubezne)";
+        columns.push_back({Column::lap_time, lap, title,
+                           race.measuring && lap == race.laps_started ? 16.0 : 10.0});
+        columns.push_back({Column::lap_category_place, lap, "PK", 5});
+        columns.push_back({Column::lap_category_tie, lap, "=", 3});
+        columns.push_back({Column::lap_overall_place, lap, "PC", 5});
+        columns.push_back({Column::lap_overall_tie, lap, "=", 3});
+    }
+    columns.push_back({Column::status, 0, "Stav", 14});
+    return columns;
+}
+
+const RideResult& lap_ride(const ExportRace& race, const Entrant& e, int lap) {
+    static const RideResult none;
+    if (lap <= static_cast<int>(e.laps.size())) return e.laps[static_cast<size_t>(lap - 1)];
+    if (race.measuring && lap == race.laps_started && e.has_current) return e.current;
+    return none;
+}
+
+// Ranked by the sheet's placing of the total, the others after them by
+// start number; before any lap is stopped, in start order.
+std::vector<const Entrant*> rows_of(const ExportRace& race, int category) {
+    std::vector<const Entrant*> rows;
+    for (const Entrant& e : race.entrants) {
+        if (category < 0 || e.category_index == category) rows.push_back(&e);
+    }
+    auto place = [&](const Entrant* e) {
+        int p = (category < 0 ? e->total.overall : e->total.category).place;
+        return p > 0 ? p : 1000;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Entrant* a, const Entrant* b) {
+        if (race.laps_completed == 0) return a->start_time < b->start_time;
+        return place(a) < place(b);
+    });
+    return rows;
+}
+
+void put_placing(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Placing& placing,
+                 const Formats& formats, bool tie_column) {
+    if (placing.place <= 0) return;
+    if (!tie_column) {
+        worksheet_write_number(sheet, row, col, placing.place, nullptr);
+    } else if (placing.tied) {
+        worksheet_write_string(sheet, row, col, "=", formats.tie);
+    }
+}
+
+void put_time(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, int32_t tenths,
+              const Formats& formats) {
+    if (tenths == no_time) return;
+    worksheet_write_number(sheet, row, col, tenths / tenths_per_day, formats.duration);
+}
+
+void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
+                const Formats& formats) {
+    bool overall = category < 0;
+    std::vector<ColumnLayout> columns = columns_of(race, overall);
+    std::vector<const Entrant*> rows = rows_of(race, category);
+    int32_t leader = no_time;
+    for (const Entrant* e : rows) {
+        if (e->total.time != no_time && (leader == no_time || e->total.time < leader))
+            leader = e->total.time;
+    }
+    for (size_t c = 0; c < columns.size(); ++c) {
+        auto col = static_cast<lxw_col_t>(c);
+        worksheet_set_column(sheet, col, col, columns[c].width, nullptr);
+        worksheet_write_string(sheet, 0, col, columns[c].title.c_str(), formats.header);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Entrant& e = *rows[r];
+        auto row = static_cast<lxw_row_t>(r + 1);
+        const Placing& own = overall ? e.total.overall : e.total.category;
+        const Placing& other = overall ? e.total.category : e.total.overall;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            auto col = static_cast<lxw_col_t>(c);
+            const ColumnLayout& layout = columns[c];
+            switch (layout.kind) {
+            case Column::place: put_placing(sheet, row, col, own, formats, false); break;
+            case Column::place_tie: put_placing(sheet, row, col, own, formats, true); break;
+            case Column::number: worksheet_write_number(sheet, row, col, e.number, nullptr); break;
+            case Column::name:
+                worksheet_write_string(sheet, row, col, cell_text(e.name).c_str(), nullptr);
+                break;
+            case Column::category:
+                worksheet_write_string(sheet, row, col, cell_text(e.category).c_str(), nullptr);
+                break;
+            case Column::start: put_time(sheet, row, col, e.start_time, formats); break;
+            case Column::total: put_time(sheet, row, col, e.total.time, formats); break;
+            case Column::behind:
+                if (e.total.time != no_time)
+                    put_time(sheet, row, col, e.total.time - leader, formats);
+                break;
+            case Column::other_place: put_placing(sheet, row, col, other, formats, false); break;
+            case Column::other_tie: put_placing(sheet, row, col, other, formats, true); break;
+            case Column::lap_time:
+                put_time(sheet, row, col, lap_ride(race, e, layout.lap).time, formats);
+                break;
+            case Column::lap_category_place:
+            case Column::lap_category_tie:
+                put_placing(sheet, row, col, lap_ride(race, e, layout.lap).category, formats,
+                            layout.kind == Column::lap_category_tie);
+                break;
+            case Column::lap_overall_place:
+            case Column::lap_overall_tie:
+                put_placing(sheet, row, col, lap_ride(race, e, layout.lap).overall, formats,
+                            layout.kind == Column::lap_overall_tie);
+                break;
+            case Column::status:
+                worksheet_write_string(sheet, row, col, status_text(e.status), nullptr);
+                break;
+            }
+        }
+    }
+    if (!rows.empty()) {
+        worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
+                             static_cast<lxw_col_t>(columns.size() - 1));
+    }
+}
+
+bool read_whole(const std::string& path, std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> xlsx_sheet_names(const ExportRace& race) {
+    std::vector<std::string> names = {overall_sheet};
+    // Excel keeps this name for itself.
+    std::vector<std::vector<unsigned>> taken = {fold_key(overall_sheet), fold_key("History")};
+    for (const std::string& category : race.categories) {
+        std::string base = sheet_name_of(category);
+        std::string name = base;
+        for (int copy = 2; std::find(taken.begin(), taken.end(), fold_key(name)) != taken.end();
+             ++copy) {
+            name = base + " (" + std::to_string(copy) + ")";
+        }
+        taken.push_back(fold_key(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string xlsx_bytes(const ExportRace& race, std::string& why) {
+    // libxlsxwriter writes only to a named file: a folder of its own under
+    // the temporary folder, gone when the bytes are read.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+    std::string folder = base + "/lapo-xlsx.XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        why = "sesit nejde vytvorit: v docasne slozce " + base + ": " + failure_text(errno);
+        return {};
+    }
+    std::string path = folder + "/vysledky.xlsx";
+    lxw_workbook_options options = {};
+    options.tmpdir = folder.data();
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    std::string bytes;
+    if (book == nullptr) {
+        why = "sesit nejde vytvorit v " + folder;
+    } else {
+        std::string title = cell_text(race.name.empty() ? "Zavod" : race.name) + " - vysledky";
+        lxw_doc_properties properties = {};
+        properties.title = title.data();
+        std::string creator = "lapo-export (Lapo v1.06)";
+        properties.author = creator.data();
+        properties.created = static_cast<time_t>(race.exported_at_ms / 1000);
+        workbook_set_properties(book, &properties);
+        Formats formats;
+        formats.header = workbook_add_format(book);
+        format_set_bold(formats.header);
+        format_set_bottom(formats.header, LXW_BORDER_THIN);
+        formats.duration = workbook_add_format(book);
+        format_set_num_format(formats.duration, "[h]:mm:ss.0");
+        formats.tie = workbook_add_format(book);
+        format_set_align(formats.tie, LXW_ALIGN_CENTER);
+        std::vector<std::string> names = xlsx_sheet_names(race);
+        for (size_t s = 0; s < names.size(); ++s) {
+            lxw_worksheet* sheet = workbook_add_worksheet(book, names[s].c_str());
+            if (sheet == nullptr) {
+                why = "sesit: list \"" + names[s] + "\" nejde pridat";
+                break;
+            }
+            fill_sheet(sheet, race, static_cast<int>(s) - 1, formats);
+        }
+        lxw_error closed = workbook_close(book);
+        if (why.empty() && closed != LXW_NO_ERROR)
+            why = std::string("sesit nejde zapsat: ") + lxw_strerror(closed);
+        if (why.empty() && !read_whole(path, bytes)) why = "sesit nejde precist zpet z " + path;
+    }
+    unlink(path.c_str());
+    rmdir(folder.c_str());
+    if (!why.empty()) return {};
+    return bytes;
+}
