@@ -25,3 +25,8 @@ void beeper_step() {
     race.tone_ticks = longer ? 10 : 1;
     race.tone_on = flag_set;
 }
+
+bool beeper_busy() {
+    return race.tone_on != 0 || race.beep_hold > 0 || race.beeps_short_high > 0 ||
+           race.beeps_long_high > 0 || race.beeps_short_low > 0 || race.beeps_long_low > 0;
+}

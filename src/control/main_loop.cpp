@@ -19,6 +19,9 @@
 #include "screen/frame.hpp"
 
 static constexpr int32_t tick_ms = 50;
+// The wall clock changes once a second at the latest; a clock set back
+// while the loop sleeps is seen within that second.
+static constexpr int32_t longest_sleep_ms = 1000;
 
 bool report_keys = false;
 
@@ -77,21 +80,58 @@ void tick() {
     race.tick_forced = 0;
     race.clock_now = race.now_stamp.seconds;
     hide_cursor();
-    platform::console_set_attribute(frame_attribute);
-    char wall_clock[wall_clock_width + 1];
-    format_wall_clock(race.clock_now, wall_clock);
-    platform::console_goto(29, 1);
-    put_text(wall_clock);
-    platform::console_goto(58, 1);
-    if (race.measuring) {
-        print_time(lap_tenths());
-    } else {
-        put_format("%10.10s", "");
+    if (!journal_replaying()) {
+        platform::console_set_attribute(frame_attribute);
+        char wall_clock[wall_clock_width + 1];
+        format_wall_clock(race.clock_now, wall_clock);
+        platform::console_goto(29, 1);
+        put_text(wall_clock);
+        platform::console_goto(58, 1);
+        if (race.measuring) {
+            print_time(lap_tenths());
+        } else {
+            put_format("%10.10s", "");
+        }
     }
     if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
     if (!journal_replaying()) beeper_step();
+}
+
+// Milliseconds from now_ms to the next change of the lap clock's tenths,
+// which also is the only moment a countdown stage can change.
+static int32_t ms_to_next_tenth() {
+    int32_t elapsed = wrap_sub(race.now_ms, race.race_start_ms);
+    int32_t tenths = elapsed / 100;  // toward zero, as lap_tenths
+    int32_t next = 0;
+    if (elapsed >= 0 || tenths == 0) {
+        next = wrap_mul(wrap_add(tenths, 1), 100);
+    } else {
+        next = wrap_add(wrap_mul(tenths, 100), 1);
+    }
+    return wrap_sub(next, elapsed);
+}
+
+int32_t ms_until_due() {
+    if (race.tick_forced) return 0;
+    int32_t since_tick = wrap_sub(race.now_ms, race.last_tick_ms);
+    if (since_tick < 0) return 0;
+    int32_t until_tick = since_tick >= tick_ms ? 0 : tick_ms - since_tick;
+    // A beep's length is counted in ticks, and a terminal that was asked
+    // to grow is watched over the passes that follow.
+    if (beeper_busy() || platform::console_mode_pending()) return until_tick;
+    // Without them only the clock fields change: the wall clock at the
+    // next second, the race clock at its next tenth.
+    int32_t due = 1000 - race.now_stamp.millis;
+    if (race.measuring) {
+        // A new second is shown with the tenth that follows it within a
+        // tick, as a tick every 50 ms would show it; a tenth never waits.
+        int32_t tenth = ms_to_next_tenth();
+        if (tenth < due || tenth - due <= tick_ms) due = tenth;
+    }
+    // Ticks stay at least 50 ms apart.
+    return due > until_tick ? due : until_tick;
 }
 
 // The key code, or 0 when none is waiting. Never waits.
@@ -119,6 +159,7 @@ void run_pass(const TimeStamp& clock, int key) {
 void set_replaying(bool on) {
     journal_set_replaying(on);
     // Thousands of passes would each draw: the screen is drawn once after.
+    hold_drawing(on);
     platform::console_hold_output(on);
 }
 
@@ -161,11 +202,12 @@ int run_main_loop() {
         }
         main_loop_pass();
         if (race.program_ended) break;
+        // Sleeps until something on the screen or in the speaker is due, less
+        // the time the pass took; a key ends the sleep at once.
         TimeStamp now = take_time_stamp();
         int32_t waited = ms_between(race.now_stamp, now);
-        int32_t until_tick =
-            wrap_sub(wrap_sub(wrap_add(race.last_tick_ms, tick_ms), race.now_ms), waited);
-        platform::wait_for_input(until_tick > tick_ms ? tick_ms : until_tick);
+        int32_t due = wrap_sub(ms_until_due(), waited);
+        platform::wait_for_input(due > longest_sleep_ms ? longest_sleep_ms : due);
     }
     return race.exit_status;
 }

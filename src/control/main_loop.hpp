@@ -1,7 +1,7 @@
 // The main loop: every pass reads the clock, refreshes the header, the
 // countdown and the speaker at most every 50 ms, then reads at most one key
-// and dispatches it. Between passes it sleeps until a key arrives or the next
-// tick is due, never longer.
+// and dispatches it. Between passes it sleeps until a key arrives or
+// something on the screen or in the speaker is due to change.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,12 @@ extern bool report_keys;
 // True when a tick is due at now_ms: the first pass after start-up, 50 ms
 // or more since the last tick, or a clock that reads earlier than it.
 bool tick_due();
+
+// Milliseconds from now_ms until a pass must run though no key comes: the
+// next second of the wall clock, the next tenth of the race clock while
+// measuring, or the next tick while the beeper sounds or waits; never
+// sooner than ticks 50 ms apart allow, 0 when a tick is due already.
+int32_t ms_until_due();
 
 // One display refresh: wall clock, race clock, countdowns, speaker.
 void tick();

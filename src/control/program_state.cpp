@@ -7,6 +7,7 @@
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
+#include "screen/frame.hpp"
 #include "startlist/start_list.hpp"
 
 void reset_program_state() {
@@ -17,4 +18,5 @@ void reset_program_state() {
     race_folder_reset();
     main_loop_reset();
     startup_reset();
+    hold_drawing(false);
 }

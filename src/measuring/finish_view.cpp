@@ -40,7 +40,7 @@ static bool row_visible(int i) {
 static void put_blank(const char* form) { put_format(form, ""); }
 
 void draw_finish_row(int16_t i) {
-    if (!valid_entry(i) || !row_visible(i)) return;
+    if (drawing_is_held() || !valid_entry(i) || !row_visible(i)) return;
     const FinishEntry& entry = race.finish_log[i];
     uint16_t s = entry_status(i);
     int n = entry.number;
@@ -98,6 +98,7 @@ void draw_finish_row(int16_t i) {
 }
 
 void draw_finish_page() {
+    if (drawing_is_held()) return;
     int rows = row_count();
     for (int i = race.finish_top; i <= last_on_page(race.finish_top); ++i) {
         if (i < rows) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/console_height.hpp"
 #include "platform/platform.hpp"
@@ -16,10 +17,26 @@ namespace {
 
 // A file's contents apart from its names, so that a rename keeps them and a
 // removed name can come back after a power cut.
+// A synced file is held once: its disk copy is taken only when it is
+// changed again (the export's journal of a whole race is never changed).
 struct Node {
-    std::string bytes;   // as the running program sees them
-    std::string synced;  // as the disk holds them
+    std::string bytes;  // as the running program sees them
+    bool in_sync = false;
+    std::string synced;  // as the disk holds them, unless in_sync
     bool special = false;
+
+    const std::string& durable() const { return in_sync ? bytes : synced; }
+    std::string& to_change() {
+        if (in_sync) {
+            synced = bytes;
+            in_sync = false;
+        }
+        return bytes;
+    }
+    void sync() {
+        in_sync = true;
+        std::string().swap(synced);
+    }
 };
 
 struct OpenFile {
@@ -59,6 +76,10 @@ struct Machine {
     bool full_screen = false;
     bool left_full_screen = false;
     std::deque<int> keys;
+    std::vector<memory_platform::Wait> waits;
+    void (*wait_hook)(int64_t, int) = nullptr;
+    bool sleeping = false;  // waits move the clock, up to sleep_end_ms
+    int64_t sleep_end_ms = 0;
     int64_t clock_ms = 0;
     int zone = 0;
     int dst = 0;
@@ -151,11 +172,11 @@ Node* node_named(const std::string& name) {
     return &machine.disk.nodes[entry->second];
 }
 
-int new_node(const std::string& bytes, bool durable) {
+int new_node(std::string bytes, bool durable) {
     int id = machine.disk.next_node++;
     Node& node = machine.disk.nodes[id];
-    node.bytes = bytes;
-    if (durable) node.synced = bytes;
+    node.bytes = std::move(bytes);
+    if (durable) node.sync();
     return id;
 }
 
@@ -184,7 +205,7 @@ platform::FileHandle open_for_writing(const char* name, memory_platform::FileOp 
         machine.disk.entries[name] = id;
         handle = new_handle(id, true, 0, name);
     } else {
-        if (op == FileOp::create) existing->bytes.clear();
+        if (op == FileOp::create) existing->to_change().clear();
         handle = new_handle(machine.disk.entries[name], true, existing->bytes.size(), name);
     }
     note_disk_change(op, name);
@@ -280,6 +301,14 @@ void set_zone(int minutes_west, int dst) {
     machine.dst = dst;
 }
 
+void sleep_until(int64_t until_ms) {
+    machine.sleeping = true;
+    machine.sleep_end_ms = until_ms;
+}
+const std::vector<Wait>& wait_log() { return machine.waits; }
+void clear_wait_log() { machine.waits.clear(); }
+void watch_waits(void (*hook)(int64_t at_ms, int timeout_ms)) { machine.wait_hook = hook; }
+
 const std::vector<ToneEvent>& tone_log() { return machine.tones; }
 void clear_tone_log() { machine.tones.clear(); }
 bool tone_sounding() { return machine.tone; }
@@ -288,8 +317,8 @@ void route_speaker(void (*on)(int), void (*off)()) {
     machine.route_off = off;
 }
 
-void put_file(const std::string& name, const std::string& bytes) {
-    int id = new_node(bytes, true);
+void put_file(const std::string& name, std::string bytes) {
+    int id = new_node(std::move(bytes), true);
     machine.disk.entries[name] = id;
     machine.disk.durable_entries[name] = id;
 }
@@ -321,7 +350,7 @@ bool durable_has_file(const std::string& name) {
 std::string durable_bytes(const std::string& name) {
     auto entry = machine.disk.durable_entries.find(name);
     if (entry == machine.disk.durable_entries.end()) return std::string();
-    return machine.disk.nodes[entry->second].synced;
+    return machine.disk.nodes[entry->second].durable();
 }
 
 void lose_power() {
@@ -335,7 +364,8 @@ void lose_power() {
     std::map<int, Node> kept;
     for (const auto& entry : disk.entries) {
         Node node = disk.nodes[entry.second];
-        node.bytes = node.synced;
+        if (!node.in_sync) node.bytes = node.synced;
+        node.sync();
         kept[entry.second] = node;
     }
     disk.nodes = kept;
@@ -380,7 +410,7 @@ FolderImage folder_after_power_cut() {
     FolderImage image;
     for (const auto& [name, id] : machine.disk.durable_entries) {
         const Node& node = machine.disk.nodes[id];
-        if (!node.special) image[name] = node.synced;
+        if (!node.special) image[name] = node.durable();
     }
     return image;
 }
@@ -502,8 +532,17 @@ int key_read() {
     machine.keys.pop_front();
     return code;
 }
-void wait_for_input(int) {}
-bool input_closed() { return machine.keys.empty(); }
+void wait_for_input(int timeout_ms) {
+    machine.waits.push_back(memory_platform::Wait{machine.clock_ms, timeout_ms});
+    if (machine.wait_hook != nullptr) machine.wait_hook(machine.clock_ms, timeout_ms);
+    if (!machine.sleeping || timeout_ms <= 0 || !machine.keys.empty()) return;
+    int64_t left = machine.sleep_end_ms - machine.clock_ms;
+    machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
+}
+bool input_closed() {
+    if (!machine.keys.empty()) return false;
+    return !machine.sleeping || machine.clock_ms >= machine.sleep_end_ms;
+}
 
 ClockReading clock_read() {
     ClockReading reading;
@@ -588,7 +627,7 @@ size_t file_write(FileHandle file, const void* buffer, size_t length) {
     }
     if (count < length) open->failed = true;
     // Written bytes reach the store at once, as an unflushed crash would leave them.
-    std::string& bytes = machine.disk.nodes[open->node].bytes;
+    std::string& bytes = machine.disk.nodes[open->node].to_change();
     if (bytes.size() < open->position) bytes.resize(open->position, '\0');
     bytes.replace(open->position, count, static_cast<const char*>(buffer), count);
     open->position += count;
@@ -629,7 +668,7 @@ bool file_sync(FileHandle file) {
     OpenFile* open = open_file(file);
     if (open == nullptr || call_fails(memory_platform::FileOp::sync)) return false;
     Node& node = machine.disk.nodes[open->node];
-    node.synced = node.bytes;
+    node.sync();
     note_disk_change(memory_platform::FileOp::sync, open->name);
     return true;
 }

@@ -66,6 +66,21 @@ void advance_ms(int64_t ms);
 int64_t clock_ms();
 void set_zone(int minutes_west, int dst);
 
+// Sleeping. Every wait_for_input is logged with the clock time it began at
+// and its timeout, and passed to the hook (nullptr for none) before the
+// clock moves. After sleep_until, a wait with no key waiting moves the
+// clock forward by its timeout, as the program's sleep would, and the
+// keyboard is gone once the clock has reached until_ms with no key left:
+// the real main loop then runs a stretch of time on its own.
+struct Wait {
+    int64_t at_ms;  // clock time, ms since the epoch
+    int timeout_ms;
+};
+void sleep_until(int64_t until_ms);
+const std::vector<Wait>& wait_log();
+void clear_wait_log();
+void watch_waits(void (*hook)(int64_t at_ms, int timeout_ms));
+
 // Speaker.
 const std::vector<ToneEvent>& tone_log();
 void clear_tone_log();
@@ -80,7 +95,7 @@ void route_speaker(void (*on)(int frequency_hz), void (*off)());
 // remove) by folder_sync. A published name is a second name of the same file
 // (a hard link). A file that is renamed or removed keeps its bytes under
 // every name that still refers to it.
-void put_file(const std::string& name, const std::string& bytes);  // already durable
+void put_file(const std::string& name, std::string bytes);  // already durable
 // A name that holds something other than a regular file, such as a FIFO:
 // it cannot be opened, does not exist for reading and blocks an exclusive
 // create.

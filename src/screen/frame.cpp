@@ -23,7 +23,16 @@ static int style_index(int row) {
 uint8_t row_colour(int row) { return row_colours[style_index(row)]; }
 uint8_t marker_colour(int row) { return marker_colours[style_index(row)]; }
 
+// A replay of the journal runs thousands of passes that nobody sees; the
+// screen is drawn whole after it.
+static bool drawing_held = false;
+
+void hold_drawing(bool hold) { drawing_held = hold; }
+
+bool drawing_is_held() { return drawing_held; }
+
 void put_format(const char* format, ...) {
+    if (drawing_held) return;
     char text[256];
     va_list args;
     va_start(args, format);
@@ -35,12 +44,15 @@ void put_format(const char* format, ...) {
 }
 
 void print_time(int32_t tenths) {
+    if (drawing_held) return;
     char text[time_text_width + 1];
     format_time(tenths, text);
     platform::console_write(text, time_text_width);
 }
 
-void put_text(const char* text) { platform::console_write(text, std::strlen(text)); }
+void put_text(const char* text) {
+    if (!drawing_held) platform::console_write(text, std::strlen(text));
+}
 
 static void clear_frame_line(int line) {
     platform::console_goto(1, line);

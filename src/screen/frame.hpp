@@ -17,6 +17,11 @@ extern const uint8_t marker_colours[row_style_count * 2];
 uint8_t row_colour(int row);
 uint8_t marker_colour(int row);
 
+// While held, the drawing of texts, rows and pages returns at once: the
+// journal's keys are replayed unseen, and the screen is drawn whole after.
+void hold_drawing(bool hold);
+bool drawing_is_held();
+
 // printf at the console's position; the text is cut at 255 bytes.
 void put_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void put_text(const char* text);

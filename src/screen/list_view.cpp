@@ -26,7 +26,7 @@ static void put_placing(int16_t value, const char* form, const char* blanks) {
 }
 
 void draw_list_row(int16_t row, int16_t strip_length) {
-    if (!row_visible(row) || row < 0 || row >= participant_slots) return;
+    if (drawing_is_held() || !row_visible(row) || row < 0 || row >= participant_slots) return;
     int number = race.view_order[row];
     if (number < 0 || number >= participant_slots) number = 0;
     const Participant& p = race.participants[number];
@@ -64,6 +64,7 @@ void draw_list_row(int16_t row, int16_t strip_length) {
 }
 
 void draw_list_page() {
+    if (drawing_is_held()) return;
     for (int i = race.list_top; i <= last_on_page(race.list_top); ++i) {
         if (i < race.participant_count) {
             draw_list_row(static_cast<int16_t>(i),

@@ -4,6 +4,7 @@
 #include <errno.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "control/program_state.hpp"
@@ -66,10 +67,11 @@ bool start_list_readable(const std::string& bytes, std::string& fault) {
 // lapo's start-up on the in-memory machine, at the real time: lapo.dat
 // restored (or a race never saved created), the start list read when there
 // is one to read, and the journal replayed.
-void headless_start(const FileRead& snapshot, const FileRead& journal, const FileRead& start_list) {
+// The journal's bytes move to the in-memory disk: a long one is held once.
+void headless_start(const FileRead& snapshot, FileRead& journal, const FileRead& start_list) {
     memory_platform::reset();
     if (snapshot.present) memory_platform::put_file(working_snapshot_name, snapshot.bytes);
-    memory_platform::put_file(journal_name, journal.bytes);
+    memory_platform::put_file(journal_name, std::move(journal.bytes));
     if (start_list.present) memory_platform::put_file(start_list_name, start_list.bytes);
     memory_platform::set_clock_ms(host::now_ms());
     reset_program_state();

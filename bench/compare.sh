@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs bench/run.sh for an earlier binary and for this one, one after the
+# other in the same run, and sets their key latencies and output rates side
+# by side: the key's arrival to the clock reading of its pass, send-keys to
+# the screen through tmux, and the bytes a second while measuring.
+# Usage: bench/compare.sh EARLIER_LAPO [lapo binary]   (default: build/bench)
+set -eu
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+out=$source_dir/bench/out
+mkdir -p "$out"
+earlier=$(realpath "${1:?an earlier lapo binary}")
+if [[ $# -ge 2 ]]; then
+    lapo=$(realpath "$2")
+else
+    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DLAPO_TESTS=OFF >/dev/null
+    cmake --build "$source_dir/build/bench" >/dev/null
+    lapo=$source_dir/build/bench/lapo
+fi
+"$source_dir/bench/run.sh" "$earlier" >"$out/compare_earlier.txt"
+"$source_dir/bench/run.sh" "$lapo" >"$out/compare_this.txt"
+median() { grep -F "$1" "$2" | sed 's/.*median=\([0-9.]*\).*/\1/'; }
+{
+    echo "earlier: $earlier"
+    cat "$out/compare_earlier.txt"
+    echo "this: $lapo"
+    cat "$out/compare_this.txt"
+    for what in "key arrival -> clock reading" "send-keys -> screen through tmux"; do
+        awk -v w="$what" -v a="$(median "$what" "$out/compare_earlier.txt")" \
+            -v b="$(median "$what" "$out/compare_this.txt")" \
+            'BEGIN { printf "%s: median %.3f ms earlier, %.3f ms now (x%.2f)\n", w, a, b, b / a }'
+    done
+} | tee "$out/compare_last_run.txt"

@@ -1,0 +1,160 @@
+// The main loop's sleep: a simulated minute of the real loop in each state
+// of a race, whose every wait moves the machine's clock, against the same
+// minute run with a pass every 50 ms. The screen at every tenth and the
+// speaker's timeline must be the same; the loop must wake only for them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/beeper.hpp"
+#include "control/main_loop.hpp"
+#include "core/race_state.hpp"
+#include "platform/key_codes.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+constexpr int64_t minute_ms = 60000;
+
+// Riders 10 s after the start and then every 12 s: in the start list view
+// their strips grow and the countdown beeps come, with quiet seconds between.
+constexpr const char* start_list =
+    "<Zavod na zkousku>\n1 +10 'Muzi'\n2..6 +12 'Muzi'\n";
+
+enum class State { before_race, measuring_finish_view, measuring_list_view, between_laps };
+
+struct Minute {
+    std::vector<std::string> screens;  // at every tenth from the minute's start
+    std::vector<memory_platform::ToneEvent> tones;
+    std::vector<memory_platform::Wait> waits;
+    std::vector<bool> beeper_was_busy;  // at each wait
+};
+
+int64_t minute_start = 0;
+Minute* recording = nullptr;
+
+std::string screen_text() {
+    std::string text;
+    for (int line = 1; line <= race.screen_rows; ++line) text += harness::line(line) + "\n";
+    return text;
+}
+
+// The keys of each state, pressed phase_ms after a whole second: the lap
+// clock's tenths then fall that far after the wall clock's seconds.
+void prepare(State state, int phase_ms) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", start_list);
+    harness::start();
+    harness::pass();
+    memory_platform::advance_ms(phase_ms);
+    if (state != State::before_race) harness::press(key::f9);
+    if (state == State::measuring_list_view) harness::press(key::f2);
+    if (state == State::between_laps) harness::press({key::f9, 'A'});
+    // The start's long beep is over before the minute begins.
+    harness::advance(2000, 50);
+    memory_platform::clear_tone_log();
+    minute_start = memory_platform::clock_ms();
+}
+
+// The screen stays as the pass before a wait left it until the wait ends.
+void on_wait(int64_t at_ms, int timeout_ms) {
+    if (recording == nullptr) return;
+    recording->beeper_was_busy.push_back(beeper_busy());
+    int64_t end = at_ms + (timeout_ms > 0 ? timeout_ms : 0);
+    if (end > minute_start + minute_ms) end = minute_start + minute_ms;
+    int64_t next = minute_start + int64_t{100} * static_cast<int64_t>(recording->screens.size());
+    for (; next < end; next += 100) recording->screens.push_back(screen_text());
+}
+
+Minute sleeping_minute(State state, int phase_ms) {
+    prepare(state, phase_ms);
+    Minute run;
+    recording = &run;
+    memory_platform::watch_waits(on_wait);
+    memory_platform::clear_wait_log();
+    memory_platform::sleep_until(minute_start + minute_ms);
+    run_main_loop();
+    memory_platform::watch_waits(nullptr);
+    recording = nullptr;
+    run.waits = memory_platform::wait_log();
+    // Not the farewell's speaker off when the keyboard goes at the end.
+    for (const memory_platform::ToneEvent& tone : memory_platform::tone_log())
+        if (tone.at_ms < minute_start + minute_ms) run.tones.push_back(tone);
+    return run;
+}
+
+Minute ticking_minute(State state, int phase_ms) {
+    prepare(state, phase_ms);
+    Minute run;
+    main_loop_pass();
+    for (int64_t t = 0; t < minute_ms; t += 50) {
+        if (t % 100 == 0) run.screens.push_back(screen_text());
+        memory_platform::advance_ms(50);
+        if (t + 50 < minute_ms) main_loop_pass();
+    }
+    run.tones = memory_platform::tone_log();
+    return run;
+}
+
+bool on_a_tenth(const memory_platform::Wait& wait) { return (wait.at_ms - minute_start) % 100 == 0; }
+// At a new second, or a tick after the tenth just before it.
+bool on_a_second(const memory_platform::Wait& wait) { return wait.at_ms % 1000 < 50; }
+
+TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
+    struct Case {
+        const char* what;
+        State state;
+        int phase_ms;
+        double most_waits_a_second;  // without the beeper's ticks
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"before a race", State::before_race, 0, 1.1, false},
+        {"measuring in the finish view", State::measuring_finish_view, 0, 10.5, false},
+        // The second is shown at the tenth 30 ms after it, in one wake-up;
+        // 70 ms would be later than a 50 ms tick, so it wakes on its own.
+        {"measuring, tenths 30 ms after the seconds", State::measuring_finish_view, 30, 10.5,
+         false},
+        {"measuring, tenths 70 ms after the seconds", State::measuring_finish_view, 70, 11.1,
+         false},
+        {"measuring in the start list view", State::measuring_list_view, 0, 10.5, true},
+        {"between laps", State::between_laps, 0, 1.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Minute ticking = ticking_minute(c.state, c.phase_ms);
+        Minute sleeping = sleeping_minute(c.state, c.phase_ms);
+        ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
+        for (size_t i = 0; i < ticking.screens.size(); ++i)
+            ASSERT_EQ(sleeping.screens[i], ticking.screens[i]) << "at " << i * 100 << " ms";
+        ASSERT_EQ(sleeping.tones.size(), ticking.tones.size());
+        for (size_t i = 0; i < ticking.tones.size(); ++i) {
+            EXPECT_EQ(sleeping.tones[i].on, ticking.tones[i].on) << i;
+            EXPECT_EQ(sleeping.tones[i].frequency_hz, ticking.tones[i].frequency_hz) << i;
+            EXPECT_EQ(sleeping.tones[i].at_ms, ticking.tones[i].at_ms) << i;
+        }
+        EXPECT_EQ(!ticking.tones.empty(), c.beeps);
+
+        // Wake-ups off the lap clock's tenths and the wall clock's seconds
+        // come only from the beeper: while
+        // a tone sounds or is queued, and the one that ends its last tick.
+        int beeper_waits = 0;
+        for (size_t i = 0; i < sleeping.waits.size(); ++i) {
+            bool beeper_tick = sleeping.beeper_was_busy[i] ||
+                               (i > 0 && sleeping.beeper_was_busy[i - 1]);
+            if (beeper_tick) ++beeper_waits;
+            if (!beeper_tick) {
+                EXPECT_TRUE(on_a_tenth(sleeping.waits[i]) || on_a_second(sleeping.waits[i]))
+                    << "wait " << i << " at " << sleeping.waits[i].at_ms - minute_start;
+            }
+        }
+        double per_second = static_cast<double>(sleeping.waits.size() - beeper_waits) / 60.0;
+        EXPECT_LE(per_second, c.most_waits_a_second);
+        if (!c.beeps) {
+            EXPECT_EQ(beeper_waits, 0);
+        }
+    }
+}
+
+}  // namespace

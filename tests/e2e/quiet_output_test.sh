@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# While a lap is measured in the finish view with a number being typed, the
+# header's clocks go on at every tenth, and what the program writes to the
+# terminal for them stays within what a slow serial line carries easily:
+# a capture of the screen every tenth for a few seconds shows the expected
+# header, and the bytes of those seconds are at most 150 a second.
+# Usage: quiet_output_test.sh <lapo binary> <source dir>
+set -u
+lapo=$(realpath "${1:?path to the lapo binary}")
+
+source "$(dirname "$0")/lib.sh"
+
+start_server tmux-256color
+race_list "$work/race"
+record=$work/output.bin
+tm new-session -d -s quiet -x 80 -y 25 -c "$work/race" "exec '$lapo'"
+wait_line_starts quiet 24 " Novy zavod" || fail quiet "no new race"
+tm send-keys -t quiet F9
+wait_line_has quiet 24 "ZAVOD ODSTARTOVAN" || fail quiet "the race did not start"
+tm send-keys -t quiet 1 2
+wait_line_has quiet 3 "[12]" || fail quiet "the typed number is not shown"
+wait_clock_past quiet 10 || fail quiet "the lap clock does not run"
+tm pipe-pane -o -t quiet "cat > '$record'"
+wait_for "[[ -e '$record' ]]" || fail quiet "no output record"
+
+# Every tenth for three seconds: the header as it must read, the lap clock
+# going on with the time taken between the captures (three tenths of slack
+# for a busy machine), the wall clock the machine's own.
+ms() { echo $(($(date +%s%N) / 1000000)); }
+start_ms=$(ms)
+start_bytes=$(stat -c %s "$record")
+first=""
+first_ms=0
+captures=0
+header_re='^ Kratka casovka +[A-Z][a-z]+ [0-9]{2}\.[0-9]{2}\.[0-9]{4} ([0-9]{2}:[0-9]{2}:[0-9]{2}) +[0-9]+:[0-5][0-9]\.[0-9]  Lapo v1\.06 *$'
+while (($(ms) - start_ms < 3000)); do
+    before=$(ms)
+    header=$(pane_line quiet 1)
+    after=$(ms)
+    [[ $header =~ $header_re ]] || fail quiet "header reads \"$header\""
+    shown=${BASH_REMATCH[1]}
+    now_a=$(date -d "@$((before / 1000 - 1))" +%H:%M:%S)
+    now_b=$(date -d "@$((before / 1000))" +%H:%M:%S)
+    now_c=$(date -d "@$((after / 1000))" +%H:%M:%S)
+    [[ $shown == "$now_a" || $shown == "$now_b" || $shown == "$now_c" ]] ||
+        fail quiet "wall clock $shown at $now_b"
+    clock=$(lap_clock quiet) || fail quiet "no lap clock in \"$header\""
+    if [[ -z $first ]]; then
+        first=$clock first_ms=$before
+    else
+        expected=$((first + (before - first_ms) / 100))
+        ((clock >= expected - 3 && clock <= expected + 3)) ||
+            fail quiet "lap clock $clock tenths, expected about $expected"
+    fi
+    captures=$((captures + 1))
+    sleep 0.1
+done
+end_ms=$(ms)
+end_bytes=$(stat -c %s "$record")
+tm pipe-pane -t quiet
+((captures >= 10)) || fail quiet "only $captures captures in three seconds"
+rate=$(((end_bytes - start_bytes) * 1000 / (end_ms - start_ms)))
+((rate <= 150)) || fail quiet "$rate bytes a second to the terminal (at most 150)"
+pane_line quiet 3 | grep -qF "[12]" || fail quiet "the typed number is gone"
+echo "PASS: $captures captures of the header, $rate bytes a second"
