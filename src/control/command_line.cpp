@@ -5,13 +5,10 @@
 #include <cstring>
 
 #include "control/fatal_error.hpp"
+#include "core/program_texts.hpp"
 #include "platform/platform.hpp"
 #include "startlist/start_list.hpp"
 #include "startlist/start_list_check.hpp"
-
-#ifndef LAPO_VERSION
-#define LAPO_VERSION "?"
-#endif
 
 namespace {
 

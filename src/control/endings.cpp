@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/program_texts.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
 #include "files/report.hpp"
@@ -16,8 +17,9 @@ void farewell(const char* final_lines) {
     platform::console_clear_screen();
     platform::console_flush();
     platform::leave_full_screen();
-    platform::plain_write(
-        "\n*** Lapo v1.06 *** Program pro mereni a vyhodnocovani sportovnich zavodu\n");
+    platform::plain_write("\n*** ");
+    platform::plain_write(program_title);
+    platform::plain_write(" *** Program pro mereni a vyhodnocovani sportovnich zavodu\n");
     platform::plain_write(final_lines);
     platform::speaker_tone_off();
     race.tone_on = 0;

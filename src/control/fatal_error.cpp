@@ -3,14 +3,21 @@
 
 #include <cstdio>
 
+#include "core/program_texts.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
+
+static void put_banner() {
+    platform::plain_write("\n");
+    platform::plain_write(program_title);
+    platform::plain_write(" - mereni casu zavodu s intervalovym startem\n");
+    platform::plain_write("Program pro mereni a vyhodnocovani sportovnich zavodu\n\n");
+}
 
 void fatal_input_error(const InputError& error) {
     char message[160];
     format_input_error(error, message, sizeof message);
-    platform::plain_write("\nLapo v1.06 - mereni casu zavodu s intervalovym startem\n");
-    platform::plain_write("Program pro mereni a vyhodnocovani sportovnich zavodu\n\n");
+    put_banner();
     platform::plain_write("Chyba zadani: ");
     platform::plain_write(message);
     platform::plain_write("\n");
@@ -21,8 +28,7 @@ void fatal_file_error(const char* name, const char* what, const char* reason) {
     char message[240];
     std::snprintf(message, sizeof message, "Soubor %s %s%s%s%s.\n", name, what,
                   reason[0] != 0 ? " (" : "", reason, reason[0] != 0 ? ")" : "");
-    platform::plain_write("\nLapo v1.06 - mereni casu zavodu s intervalovym startem\n");
-    platform::plain_write("Program pro mereni a vyhodnocovani sportovnich zavodu\n\n");
+    put_banner();
     platform::plain_write(message);
     platform::plain_write("Zavod v nem zustava, jak byl. Odstrante pricinu a spustte program znovu.\n");
     platform::process_exit(2);

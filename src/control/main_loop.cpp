@@ -26,10 +26,6 @@ static constexpr int32_t longest_sleep_ms = 1000;
 
 bool report_keys = false;
 
-// Keys of the journal are being replayed: nothing sounds and nothing is
-// pushed to the terminal until the screen is drawn once at the end.
-static bool replaying = false;
-
 static constexpr const char* journal_off_warning =
     "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !";
 static constexpr const char* not_journaled_warning =
@@ -98,7 +94,7 @@ void tick() {
     race.tick_forced = 0;
     race.clock_now = race.now_stamp.seconds;
     hide_cursor();
-    if (!replaying) {
+    if (!journal_replaying()) {
         platform::console_set_attribute(frame_attribute);
         char wall_clock[wall_clock_width + 1];
         format_wall_clock(race.clock_now, wall_clock);
@@ -114,7 +110,7 @@ void tick() {
     if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
-    if (!replaying) beeper_step();
+    if (!journal_replaying()) beeper_step();
 }
 
 // Milliseconds from now_ms to the next change of the lap clock's tenths,
@@ -173,11 +169,10 @@ void run_pass(const TimeStamp& clock, int key) {
         show_message_num("Kod klavesy: ", race.last_key, "");
         place_cursor();
     }
-    if (!replaying) platform::console_flush();
+    if (!journal_replaying()) platform::console_flush();
 }
 
 void set_replaying(bool on) {
-    replaying = on;
     journal_set_replaying(on);
     // Thousands of passes would each draw: the screen is drawn once after.
     hold_drawing(on);
@@ -259,3 +254,5 @@ int run_main_loop() {
     }
     return race.exit_status;
 }
+
+void main_loop_reset() { lock_checked_at = 0; }

@@ -33,6 +33,9 @@ void run_pass(const TimeStamp& clock, int key);
 // terminal: the journal's keys are replayed at start-up.
 void set_replaying(bool on);
 
+// Forgets the runs before, as a new process would.
+void main_loop_reset();
+
 // One pass of the loop: follows the terminal's size and the finish trigger,
 // runs each impulse of the trigger as a pass of its own at its own clock
 // reading (key::trigger, recorded as Tab), then reads the clock and at most

@@ -7,7 +7,6 @@
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
-#include "platform/key_codes.hpp"
 #include "results/gmethod.hpp"
 #include "results/lap_results.hpp"
 #include "results/sorting.hpp"
@@ -163,25 +162,22 @@ void interrupt_question() {
     draw_key_line();
 }
 
-void race_control_answer(int code) {
-    bool yes = code == 'A' || code == 'a';
-    bool no = code == 'N' || code == 'n' || code == key::esc;
-    if (!yes && !no) return;
-    int16_t mode = race.confirm_mode;
-    if (no) {
-        withdraw_question();
-        switch (mode) {
-        case CONFIRM_STOP: show_message("Ukonceni mereni neprovedeno."); break;
-        case CONFIRM_END: show_message("Ukonceni programu neprovedeno."); break;
-        case CONFIRM_INTERRUPT: show_message("Preruseni programu neprovedeno."); break;
-        default: break;
-        }
-        return;
-    }
-    switch (mode) {
+void race_control_yes() {
+    switch (race.confirm_mode) {
     case CONFIRM_STOP: stop_measurement(); break;
     case CONFIRM_END: end_program(); break;
     case CONFIRM_INTERRUPT: interrupt_confirmed(); break;
+    default: break;
+    }
+}
+
+void race_control_no() {
+    int16_t mode = race.confirm_mode;
+    withdraw_question();
+    switch (mode) {
+    case CONFIRM_STOP: show_message("Ukonceni mereni neprovedeno."); break;
+    case CONFIRM_END: show_message("Ukonceni programu neprovedeno."); break;
+    case CONFIRM_INTERRUPT: show_message("Preruseni programu neprovedeno."); break;
     default: break;
     }
 }

@@ -10,5 +10,6 @@ void quick_exit_request();  // Esc, start list view, not measuring
 void save_on_request();     // U
 void next_beep_level();     // P
 
-// A key while confirm_mode is 5..7.
-void race_control_answer(int key);
+// Yes and no to a question of confirm_mode 5..7.
+void race_control_yes();
+void race_control_no();

@@ -21,13 +21,17 @@ constexpr const char* unlocked_warning =
 constexpr const char* second_copy_warning =
     "Pozor ! V teto slozce bezi dalsi kopie programu, ukladani je nebezpecne !";
 
-// The outcome of the last take of the lock.
-int lock_state = platform::lock_unavailable;
-bool taken_at_start = false;
+// What this run knows of the lock; race_folder_reset() forgets it.
+struct FolderLock {
+    // The outcome of the last take of the lock.
+    int lock_state = platform::lock_unavailable;
+    bool taken_at_start = false;
+};
+FolderLock folder;
 
 }  // namespace
 
-bool race_folder_locked() { return taken_at_start; }
+bool race_folder_locked() { return folder.taken_at_start; }
 
 void take_race_folder() {
     int lock = platform::folder_lock(lock_file_name);
@@ -37,16 +41,16 @@ void take_race_folder() {
     }
     // Where no lock can be had at all (a read-only folder) no copy can save
     // either, and a look at an archive must still be possible.
-    lock_state = lock;
-    taken_at_start = lock == platform::lock_taken;
-    if (!taken_at_start) return;
+    folder.lock_state = lock;
+    folder.taken_at_start = lock == platform::lock_taken;
+    if (!folder.taken_at_start) return;
     for (const char* name : cut_save_leftovers)
         if (platform::name_exists(name) && !platform::name_is_special(name))
             platform::file_remove(name);
 }
 
 void check_race_folder_lock() {
-    if (taken_at_start) lock_state = platform::folder_lock(lock_file_name);
+    if (folder.taken_at_start) folder.lock_state = platform::folder_lock(lock_file_name);
 }
 
 bool is_race_folder_warning(const char* text) {
@@ -54,6 +58,9 @@ bool is_race_folder_warning(const char* text) {
 }
 
 const char* race_folder_warning() {
-    if (lock_state == platform::lock_taken) return nullptr;
-    return lock_state == platform::lock_held_elsewhere ? second_copy_warning : unlocked_warning;
+    if (folder.lock_state == platform::lock_taken) return nullptr;
+    return folder.lock_state == platform::lock_held_elsewhere ? second_copy_warning
+                                                              : unlocked_warning;
 }
+
+void race_folder_reset() { folder = FolderLock{}; }

@@ -20,3 +20,7 @@ void check_race_folder_lock();
 const char* race_folder_warning();
 // True for the text of any such warning, also one whose cause has gone.
 bool is_race_folder_warning(const char* text);
+
+// Forgets the lock of the runs before, as a new process would; the lock
+// itself is the machine's.
+void race_folder_reset();

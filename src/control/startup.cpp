@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "control/fatal_error.hpp"
+#include "control/key_table.hpp"
 #include "control/main_loop.hpp"
+#include "control/program_state.hpp"
 #include "control/race_folder.hpp"
 #include "control/screen_redraw.hpp"
 #include "core/beep_queue.hpp"
@@ -13,7 +15,6 @@
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
-#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "results/gmethod.hpp"
 #include "screen/frame.hpp"
@@ -34,25 +35,11 @@ static void create_new_race() {
     race.view_mode = VIEW_LIST;
 }
 
-// The replay stops before a key that ended the program when it was
-// pressed: the operator is asked again rather than the race ended unseen.
-static bool key_ends_program(int key) {
-    if (key == key::tab) return false;
-    if (race.confirm_mode == CONFIRM_END || race.confirm_mode == CONFIRM_INTERRUPT)
-        return key == 'A' || key == 'a';
-    return key == key::esc && race.confirm_mode == CONFIRM_NONE && race.view_mode == VIEW_LIST &&
-           !race.measuring && !race.measured_once;
-}
-
 struct Replay {
     int32_t keys = 0;
     bool torn = false;
     bool stopped = false;
 };
-
-static bool confirms_interrupt(int key) {
-    return race.confirm_mode == CONFIRM_INTERRUPT && (key == 'A' || key == 'a');
-}
 
 // Every journaled key runs through the pass it ran through before, at its
 // own clock reading.
@@ -65,10 +52,13 @@ static Replay replay_journal() {
         while (have && !race.program_ended) {
             JournalRecord next;
             bool more = journal_replay_next(next);
-            // A key journaled after an ending key proves that the program went
-            // on: an interrupt whose save failed. No save gets through during
-            // the replay, so it fails again, and the race goes on as it did.
-            if (key_ends_program(record.key) && !(more && confirms_interrupt(record.key))) {
+            // The replay stops before a key that ended the program when it
+            // was pressed: the operator is asked again rather than the race
+            // ended unseen. A key journaled after an ending key proves that
+            // the program went on: an interrupt whose save failed. No save
+            // gets through during the replay, so it fails again, and the race
+            // goes on as it did.
+            if (key_ends_program(record.key) && !(more && key_confirms_interrupt(record.key))) {
                 replay.stopped = true;
                 break;
             }
@@ -91,6 +81,8 @@ static Replay replay_journal() {
 static StartupJournal journal_at_start;
 
 const StartupJournal& startup_journal() { return journal_at_start; }
+
+void startup_reset() { journal_at_start = StartupJournal{}; }
 
 static void show_replay_message(const Replay& replay) {
     char text[96];
@@ -179,6 +171,7 @@ void start_program(int argc, char** argv) {
 }
 
 void start_race(const StartupPlan& plan) {
+    install_key_line();
     // Two copies in one folder would overwrite each other's lapo.dat.
     take_race_folder();
     race.restore_result = load_snapshot(plan.snapshot);
@@ -257,6 +250,7 @@ void start_race(const StartupPlan& plan) {
 }
 
 int lapo_main(int argc, char** argv) {
+    reset_program_state();
     start_program(argc, argv);
     return run_main_loop();
 }

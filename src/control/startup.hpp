@@ -28,6 +28,7 @@ struct StartupJournal {
     bool torn = false;
 };
 const StartupJournal& startup_journal();
+void startup_reset();
 
 // start_program and the main loop; returns the exit status.
 int lapo_main(int argc, char** argv);

@@ -12,95 +12,65 @@ namespace {
 constexpr const char* temporary_journal_name = "lapo.jrn.new";
 constexpr size_t read_block_records = 256;
 
-// The journal belongs to the race it was begun for: a race state replaced
-// since (a test's fresh machine) is not journaled into it.
-bool running = false;
-// A run from an archive: journals once it has saved lapo.dat.
-bool after_first_save = false;
-int32_t race_created_at = 0;
-TimeStamp race_time_base;
-bool off = false;
-bool replaying = false;
-platform::FileHandle append_handle = -1;
-uint32_t record_index = 0;
-uint8_t header_bytes[journal_header_size];
-uint32_t header_check = 0;
+// Everything the journal knows of the run; journal_reset() forgets it.
+struct JournalState {
+    // The journal belongs to the race it was begun for: a race state replaced
+    // since (a test's fresh machine) is not journaled into it.
+    bool running = false;
+    // A run from an archive: journals once it has saved lapo.dat.
+    bool after_first_save = false;
+    int32_t race_created_at = 0;
+    TimeStamp race_time_base;
+    bool off = false;
+    bool replaying = false;
+    platform::FileHandle append_handle = -1;
+    uint32_t record_index = 0;
+    uint8_t header_bytes[journal_header_size];
+    uint32_t header_check = 0;
+    // Start-up: the header examined and the replay's reading.
+    JournalHeader examined;
+    uint8_t examined_bytes[journal_header_size];
+    platform::FileHandle replay_handle = -1;
+    size_t block_length = 0;
+    size_t block_at = 0;
+    uint32_t replay_index = 0;
+    bool torn = false;
+    bool read_failed = false;
+    // The name lapo.jrn was kept aside as.
+    char bad_name[16] = {};
+    // The journal of a working save in progress: written beside the old one
+    // before lapo.dat is replaced, put in its place right after.
+    bool save_prepared = false;
+    uint8_t save_header[journal_header_size];
+};
+JournalState state;
 
-// Start-up: the header examined and the replay's reading.
-JournalHeader examined;
-uint8_t examined_bytes[journal_header_size];
-platform::FileHandle replay_handle = -1;
+// Room for the replay's reading and for hashing lapo.dat, filled before
+// each use.
 uint8_t block[read_block_records * journal_record_size];
-size_t block_length = 0;
-size_t block_at = 0;
-uint32_t replay_index = 0;
-bool torn = false;
-bool read_failed = false;
-
 uint8_t snapshot_bytes[snapshot_size + 1];
-char bad_name[16] = {};
-
-void put32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-void put16(uint8_t* at, int16_t value) {
-    uint16_t u = static_cast<uint16_t>(value);
-    at[0] = static_cast<uint8_t>(u);
-    at[1] = static_cast<uint8_t>(u >> 8);
-}
-uint32_t get32(const uint8_t* at) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(at[i]) << (8 * i);
-    return value;
-}
-int16_t get16(const uint8_t* at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8));
-}
-
-uint32_t check32(uint32_t seed, const uint8_t* bytes, size_t length) {
-    uint32_t hash = 2166136261u ^ seed;
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= bytes[i];
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-void put_stamp(uint8_t* at, const TimeStamp& stamp) {
-    put32(at, static_cast<uint32_t>(stamp.seconds));
-    put16(at + 4, stamp.millis);
-    put16(at + 6, stamp.zone);
-    put16(at + 8, stamp.dst);
-}
-TimeStamp get_stamp(const uint8_t* at) {
-    TimeStamp stamp;
-    stamp.seconds = static_cast<int32_t>(get32(at));
-    stamp.millis = get16(at + 4);
-    stamp.zone = get16(at + 6);
-    stamp.dst = get16(at + 8);
-    return stamp;
-}
 
 void close_append() {
-    if (append_handle >= 0) platform::file_close(append_handle);
-    append_handle = -1;
+    if (state.append_handle >= 0) platform::file_close(state.append_handle);
+    state.append_handle = -1;
 }
 
 void use_header(const uint8_t* bytes) {
-    std::memcpy(header_bytes, bytes, journal_header_size);
-    header_check = journal_header_check(header_bytes);
+    std::memcpy(state.header_bytes, bytes, journal_header_size);
+    state.header_check = journal_header_check(state.header_bytes);
 }
 
 void claim_race() {
-    race_created_at = race.created_at;
-    race_time_base = race.time_base;
+    state.race_created_at = race.created_at;
+    state.race_time_base = race.time_base;
 }
 
 bool race_claimed() {
     const TimeStamp& base = race.time_base;
-    return race.created_at == race_created_at && base.seconds == race_time_base.seconds &&
-           base.millis == race_time_base.millis && base.zone == race_time_base.zone &&
-           base.dst == race_time_base.dst;
+    return race.created_at == state.race_created_at &&
+           base.seconds == state.race_time_base.seconds &&
+           base.millis == state.race_time_base.millis && base.zone == state.race_time_base.zone &&
+           base.dst == state.race_time_base.dst;
 }
 
 // Hash of lapo.dat as it is on the disk; false when it cannot be read whole.
@@ -142,7 +112,7 @@ bool write_temporary(const uint8_t* header, uint32_t first, uint32_t end) {
         uint8_t skipped[journal_header_size];
         uint8_t raw[journal_record_size];
         ok = ok && platform::file_read(old, skipped, sizeof skipped) == sizeof skipped;
-        uint32_t old_check = journal_header_check(examined_bytes);
+        uint32_t old_check = journal_header_check(state.examined_bytes);
         for (uint32_t i = 0; ok && i < end; ++i) {
             size_t got = 0;
             while (got < journal_record_size) {
@@ -167,10 +137,10 @@ bool write_temporary(const uint8_t* header, uint32_t first, uint32_t end) {
 
 // The journal written by write_temporary is appended to from here on.
 bool resume_after(const uint8_t* header, uint32_t records) {
-    append_handle = platform::file_open_append(journal_name);
-    if (append_handle < 0) return false;
+    state.append_handle = platform::file_open_append(journal_name);
+    if (state.append_handle < 0) return false;
     use_header(header);
-    record_index = records;
+    state.record_index = records;
     return true;
 }
 
@@ -188,14 +158,9 @@ bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
 }
 
 bool start_after(const uint8_t* header) {
-    off = !write_journal(header, 0, 0);
-    return !off;
+    state.off = !write_journal(header, 0, 0);
+    return !state.off;
 }
-
-// The journal of a working save in progress: written beside the old one
-// before lapo.dat is replaced, put in its place right after.
-bool save_prepared = false;
-uint8_t save_header[journal_header_size];
 
 // Reads the first bytes of a file as a journal header after lapo.dat of
 // hash. -1 when the system failed to read it, 1 when it fits, 0 otherwise.
@@ -218,96 +183,36 @@ int header_fits(const char* name, uint64_t hash) {
 }
 
 bool read_block() {
-    block_length = 0;
-    block_at = 0;
-    while (block_length < sizeof block) {
-        size_t got =
-            platform::file_read(replay_handle, block + block_length, sizeof block - block_length);
+    state.block_length = 0;
+    state.block_at = 0;
+    while (state.block_length < sizeof block) {
+        size_t got = platform::file_read(state.replay_handle, block + state.block_length,
+                                         sizeof block - state.block_length);
         if (got == 0) break;
-        block_length += got;
+        state.block_length += got;
     }
-    if (platform::file_failed(replay_handle)) {
-        read_failed = true;
+    if (platform::file_failed(state.replay_handle)) {
+        state.read_failed = true;
         return false;
     }
-    return block_length > 0;
+    return state.block_length > 0;
 }
 
 }  // namespace
-
-uint64_t journal_hash(const uint8_t* bytes, size_t length) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]) {
-    std::memset(out, 0, sizeof out);
-    std::memcpy(out, journal_magic, 8);
-    put16(out + 8, header.kind);
-    if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
-        put32(out + 12, static_cast<uint32_t>(header.snapshot_hash));
-        put32(out + 16, static_cast<uint32_t>(header.snapshot_hash >> 32));
-    } else {
-        put32(out + 12, static_cast<uint32_t>(header.created_at));
-        put_stamp(out + 16, header.time_base);
-    }
-    put32(out + 28, check32(0, out, 28));
-}
-
-bool decode_journal_header(const uint8_t* bytes, JournalHeader& header) {
-    if (std::memcmp(bytes, journal_magic, 8) != 0) return false;
-    if (get32(bytes + 28) != check32(0, bytes, 28)) return false;
-    header = JournalHeader{};
-    header.kind = get16(bytes + 8);
-    if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
-        header.snapshot_hash = get32(bytes + 12) | static_cast<uint64_t>(get32(bytes + 16)) << 32;
-    } else if (header.kind == JOURNAL_AFTER_NEW_RACE) {
-        header.created_at = static_cast<int32_t>(get32(bytes + 12));
-        header.time_base = get_stamp(bytes + 16);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-uint32_t journal_header_check(const uint8_t* header) { return get32(header + 28); }
-
-void encode_journal_record(const JournalRecord& record, uint32_t check, uint32_t index,
-                           uint8_t (&out)[journal_record_size]) {
-    put_stamp(out, record.clock);
-    put16(out + 10, record.key);
-    uint8_t seed[4];
-    put32(seed, index);
-    put32(out + 12, check32(check, seed, 4) ^ check32(0, out, 12));
-}
-
-bool decode_journal_record(const uint8_t* bytes, uint32_t check, uint32_t index,
-                           JournalRecord& record) {
-    uint8_t seed[4];
-    put32(seed, index);
-    if (get32(bytes + 12) != (check32(check, seed, 4) ^ check32(0, bytes, 12))) return false;
-    record.clock = get_stamp(bytes);
-    record.key = get16(bytes + 10);
-    return true;
-}
 
 namespace {
 
 // A new run: nothing of an earlier one in this process is carried over.
 void forget_run() {
-    running = false;
-    after_first_save = false;
-    off = false;
-    replaying = false;
-    append_handle = -1;  // handles of an earlier run are not ours to close
-    replay_handle = -1;
-    torn = false;
-    read_failed = false;
-    bad_name[0] = 0;
+    state.running = false;
+    state.after_first_save = false;
+    state.off = false;
+    state.replaying = false;
+    state.append_handle = -1;  // handles of an earlier run are not ours to close
+    state.replay_handle = -1;
+    state.torn = false;
+    state.read_failed = false;
+    state.bad_name[0] = 0;
 }
 
 }  // namespace
@@ -320,113 +225,114 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
         return platform::name_is_special(journal_name) ? JOURNAL_FOREIGN : JOURNAL_READ_FAILED;
     size_t got = 0;
     while (got < journal_header_size) {
-        size_t n = platform::file_read(file, examined_bytes + got, journal_header_size - got);
+        size_t n = platform::file_read(file, state.examined_bytes + got, journal_header_size - got);
         if (n == 0) break;
         got += n;
     }
     bool failed = platform::file_failed(file);
     platform::file_close(file);
     if (failed) return JOURNAL_READ_FAILED;
-    if (got < journal_header_size || !decode_journal_header(examined_bytes, examined))
+    if (got < journal_header_size || !decode_journal_header(state.examined_bytes, state.examined))
         return JOURNAL_FOREIGN;
-    if (examined.kind == JOURNAL_AFTER_NEW_RACE) {
+    if (state.examined.kind == JOURNAL_AFTER_NEW_RACE) {
         if (restore_result != RESTORE_NOTHING) return JOURNAL_FOREIGN;
-        created_at = examined.created_at;
-        time_base = examined.time_base;
+        created_at = state.examined.created_at;
+        time_base = state.examined.time_base;
         return JOURNAL_NEW_RACE;
     }
     if (restore_result != RESTORE_OK) return JOURNAL_FOREIGN;
     uint64_t hash = 0;
     if (!working_file_hash(hash)) return JOURNAL_READ_FAILED;
-    return hash == examined.snapshot_hash ? JOURNAL_REPLAY : JOURNAL_FOREIGN;
+    return hash == state.examined.snapshot_hash ? JOURNAL_REPLAY : JOURNAL_FOREIGN;
 }
 
 bool journal_keep_foreign() {
-    return keep_aside_numbered(journal_name, "lapo000.jrn.bad", bad_name, sizeof bad_name);
+    return keep_aside_numbered(journal_name, "lapo000.jrn.bad", state.bad_name,
+                               sizeof state.bad_name);
 }
 
-const char* kept_bad_journal_name() { return bad_name; }
+const char* kept_bad_journal_name() { return state.bad_name; }
 
 bool journal_replay_open() {
-    replay_handle = platform::file_open_read(journal_name);
-    replay_index = 0;
-    torn = false;
-    read_failed = false;
-    block_length = block_at = 0;
+    state.replay_handle = platform::file_open_read(journal_name);
+    state.replay_index = 0;
+    state.torn = false;
+    state.read_failed = false;
+    state.block_length = state.block_at = 0;
     // The header was read whole when the journal was examined: a failure
     // now is the system's, not the journal's.
-    read_failed = true;
-    if (replay_handle < 0) return false;
+    state.read_failed = true;
+    if (state.replay_handle < 0) return false;
     uint8_t skip[journal_header_size];
     size_t got = 0;
     while (got < journal_header_size) {
-        size_t n = platform::file_read(replay_handle, skip + got, journal_header_size - got);
+        size_t n = platform::file_read(state.replay_handle, skip + got, journal_header_size - got);
         if (n == 0) break;
         got += n;
     }
-    read_failed = got != journal_header_size;
-    return !read_failed;
+    state.read_failed = got != journal_header_size;
+    return !state.read_failed;
 }
 
 bool journal_replay_next(JournalRecord& record) {
-    if (replay_handle < 0 || torn || read_failed) return false;
-    if (block_at == block_length && !read_block()) return false;
-    if (block_length - block_at < journal_record_size) {
+    if (state.replay_handle < 0 || state.torn || state.read_failed) return false;
+    if (state.block_at == state.block_length && !read_block()) return false;
+    if (state.block_length - state.block_at < journal_record_size) {
         // A partial record is only the end if nothing follows it.
-        size_t have = block_length - block_at;
-        std::memmove(block, block + block_at, have);
+        size_t have = state.block_length - state.block_at;
+        std::memmove(block, block + state.block_at, have);
         size_t more = 0;
         while (have + more < journal_record_size) {
-            size_t got =
-                platform::file_read(replay_handle, block + have + more, sizeof block - have - more);
+            size_t got = platform::file_read(state.replay_handle, block + have + more,
+                                             sizeof block - have - more);
             if (got == 0) break;
             more += got;
         }
-        block_at = 0;
-        block_length = have + more;
-        if (platform::file_failed(replay_handle)) {
-            read_failed = true;
+        state.block_at = 0;
+        state.block_length = have + more;
+        if (platform::file_failed(state.replay_handle)) {
+            state.read_failed = true;
             return false;
         }
-        if (block_length < journal_record_size) {
-            torn = true;
+        if (state.block_length < journal_record_size) {
+            state.torn = true;
             return false;
         }
     }
-    if (!decode_journal_record(block + block_at, journal_header_check(examined_bytes), replay_index,
-                               record)) {
-        torn = true;
+    if (!decode_journal_record(block + state.block_at, journal_header_check(state.examined_bytes),
+                               state.replay_index, record)) {
+        state.torn = true;
         return false;
     }
-    block_at += journal_record_size;
-    ++replay_index;
+    state.block_at += journal_record_size;
+    ++state.replay_index;
     return true;
 }
 
-bool journal_tail_torn() { return torn; }
+bool journal_tail_torn() { return state.torn; }
 
-bool journal_read_failed() { return read_failed; }
+bool journal_read_failed() { return state.read_failed; }
 
 bool journal_replay_finish(int32_t replayed, bool stopped_early) {
-    if (replay_handle >= 0) platform::file_close(replay_handle);
-    replay_handle = -1;
+    if (state.replay_handle >= 0) platform::file_close(state.replay_handle);
+    state.replay_handle = -1;
     claim_race();
-    running = true;
+    state.running = true;
     uint32_t end = static_cast<uint32_t>(replayed);
-    if (torn || stopped_early) {
-        off = !write_journal(examined_bytes, 0, end);
+    if (state.torn || stopped_early) {
+        state.off = !write_journal(state.examined_bytes, 0, end);
     } else {
-        use_header(examined_bytes);
-        record_index = end;
-        append_handle = platform::file_open_append(journal_name);
-        off = append_handle < 0;
+        use_header(state.examined_bytes);
+        state.record_index = end;
+        state.append_handle = platform::file_open_append(journal_name);
+        state.off = state.append_handle < 0;
     }
-    return !off;
+    return !state.off;
 }
 
 bool journal_begin_fresh() {
     claim_race();
-    running = true;
+    state.running = true;
     JournalHeader header;
     uint64_t hash = 0;
     if (platform::name_exists(working_snapshot_name) && working_snapshot_is_ours() &&
@@ -443,69 +349,71 @@ bool journal_begin_fresh() {
     return start_after(bytes);
 }
 
-bool journal_running() { return running && race_claimed(); }
+bool journal_running() { return state.running && race_claimed(); }
 
-bool journal_awaits_first_save() { return after_first_save && !running && race_claimed(); }
+bool journal_awaits_first_save() {
+    return state.after_first_save && !state.running && race_claimed();
+}
 
 void journal_after_first_save() {
     forget_run();
     claim_race();
-    after_first_save = true;
+    state.after_first_save = true;
 }
 
-bool journal_off() { return off; }
+bool journal_off() { return state.off; }
 
 bool journal_append(const TimeStamp& clock, int key) {
-    if (!journal_running() || off || replaying) return false;
+    if (!journal_running() || state.off || state.replaying) return false;
     JournalRecord record;
     record.clock = clock;
     record.key = static_cast<int16_t>(key);
     uint8_t out[journal_record_size];
-    encode_journal_record(record, header_check, record_index, out);
-    bool ok = append_handle >= 0 &&
-              platform::file_write(append_handle, out, sizeof out) == sizeof out &&
-              platform::file_sync(append_handle);
+    encode_journal_record(record, state.header_check, state.record_index, out);
+    bool ok = state.append_handle >= 0 &&
+              platform::file_write(state.append_handle, out, sizeof out) == sizeof out &&
+              platform::file_sync(state.append_handle);
     if (!ok) {
         // A cut record may sit at the end now: only a new journal after a
         // save is safe to append to.
         close_append();
-        off = true;
+        state.off = true;
         return false;
     }
-    ++record_index;
+    ++state.record_index;
     return true;
 }
 
 // Whether this run's race is journaled from the save on: it is, or it is a
 // run from an archive at its first save.
 static bool journals_after_save() {
-    if (replaying || !race_claimed()) return false;
-    return running || after_first_save;
+    if (state.replaying || !race_claimed()) return false;
+    return state.running || state.after_first_save;
 }
 
 void journal_prepare_save(const uint8_t* image, size_t length) {
-    save_prepared = false;
+    state.save_prepared = false;
     if (!journals_after_save()) return;
     JournalHeader header;
     header.kind = JOURNAL_AFTER_SNAPSHOT;
     header.snapshot_hash = journal_hash(image, length);
-    encode_journal_header(header, save_header);
-    save_prepared = write_temporary(save_header, 0, 0);
+    encode_journal_header(header, state.save_header);
+    state.save_prepared = write_temporary(state.save_header, 0, 0);
 }
 
 void journal_switch_at_save() {
     if (!journals_after_save()) return;
     close_append();
-    if (!running) {
+    if (!state.running) {
         // An archive's run journals from its first save of lapo.dat on; a
         // journal left by the lapo.dat it replaced is kept aside.
         if (platform::name_exists(journal_name)) journal_keep_foreign();
-        after_first_save = false;
-        running = true;
+        state.after_first_save = false;
+        state.running = true;
     }
-    off = true;  // until the save is on the disk
-    if (save_prepared && platform::file_rename(temporary_journal_name, journal_name)) return;
-    save_prepared = false;
+    state.off = true;  // until the save is on the disk
+    if (state.save_prepared && platform::file_rename(temporary_journal_name, journal_name)) return;
+    state.save_prepared = false;
     // The old journal's keys are in lapo.dat now; replayed over it they
     // would count twice, so it must not stay when no new one is there.
     remove_temporary();
@@ -513,14 +421,14 @@ void journal_switch_at_save() {
 }
 
 void journal_cancel_save() {
-    if (save_prepared) remove_temporary();
-    save_prepared = false;
+    if (state.save_prepared) remove_temporary();
+    state.save_prepared = false;
 }
 
 void journal_after_working_save() {
-    if (!journals_after_save() || !save_prepared) return;
-    save_prepared = false;
-    off = !resume_after(save_header, 0);
+    if (!journals_after_save() || !state.save_prepared) return;
+    state.save_prepared = false;
+    state.off = !resume_after(state.save_header, 0);
 }
 
 void journal_settle_cut_save(int16_t restore_result) {
@@ -548,16 +456,18 @@ void journal_settle_cut_save(int16_t restore_result) {
 void journal_stop() {
     if (!journal_running()) return;
     close_append();
-    off = true;
+    state.off = true;
 }
 
 void journal_remove() {
     if (!journal_running()) return;
     close_append();
-    running = false;
+    state.running = false;
     platform::file_remove(journal_name);
 }
 
-void journal_set_replaying(bool on) { replaying = on; }
+void journal_set_replaying(bool on) { state.replaying = on; }
 
-bool journal_replaying() { return replaying; }
+bool journal_replaying() { return state.replaying; }
+
+void journal_reset() { state = JournalState{}; }

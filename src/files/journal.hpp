@@ -8,15 +8,9 @@
 #include <cstdint>
 
 #include "core/race_state.hpp"
+#include "files/journal_codec.hpp"
 
 inline constexpr const char* journal_name = "lapo.jrn";
-inline constexpr size_t journal_header_size = 32;
-inline constexpr size_t journal_record_size = 16;
-inline constexpr char journal_magic[] = "LapoJRN1";
-
-// What a header says the journal continues.
-inline constexpr int16_t JOURNAL_AFTER_SNAPSHOT = 1;  // the lapo.dat of a hash
-inline constexpr int16_t JOURNAL_AFTER_NEW_RACE = 2;  // a race created at a time base
 
 // Results of looking at lapo.jrn at start-up.
 inline constexpr int16_t JOURNAL_NONE = 0;      // no journal
@@ -25,29 +19,6 @@ inline constexpr int16_t JOURNAL_NEW_RACE = 2;  // continues a race that never s
 inline constexpr int16_t JOURNAL_FOREIGN = 3;   // of another lapo.dat, or not a journal
 // There, but the system could not read it: its keys may belong to the race.
 inline constexpr int16_t JOURNAL_READ_FAILED = 4;
-
-struct JournalHeader {
-    int16_t kind = 0;
-    uint64_t snapshot_hash = 0;  // after a snapshot
-    int32_t created_at = 0;      // after a new race
-    TimeStamp time_base;
-};
-
-struct JournalRecord {
-    TimeStamp clock;
-    int16_t key = 0;
-};
-
-// The codec. Records carry their position and the header's checksum in their
-// own checksum, so a record of another journal or another place fails.
-uint64_t journal_hash(const uint8_t* bytes, size_t length);
-void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]);
-bool decode_journal_header(const uint8_t* bytes, JournalHeader& header);  // false: not whole
-uint32_t journal_header_check(const uint8_t* header_bytes);
-void encode_journal_record(const JournalRecord& record, uint32_t header_check, uint32_t index,
-                           uint8_t (&out)[journal_record_size]);
-bool decode_journal_record(const uint8_t* bytes, uint32_t header_check, uint32_t index,
-                           JournalRecord& record);
 
 // Start-up, before the race is created: looks at lapo.jrn against the
 // result of restoring lapo.dat. JOURNAL_NEW_RACE gives the created_at and
@@ -118,6 +89,10 @@ void journal_stop();
 // The race ended and lapo.dat was removed: the journal goes too. The
 // caller pushes the folder to the disk once for both.
 void journal_remove();
+
+// Forgets every run before, as a new process would: a test's fresh machine,
+// the export's next race. The files of the runs before are not touched.
+void journal_reset();
 
 // Replays are running: the journal is read, never written, and no working
 // save writes lapo.dat.

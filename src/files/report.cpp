@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/program_texts.hpp"
 #include "files/numbered_file.hpp"
 #include "platform/platform.hpp"
 
@@ -55,7 +56,7 @@ void put_header(ReportText& text) {
     platform::LocalTime ended = platform::clock_local(race.ended_at);
     text.put_formatted(piece, std::snprintf(piece, sizeof piece, " - %02i.%02i. %02i:%02i",
                                             ended.day, ended.month, ended.hour, ended.minute));
-    text.put("   Lapo v1.06", 13);
+    text.put(report_signature, sizeof report_signature - 1);
     text.end_line();
     text.end_line();
 }

@@ -19,14 +19,20 @@ uint8_t image[snapshot_size];
 // A restore decodes and checks here before the race is replaced. Static:
 // the race state is too large for the stack and nothing here allocates.
 RaceState scratch;
-char bad_name[numbered_name_size] = {};
-// lapo.dat holds this run's race: restored from it, written by it, or there
-// was none. A lapo.dat of another race (this run restored an archive, or a
-// mistyped name) is never replaced unseen.
-bool working_file_ours = false;
-// lapo.dat could not be restored; it is kept aside once start-up got
-// through the start list.
-bool unrestored_pending = false;
+
+// What the snapshot file knows of the run; snapshot_reset() forgets it.
+struct SnapshotState {
+    // The name an unrestored lapo.dat was kept aside as.
+    char bad_name[numbered_name_size] = {};
+    // lapo.dat holds this run's race: restored from it, written by it, or there
+    // was none. A lapo.dat of another race (this run restored an archive, or a
+    // mistyped name) is never replaced unseen.
+    bool working_file_ours = false;
+    // lapo.dat could not be restored; it is kept aside once start-up got
+    // through the start list.
+    bool unrestored_pending = false;
+};
+SnapshotState state;
 
 // Reads at most snapshot_size + 1 bytes. False on a read failure.
 bool read_whole(platform::FileHandle file, size_t& length) {
@@ -42,16 +48,18 @@ bool read_whole(platform::FileHandle file, size_t& length) {
 // A lapo.dat that could not be restored still may hold a race: it goes to
 // the first free lapoNNN.bad as it is, never over an earlier one.
 bool keep_bad_working_file() {
-    if (!keep_aside_numbered(working_snapshot_name, "lapo000.bad", bad_name, sizeof bad_name))
+    if (!keep_aside_numbered(working_snapshot_name, "lapo000.bad", state.bad_name,
+                             sizeof state.bad_name))
         return false;
-    working_file_ours = true;  // there is no lapo.dat now
+    state.working_file_ours = true;  // there is no lapo.dat now
     return true;
 }
 
 int16_t restore_from(const char* name, bool working) {
     platform::FileHandle file = platform::file_open_read(name);
     if (file < 0) {
-        bool unreadable = working && platform::name_exists(name) && !platform::name_is_special(name);
+        bool unreadable =
+            working && platform::name_exists(name) && !platform::name_is_special(name);
         return unreadable ? RESTORE_READ_FAILED : RESTORE_CANNOT_OPEN;
     }
     size_t length = 0;
@@ -83,7 +91,7 @@ int16_t save_working() {
     // must keep fitting each other until the replay is over. A save that was
     // journaled and then followed by more keys had failed, and so it does here.
     if (journal_replaying()) return save_write_failed;
-    if (!working_file_ours && platform::name_exists(working_snapshot_name) &&
+    if (!state.working_file_ours && platform::name_exists(working_snapshot_name) &&
         !keep_bad_working_file())
         return save_cannot_create;
     platform::FileHandle file = platform::file_create(temporary_snapshot_name);
@@ -100,7 +108,7 @@ int16_t save_working() {
         journal_cancel_save();
         return save_write_failed;
     }
-    working_file_ours = true;
+    state.working_file_ours = true;
     journal_switch_at_save();
     // The renames are on the disk only once the folder is.
     if (!platform::folder_sync()) {
@@ -120,39 +128,41 @@ int16_t save_archive() {
 }  // namespace
 
 int16_t load_snapshot(const char* named_file) {
-    bad_name[0] = 0;
-    unrestored_pending = false;
+    state.bad_name[0] = 0;
+    state.unrestored_pending = false;
     bool working = named_file == nullptr || std::strcmp(named_file, working_snapshot_name) == 0;
     if (!working) {
-        working_file_ours = !platform::name_exists(working_snapshot_name);
+        state.working_file_ours = !platform::name_exists(working_snapshot_name);
         return restore_from(named_file, false);
     }
-    working_file_ours = false;
+    state.working_file_ours = false;
     if (named_file == nullptr && !platform::name_exists(working_snapshot_name)) {
-        working_file_ours = true;
+        state.working_file_ours = true;
         return RESTORE_NOTHING;
     }
     int16_t result = restore_from(working_snapshot_name, true);
     if (result == RESTORE_OK) {
-        working_file_ours = true;
+        state.working_file_ours = true;
     } else if (result != RESTORE_READ_FAILED && platform::name_exists(working_snapshot_name)) {
         // Even one that cannot be opened may hold the race.
-        unrestored_pending = true;
+        state.unrestored_pending = true;
     }
     return result;
 }
 
 bool keep_unrestored_working_file() {
-    bool kept = !unrestored_pending || keep_bad_working_file();
-    unrestored_pending = false;
+    bool kept = !state.unrestored_pending || keep_bad_working_file();
+    state.unrestored_pending = false;
     return kept;
 }
 
-bool working_snapshot_is_ours() { return working_file_ours; }
+bool working_snapshot_is_ours() { return state.working_file_ours; }
 
 int16_t save_snapshot(bool working) {
     encode_snapshot(race, image);
     return working ? save_working() : save_archive();
 }
 
-const char* kept_bad_snapshot_name() { return bad_name; }
+const char* kept_bad_snapshot_name() { return state.bad_name; }
+
+void snapshot_reset() { state = SnapshotState{}; }

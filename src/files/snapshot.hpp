@@ -45,3 +45,6 @@ int16_t save_snapshot(bool working);
 
 // The name under which lapo.dat was last kept aside, or "" if none.
 const char* kept_bad_snapshot_name();
+
+// Forgets what the runs before knew of lapo.dat, as a new process would.
+void snapshot_reset();

@@ -6,19 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/program_texts.hpp"
 #include "core/race_state.hpp"
 
 inline constexpr size_t snapshot_size = 10684;
 inline constexpr size_t snapshot_header_size = 16;
 
-// The header every save writes, and the older headers of the same layout
-// that a restore still accepts.
-inline constexpr char snapshot_header[] = "Lapo v1.06 DATA:";
-inline constexpr const char* accepted_snapshot_headers[] = {
-    "Lapo v1.04 DATA:",
-    "Lapo v1.05 DATA:",
-    snapshot_header,
-};
+static_assert(sizeof snapshot_header == snapshot_header_size + 1, "the header has no terminator");
 
 // Results of restoring a snapshot; start-up picks its message by them.
 inline constexpr int16_t RESTORE_OK = 1;
@@ -33,7 +27,7 @@ inline constexpr int16_t RESTORE_DAMAGED = -7;  // read whole, but values no run
 inline constexpr int16_t RESTORE_READ_FAILED = -8;
 
 // Writes every saved field of state in the file's order, packed and
-// little-endian, after the header "Lapo v1.06 DATA:". Every slot of every
+// little-endian, after snapshot_header. Every slot of every
 // table is written, also beyond the counts.
 void encode_snapshot(const RaceState& state, uint8_t (&out)[snapshot_size]);
 

@@ -10,10 +10,7 @@
 #include "core/race_state.hpp"
 #include "core/wrap.hpp"
 #include "measuring/finish_view.hpp"
-#include "platform/key_codes.hpp"
 #include "screen/frame.hpp"
-
-static constexpr uint8_t tens_cell = 0;
 
 static FinishEntry& cursor_entry() { return race.finish_log[race.finish_cursor]; }
 
@@ -35,7 +32,7 @@ static void end_question() {
 
 // ---- Delete -----------------------------------------------------------------
 
-static void delete_request() {
+void ask_delete_finish() {
     const FinishEntry& e = cursor_entry();
     if (e.time < 0) {
         show_message("Cas dojezdu jeste nebyl zmeren, nemohu ho vymazat.");
@@ -83,7 +80,7 @@ static const char* insert_refusal() {
     return nullptr;
 }
 
-static void insert_request() {
+void ask_insert_finish() {
     if (const char* refusal = insert_refusal()) {
         show_message(refusal);
         return;
@@ -120,7 +117,7 @@ static void insert_finish() {
 
 // ---- Time edit --------------------------------------------------------------
 
-static void edit_request() {
+void ask_edit_time() {
     if (cursor_entry().time < 0) {
         show_message("Cas dojezdu jeste nebyl zmeren, nemohu ho zmenit.");
         return;
@@ -152,25 +149,38 @@ static void begin_time_edit() {
     draw_key_line();
 }
 
-static void step_time(int code) {
-    int32_t& time = cursor_entry().time;
-    switch (code) {
-    case key::up: time = wrap_add(time, 1); break;
-    case key::down:
-        if (time > 0) time = wrap_sub(time, 1);
-        break;
-    case key::page_up: time = wrap_add(time, 10); break;
-    case key::page_down: time = time < 10 ? 0 : wrap_sub(time, 10); break;
-    default: return;
-    }
+static int32_t& edited_time() { return cursor_entry().time; }
+
+// The row shows the new time, the prompt the change from the old one.
+static void show_stepped_time() {
     draw_finish_row(race.finish_cursor);
-    show_time_edit(wrap_sub(time, race.edit_saved_time));
+    show_time_edit(wrap_sub(edited_time(), race.edit_saved_time));
+}
+
+void time_later_tenth() {
+    edited_time() = wrap_add(edited_time(), 1);
+    show_stepped_time();
+}
+
+void time_earlier_tenth() {
+    if (edited_time() > 0) edited_time() = wrap_sub(edited_time(), 1);
+    show_stepped_time();
+}
+
+void time_later_second() {
+    edited_time() = wrap_add(edited_time(), 10);
+    show_stepped_time();
+}
+
+void time_earlier_second() {
+    edited_time() = edited_time() < 10 ? 0 : wrap_sub(edited_time(), 10);
+    show_stepped_time();
 }
 
 // The edited entry moves to its place in time order with its number; the
 // entries it passes move one row with theirs. Ties stay on the side the entry
 // came from.
-static void confirm_time_edit() {
+void confirm_time_edit() {
     end_question();
     FinishEntry e = cursor_entry();
     FinishEntry* log = race.finish_log;
@@ -179,7 +189,7 @@ static void confirm_time_edit() {
                log[race.finish_cursor + 1].time < e.time) {
             log[race.finish_cursor] = log[race.finish_cursor + 1];
             ++race.finish_cursor;
-            if (race.finish_cursor - race.finish_top > race.screen_rows - 5) ++race.finish_top;
+            if (race.finish_cursor > last_on_page(race.finish_top)) ++race.finish_top;
         }
     } else if (e.time < race.edit_saved_time) {
         while (race.finish_cursor > 0 && log[race.finish_cursor - 1].time > e.time) {
@@ -194,63 +204,33 @@ static void confirm_time_edit() {
     show_message("Editace provedena.");
 }
 
-static void abandon_time_edit() {
+void abandon_time_edit() {
     end_question();
     cursor_entry().time = race.edit_saved_time;
     draw_finish_row(race.finish_cursor);
     show_message("Editace nepotvrzena.");
 }
 
-static void time_edit_key(int code) {
-    switch (code) {
-    case key::enter: confirm_time_edit(); break;
-    case key::esc: abandon_time_edit(); break;
-    default: step_time(code); break;
-    }
-}
+// ---- Answers ----------------------------------------------------------------
 
-// ---- Keys -------------------------------------------------------------------
-
-bool correction_key(int code) {
-    switch (code) {
-    case key::ctrl_del: delete_request(); return true;
-    case key::ctrl_ins: insert_request(); return true;
-    case key::ctrl_page_up:
-    case key::ctrl_page_down: edit_request(); return true;
-    default: return false;
-    }
-}
-
-void correction_answer(int code) {
-    if (race.confirm_mode == CONFIRM_EDITING) {
-        time_edit_key(code);
-        return;
-    }
-    bool yes = code == 'A' || code == 'a';
-    bool no = code == 'N' || code == 'n' || code == key::esc;
-    if (!yes && !no) return;
+void correction_yes() {
     int16_t mode = race.confirm_mode;
-    if (yes && mode == CONFIRM_ASK_EDIT) {
+    if (mode == CONFIRM_ASK_EDIT) {
         // The edit prompt takes the question's place on the message line.
         begin_time_edit();
         return;
     }
     end_question();
+    if (mode == CONFIRM_DELETE) delete_finish();
+    if (mode == CONFIRM_INSERT) insert_finish();
+}
+
+void correction_no() {
+    int16_t mode = race.confirm_mode;
+    end_question();
     switch (mode) {
-    case CONFIRM_DELETE:
-        if (yes) {
-            delete_finish();
-        } else {
-            show_message("Vymazani neprovedeno.");
-        }
-        break;
-    case CONFIRM_INSERT:
-        if (yes) {
-            insert_finish();
-        } else {
-            show_message("Vlozeni neprovedeno.");
-        }
-        break;
+    case CONFIRM_DELETE: show_message("Vymazani neprovedeno."); break;
+    case CONFIRM_INSERT: show_message("Vlozeni neprovedeno."); break;
     case CONFIRM_ASK_EDIT: show_message("Editace zrusena."); break;
     default: break;
     }

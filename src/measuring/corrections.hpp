@@ -2,11 +2,25 @@
 // after a question.
 #pragma once
 
-// Ctrl-Del, Ctrl-Ins, Ctrl-PgUp, Ctrl-PgDn in the finish view; false for other keys.
-bool correction_key(int key);
+// The questions, asked of the finish view's cursor entry unless it cannot
+// be corrected so: delete its time (Ctrl-Del), insert a finish after it
+// (Ctrl-Ins), edit its time (Ctrl-PgUp, Ctrl-PgDn).
+void ask_delete_finish();
+void ask_insert_finish();
+void ask_edit_time();
 
-// A key while confirm_mode is 1..4.
-void correction_answer(int key);
+// Yes and no to a question of confirm_mode 1..3.
+void correction_yes();
+void correction_no();
+
+// The time edit (confirm_mode 4): 0.1 s or 1 s later or earlier, never
+// below 0; kept and moved to its place in time order, or given up.
+void time_later_tenth();
+void time_earlier_tenth();
+void time_later_second();
+void time_earlier_second();
+void confirm_time_edit();
+void abandon_time_edit();
 
 // When the program must end in the middle of a time edit: the entry gets
 // back the time it had before, as Esc would give it, so that a save holds

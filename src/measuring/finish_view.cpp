@@ -33,9 +33,9 @@ uint16_t entry_status(int16_t i) {
     return duplicate ? STATUS_VALID_DUPLICATE : STATUS_VALID;
 }
 
-static int last_visible_row() { return race.finish_top + race.screen_rows - 5; }
-
-static bool row_visible(int i) { return i >= race.finish_top && i <= last_visible_row(); }
+static bool row_visible(int i) {
+    return i >= race.finish_top && i <= last_on_page(race.finish_top);
+}
 
 static void put_blank(const char* form) { put_format(form, ""); }
 
@@ -100,7 +100,7 @@ void draw_finish_row(int16_t i) {
 void draw_finish_page() {
     if (drawing_is_held()) return;
     int rows = row_count();
-    for (int i = race.finish_top; i <= last_visible_row(); ++i) {
+    for (int i = race.finish_top; i <= last_on_page(race.finish_top); ++i) {
         if (i < rows) {
             draw_finish_row(static_cast<int16_t>(i));
         } else {
@@ -120,7 +120,7 @@ bool finish_cursor_down() {
     if (race.finish_cursor >= row_count() - 1) return false;
     int16_t left = race.finish_cursor;
     ++race.finish_cursor;
-    if (race.finish_cursor - race.finish_top > race.screen_rows - 5) {
+    if (race.finish_cursor > last_on_page(race.finish_top)) {
         ++race.finish_top;
         draw_finish_page();
     } else {

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// at_units_digit: the cell of the number that the cursor is on.
+inline constexpr uint8_t tens_cell = 0;
+inline constexpr uint8_t units_cell = 255;
+
 // Status bits of a finish entry.
 inline constexpr uint16_t ST_NOT_STARTED = 0x001;
 inline constexpr uint16_t ST_RIDE_TIME = 0x002;

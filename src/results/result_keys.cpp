@@ -1,9 +1,8 @@
-// The results commands of the start list view: F4..F8 order the list,
-// Ctrl-G and Ctrl-N choose how the next lap starts.
+// The results commands of the start list view: the orders of the list (F4..F8)
+// and how the next lap starts (Ctrl-G, Ctrl-N).
 #include "results/result_keys.hpp"
 
 #include "core/race_state.hpp"
-#include "platform/key_codes.hpp"
 #include "results/gmethod.hpp"
 #include "results/sorting.hpp"
 #include "screen/frame.hpp"
@@ -14,7 +13,7 @@ static void show_reordered() {
     draw_list_page();
 }
 
-static void sort_by_shown_lap() {
+void sort_by_shown_lap() {
     if (race.lap_count <= 0) {
         show_message("Jeste nejsou zmereny zadne casy, podle kterych by se dalo seradit !");
         return;
@@ -30,41 +29,35 @@ static void sort_by_shown_lap() {
     }
 }
 
-bool sort_key(int code) {
-    switch (code) {
-    case key::f4:
-        if (race.show_finish_times) {
-            order_of_finishing();
-            show_reordered();
-            show_message("Serazeno podle poradi v cili (dojezd).");
-        } else {
-            order_of_starting();
-            show_reordered();
-            show_message("Serazeno podle poradi na startu (odjezd).");
-        }
-        return true;
-    case key::f5:
-        // The lap being measured has no times yet to sort by.
-        if (race.measuring) return false;
-        sort_by_shown_lap();
-        return true;
-    case key::f6:
-        sort_view(SORT_CATEGORY);
+// F4: the order on the line the list shows, at the start or at the finish.
+void sort_by_order_of_passing() {
+    if (race.show_finish_times) {
+        order_of_finishing();
         show_reordered();
-        show_message("Serazeno podle kategorie.");
-        return true;
-    case key::f7:
-        sort_view(SORT_NAME);
+        show_message("Serazeno podle poradi v cili (dojezd).");
+    } else {
+        order_of_starting();
         show_reordered();
-        show_message("Serazeno podle jmen ucastniku.");
-        return true;
-    case key::f8:
-        sort_view(SORT_START_NUMBER);
-        show_reordered();
-        show_message("Serazeno podle startovnich cisel ucastniku.");
-        return true;
-    default: return false;
+        show_message("Serazeno podle poradi na startu (odjezd).");
     }
+}
+
+void sort_by_category() {
+    sort_view(SORT_CATEGORY);
+    show_reordered();
+    show_message("Serazeno podle kategorie.");
+}
+
+void sort_by_name() {
+    sort_view(SORT_NAME);
+    show_reordered();
+    show_message("Serazeno podle jmen ucastniku.");
+}
+
+void sort_by_start_number() {
+    sort_view(SORT_START_NUMBER);
+    show_reordered();
+    show_message("Serazeno podle startovnich cisel ucastniku.");
 }
 
 // Either way the list shows start times in the new start order, from the top.
@@ -77,20 +70,20 @@ static void show_new_starts() {
     draw_list_page();
 }
 
-void gmethod_key(int code) {
-    if (code == key::ctrl_g) {
-        if (race.lap_count <= 0) {
-            show_message("Jeste nejsou zmereny zadne casy pro start G-metodou !");
-            return;
-        }
-        race.gmethod_on = flag_set;
-        apply_gmethod();
-        show_new_starts();
-        show_message("Casy startu upraveny G-metodou ! Pro navrat ke startlistu stisknete Ctrl-N");
-    } else if (code == key::ctrl_n) {
-        race.gmethod_on = 0;
-        restore_list_starts();
-        show_new_starts();
-        show_message("Obnoveny casy startu podle startlistu !");
+void start_by_gmethod() {
+    if (race.lap_count <= 0) {
+        show_message("Jeste nejsou zmereny zadne casy pro start G-metodou !");
+        return;
     }
+    race.gmethod_on = flag_set;
+    apply_gmethod();
+    show_new_starts();
+    show_message("Casy startu upraveny G-metodou ! Pro navrat ke startlistu stisknete Ctrl-N");
+}
+
+void start_by_list() {
+    race.gmethod_on = 0;
+    restore_list_starts();
+    show_new_starts();
+    show_message("Obnoveny casy startu podle startlistu !");
 }

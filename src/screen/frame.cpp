@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/program_texts.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
 #include "platform/platform.hpp"
@@ -84,6 +85,8 @@ static int trigger_drawn = platform::trigger_none;
 
 int trigger_status_drawn() { return trigger_drawn; }
 
+void trigger_status_reset() { trigger_drawn = platform::trigger_none; }
+
 void draw_trigger_status() {
     trigger_drawn = platform::trigger_state();
     platform::console_set_attribute(frame_attribute);
@@ -91,7 +94,7 @@ void draw_trigger_status() {
     switch (trigger_drawn) {
     case platform::trigger_connected: put_text("Cidlo: OK "); break;
     case platform::trigger_lost: put_text("Cidlo: NE!"); break;
-    default: put_text(version_text); break;
+    default: put_text(program_title); break;
     }
 }
 
@@ -119,42 +122,23 @@ void draw_column_heads() {
     case VIEW_HELP:
         platform::console_goto(1, 2);
         put_format(" *** N.A.P.O.V.E.D.A. *** radky %i..%i z %i ***", race.help_top + 1,
-                   race.help_top + race.screen_rows - 4, race.help_line_count);
+                   race.help_top + page_rows(), race.help_line_count);
         break;
     default: return;
     }
     platform::console_clear_to_eol();
 }
 
-static const char* key_line_text() {
-    switch (race.confirm_mode) {
-    case CONFIRM_DELETE:
-    case CONFIRM_INSERT:
-    case CONFIRM_ASK_EDIT:
-    case CONFIRM_INTERRUPT: return " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano";
-    case CONFIRM_EDITING:
-        return " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd";
-    case CONFIRM_STOP:
-    case CONFIRM_END: return " Esc zpet  'N'= ne  'A'= Ano";
-    default: break;
-    }
-    switch (race.view_mode) {
-    case VIEW_LIST:
-        return race.measuring
-                   ? " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"
-                   : " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 "
-                     "help";
-    case VIEW_FINISH:
-        return " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help";
-    case VIEW_HELP: return " Tab dojezd  Esc zpet  Kursorove klavesy presun";
-    default: return "";
-    }
-}
+static KeyLineWords key_line_words = nullptr;
+
+void set_key_line_words(KeyLineWords words) { key_line_words = words; }
 
 void draw_key_line() {
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, race.screen_rows);
-    put_text(key_line_text());
+    char text[128] = {};
+    if (key_line_words != nullptr) key_line_words(text, sizeof text);
+    put_text(text);
     platform::console_clear_to_eol();
 }
 
@@ -211,11 +195,14 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
     show_sticky_message(text);
 }
 
+int page_rows() { return race.screen_rows - 4; }
+int last_on_page(int top) { return top + page_rows() - 1; }
+int page_step() { return page_rows() - 1; }
+
 int16_t top_for_cursor(int cursor, int top, int length) {
-    if (cursor - top + 5 > race.screen_rows)
-        return static_cast<int16_t>(cursor - race.screen_rows + 5);
-    if (length - top + 4 < race.screen_rows) {
-        int fitted = length - race.screen_rows + 4;
+    if (cursor > last_on_page(top)) return static_cast<int16_t>(cursor - page_step());
+    if (length - top < page_rows()) {
+        int fitted = length - page_rows();
         return static_cast<int16_t>(fitted < 0 ? 0 : fitted);
     }
     if (cursor < top) return static_cast<int16_t>(cursor);

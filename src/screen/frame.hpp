@@ -3,6 +3,7 @@
 // through which every command reports to the operator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint8_t frame_attribute = 0x30;  // black on cyan
@@ -15,8 +16,6 @@ extern const uint8_t marker_colours[row_style_count * 2];
 
 uint8_t row_colour(int row);
 uint8_t marker_colour(int row);
-
-inline constexpr const char* version_text = "Lapo v1.06";
 
 // While held, the drawing of texts, rows and pages returns at once: the
 // journal's keys are replayed unseen, and the screen is drawn whole after.
@@ -37,7 +36,15 @@ void draw_column_heads();
 // (connected, or gone and being opened again), else the version.
 void draw_trigger_status();
 int trigger_status_drawn();
+// Nothing drawn yet, as in a new process.
+void trigger_status_reset();
 void draw_key_line();
+
+// The key line's words for the present view and question. The keys and their
+// words are the key table's (control/key_table), a layer above the screen,
+// which hands its builder down at start-up; until then the line stays blank.
+using KeyLineWords = void (*)(char* text, size_t size);
+void set_key_line_words(KeyLineWords words);
 
 // The cursor is hidden while a command draws and placed on the cell that keys
 // act on afterwards.
@@ -52,6 +59,13 @@ void show_sticky_message(const char* text);
 // Takes the sticky text without drawing it: it comes with the next key.
 void keep_sticky_message(const char* text);
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
+
+// A view whose first shown row is `top` shows page_rows() rows, the body
+// lines between the column heads and the message line, up to last_on_page.
+int page_rows();
+int last_on_page(int top);
+// A page up or down moves a page less one row, so one row stays in view.
+int page_step();
 
 // The first shown row of a view after its cursor, its length or the screen
 // height changed: the cursor row in view, and no blank page below a short list.

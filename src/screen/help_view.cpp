@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/race_state.hpp"
-#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
@@ -103,12 +102,9 @@ void load_help_file() {
     help_file = -1;
 }
 
-// Lines of text on one page.
-static int page_lines() { return race.screen_rows - 4; }
-
 void clamp_help_top() {
-    if (race.help_line_count - race.help_top + 4 < race.screen_rows) {
-        int top = race.help_line_count - race.screen_rows + 4;
+    if (race.help_line_count - race.help_top < page_rows()) {
+        int top = race.help_line_count - page_rows();
         race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
     }
 }
@@ -119,7 +115,7 @@ static void go_to_text_row(int i) {
 }
 
 void draw_help_line(int16_t i) {
-    if (i < race.help_top || i > race.help_top + page_lines() - 1) return;
+    if (i < race.help_top || i > last_on_page(race.help_top)) return;
     go_to_text_row(i);
     const char* line = race.help_lines[i];
     size_t length = std::strlen(line);
@@ -129,7 +125,7 @@ void draw_help_line(int16_t i) {
 }
 
 void draw_help_page() {
-    for (int i = race.help_top; i < race.help_top + page_lines(); ++i) {
+    for (int i = race.help_top; i < race.help_top + page_rows(); ++i) {
         if (i < race.help_line_count) {
             draw_help_line(static_cast<int16_t>(i));
         } else {
@@ -189,43 +185,39 @@ static void redraw_help() {
 }
 
 // True while the last line of the text is below the page.
-static bool more_below(int step) { return race.help_top + step < race.help_line_count - 1; }
+static bool more_below() { return race.help_top + page_step() < race.help_line_count - 1; }
 
-bool help_view_key(int code) {
-    // A step is one line shorter than the page, so one line stays in view.
-    const int step = race.screen_rows - 5;
-    switch (code) {
-    case key::up:
-        if (race.help_top > 0) {
-            --race.help_top;
-            redraw_help();
-        }
-        return false;
-    case key::down:
-        if (more_below(step)) {
-            ++race.help_top;
-            redraw_help();
-        }
-        return false;
-    case key::page_up:
-        for (int k = 0; k < step && race.help_top > 0; ++k) --race.help_top;
-        redraw_help();
-        return false;
-    case key::page_down:
-        for (int k = 0; k < step && more_below(step); ++k) ++race.help_top;
-        redraw_help();
-        return false;
-    case key::home:
-        race.help_top = 0;
-        redraw_help();
-        return false;
-    case key::end: {
-        int top = race.help_line_count - 1 - step;
-        race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
-        redraw_help();
-        return false;
-    }
-    case key::esc: race.view_mode = race.view_before_help; return true;
-    default: return false;
-    }
+void help_line_up() {
+    if (race.help_top <= 0) return;
+    --race.help_top;
+    redraw_help();
 }
+
+void help_line_down() {
+    if (!more_below()) return;
+    ++race.help_top;
+    redraw_help();
+}
+
+void help_page_up() {
+    for (int k = 0; k < page_step() && race.help_top > 0; ++k) --race.help_top;
+    redraw_help();
+}
+
+void help_page_down() {
+    for (int k = 0; k < page_step() && more_below(); ++k) ++race.help_top;
+    redraw_help();
+}
+
+void help_go_home() {
+    race.help_top = 0;
+    redraw_help();
+}
+
+void help_go_end() {
+    int top = race.help_line_count - 1 - page_step();
+    race.help_top = static_cast<int16_t>(top < 0 ? 0 : top);
+    redraw_help();
+}
+
+void close_help() { race.view_mode = race.view_before_help; }

@@ -21,6 +21,14 @@ void draw_help_page();
 // there is no help text.
 void open_help();
 
-// Keys of the help view. Returns true when Esc left it: view_mode is then the
-// view to go back to, and the caller draws that view.
-bool help_view_key(int key);
+// Scrolling the text: a line, a page less one line, to the top or the end.
+void help_line_up();
+void help_line_down();
+void help_page_up();
+void help_page_down();
+void help_go_home();
+void help_go_end();
+
+// Esc: view_mode is again the view the help was opened from; the caller
+// draws that view.
+void close_help();

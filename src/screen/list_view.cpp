@@ -1,17 +1,14 @@
-// Start list view rows, page, scrolling and keys.
+// Start list view rows, page, scrolling and the commands of its keys.
 #include "screen/list_view.hpp"
 
 #include "core/countdown_stage.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
-#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
-static int page_step() { return race.screen_rows - 5; }
-
 static bool row_visible(int row) {
-    return row >= race.list_top && row <= race.list_top + race.screen_rows - 5;
+    return row >= race.list_top && row <= last_on_page(race.list_top);
 }
 
 static void put_blank_time() { put_format("%10.10s", ""); }
@@ -68,7 +65,7 @@ void draw_list_row(int16_t row, int16_t strip_length) {
 
 void draw_list_page() {
     if (drawing_is_held()) return;
-    for (int i = race.list_top; i <= race.list_top + race.screen_rows - 5; ++i) {
+    for (int i = race.list_top; i <= last_on_page(race.list_top); ++i) {
         if (i < race.participant_count) {
             draw_list_row(static_cast<int16_t>(i),
                           static_cast<int16_t>(countdown_stage(i, true) / 2));
@@ -84,7 +81,7 @@ void scroll_list_to_cursor() {
     race.list_top = top_for_cursor(race.list_cursor, race.list_top, row_count());
 }
 
-static void cursor_up() {
+void list_cursor_up() {
     if (race.list_cursor <= 0) return;
     --race.list_cursor;
     if (race.list_cursor < race.list_top) {
@@ -93,63 +90,63 @@ static void cursor_up() {
     }
 }
 
-static void cursor_down() {
+void list_cursor_down() {
     if (race.list_cursor >= row_count() - 1) return;
     ++race.list_cursor;
-    if (race.list_cursor - race.list_top > race.screen_rows - 5) {
+    if (race.list_cursor > last_on_page(race.list_top)) {
         ++race.list_top;
         draw_list_page();
     }
 }
 
-static void page_up() {
+void list_page_up() {
     for (int i = 0; i < page_step() && race.list_cursor > 0; ++i) --race.list_cursor;
     if (race.list_cursor < race.list_top) race.list_top = race.list_cursor;
     draw_list_page();
     show_message("Posun o stranku v seznamu ucastniku zpet.");
 }
 
-static void page_down() {
+void list_page_down() {
     int last = row_count() - 1;
     if (last < 0) last = 0;
     for (int i = 0; i < page_step() && race.list_cursor < last; ++i) ++race.list_cursor;
-    if (race.list_cursor > race.list_top + race.screen_rows - 5)
-        race.list_top = static_cast<int16_t>(race.list_cursor - race.screen_rows + 5);
+    if (race.list_cursor > last_on_page(race.list_top))
+        race.list_top = static_cast<int16_t>(race.list_cursor - page_step());
     draw_list_page();
     show_message("Posun o stranku v seznamu ucastniku dale.");
 }
 
-static void go_home() {
+void list_go_home() {
     race.list_cursor = 0;
     race.list_top = 0;
     draw_list_page();
     show_message("Na prvniho startujiciho ucastnika.");
 }
 
-static void go_end() {
+void list_go_end() {
     int cursor = row_count() - 1;
     race.list_cursor = static_cast<int16_t>(cursor < 0 ? 0 : cursor);
-    int top = race.list_cursor - (race.screen_rows - 5);
+    int top = race.list_cursor - page_step();
     race.list_top = static_cast<int16_t>(top < 0 ? 0 : top);
     draw_list_page();
     show_message("Na posledniho startujiciho ucastnika.");
 }
 
-static void next_row_style() {
+void list_next_row_style() {
     ++race.row_style;
     if (race.row_style >= row_style_count) race.row_style = 0;
     draw_list_page();
     show_message_num("Zvyrazneni radku typ ", static_cast<int16_t>(race.row_style + 1), "");
 }
 
-static void toggle_finish_times() {
+void toggle_finish_times() {
     race.show_finish_times = race.show_finish_times ? 0 : flag_set;
     draw_column_heads();
     draw_list_page();
     show_message(race.show_finish_times ? "Zobrazeni casu dojezdu." : "Zobrazeni casu odjezdu.");
 }
 
-static void next_shown_lap() {
+void next_shown_lap() {
     if (race.lap_count <= 0) {
         show_message("Jeste nejsou zmereny zadne casy k zobrazeni !");
         return;
@@ -166,27 +163,4 @@ static void next_shown_lap() {
     } else {
         show_message("Zobrazeni casu jizdy.");
     }
-}
-
-bool list_view_key(int code) {
-    switch (code) {
-    case key::up: cursor_up(); break;
-    case key::down: cursor_down(); break;
-    case key::page_up: page_up(); break;
-    case key::page_down: page_down(); break;
-    case key::home: go_home(); break;
-    case key::end: go_end(); break;
-    case 'I':
-    case 'i': next_row_style(); break;
-    case key::f2:
-        if (race.measuring) return false;
-        toggle_finish_times();
-        break;
-    case key::f3:
-        if (race.measuring) return false;
-        next_shown_lap();
-        break;
-    default: return false;
-    }
-    return true;
 }

@@ -12,6 +12,16 @@ void draw_list_page();
 // Brings list_top to the cursor after the cursor, the list or the height changed.
 void scroll_list_to_cursor();
 
-// Navigation and display keys (Up, Down, PgUp, PgDn, Home, End, O, I, and
-// F2 and F3 when not measuring). Returns false for a key it does not take.
-bool list_view_key(int key);
+// The cursor one row up or down, the page scrolled when it leaves it.
+void list_cursor_up();
+void list_cursor_down();
+// A page less one row back or on; to the first or the last row.
+void list_page_up();
+void list_page_down();
+void list_go_home();
+void list_go_end();
+// The next of the six row styles.
+void list_next_row_style();
+// Not measuring: start times or finish times; the next lap's results shown.
+void toggle_finish_times();
+void next_shown_lap();

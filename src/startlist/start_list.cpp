@@ -385,3 +385,12 @@ int16_t load_start_list(InputError& error) { return read_start_list(error, scrat
 int16_t load_start_list_checked(InputError& error, StartListNotes& notes_out) {
     return read_start_list(error, notes_out);
 }
+
+void start_list_reset() {
+    tokenizer_reset();
+    parser = Parser{};
+    notes = nullptr;
+    scratch_notes = StartListNotes{};
+    line_number = 1;
+    error_argument = 0;
+}

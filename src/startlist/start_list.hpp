@@ -14,3 +14,7 @@ inline constexpr int16_t START_LIST_FAULTY = -1;  // error holds the first fault
 // Reads lapo.sls. After a fault the start-list fields hold whatever was read
 // up to it; the caller ends the program.
 int16_t load_start_list(InputError& error);
+
+// Forgets the list read last, its tokens and its fault, as a new process
+// would; the race's fields are the race's.
+void start_list_reset();

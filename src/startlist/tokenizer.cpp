@@ -27,39 +27,44 @@ constexpr int not_in_cp852 = 256;
 constexpr int bad_utf8 = 257;
 constexpr int no_byte = -2;
 
-platform::FileHandle source = -1;
+// The file being read; begin_tokens starts it anew for each file.
+struct TokenizerInput {
+    platform::FileHandle source = -1;
+    size_t buffer_length = 0;
+    size_t buffer_position = 0;
+    bool input_ended = false;
+    bool read_failed = false;  // the input ended on a read error, not at the end of the file
+    bool char_pushed_back = false;
+    bool decode_utf8 = false;
+    bool at_file_start = true;
+    int byte_pushed_back = no_byte;
+};
+TokenizerInput input;
+// The block of the file being read; input says how much of it is.
 unsigned char buffer[4096];
-size_t buffer_length = 0;
-size_t buffer_position = 0;
-bool input_ended = false;
-bool read_failed = false;  // the input ended on a read error, not at the end of the file
-bool char_pushed_back = false;
-bool decode_utf8 = false;
-bool at_file_start = true;
-int byte_pushed_back = no_byte;
 
 // The next byte of the file; end_of_file at the physical end, on a read
 // error and at a Ctrl-Z, which all end the input for good.
 int read_byte() {
-    if (byte_pushed_back != no_byte) {
-        int b = byte_pushed_back;
-        byte_pushed_back = no_byte;
+    if (input.byte_pushed_back != no_byte) {
+        int b = input.byte_pushed_back;
+        input.byte_pushed_back = no_byte;
         return b;
     }
-    if (input_ended) return end_of_file;
-    if (buffer_position == buffer_length) {
-        buffer_position = 0;
-        buffer_length = platform::file_read(source, buffer, sizeof buffer);
-        if (buffer_length == 0 || buffer_length > sizeof buffer) {
-            buffer_length = 0;
-            input_ended = true;
-            read_failed = platform::file_failed(source);
+    if (input.input_ended) return end_of_file;
+    if (input.buffer_position == input.buffer_length) {
+        input.buffer_position = 0;
+        input.buffer_length = platform::file_read(input.source, buffer, sizeof buffer);
+        if (input.buffer_length == 0 || input.buffer_length > sizeof buffer) {
+            input.buffer_length = 0;
+            input.input_ended = true;
+            input.read_failed = platform::file_failed(input.source);
             return end_of_file;
         }
     }
-    int b = buffer[buffer_position++];
+    int b = buffer[input.buffer_position++];
     if (b == ctrl_z) {
-        input_ended = true;
+        input.input_ended = true;
         return end_of_file;
     }
     return b;
@@ -97,7 +102,7 @@ int32_t utf8_code_point(int lead) {
     for (int k = 0; k < more; ++k) {
         int b = read_byte();
         if (b == end_of_file || (b & 0xC0) != 0x80) {
-            if (b != end_of_file) byte_pushed_back = b;
+            if (b != end_of_file) input.byte_pushed_back = b;
             return -1;
         }
         code = (code << 6) | (b & 0x3F);
@@ -110,8 +115,8 @@ int32_t utf8_code_point(int lead) {
 // a read error all end the input for good; the next token tells a read
 // error apart.
 int read_char() {
-    if (char_pushed_back) {
-        char_pushed_back = false;
+    if (input.char_pushed_back) {
+        input.char_pushed_back = false;
         return current_char;
     }
     for (;;) {
@@ -121,10 +126,10 @@ int read_char() {
             return end_of_file;
         }
         if (c == carriage_return) continue;
-        if (c >= 128 && decode_utf8) {
+        if (c >= 128 && input.decode_utf8) {
             int32_t code = utf8_code_point(c);
-            bool first = at_file_start;
-            at_file_start = false;
+            bool first = input.at_file_start;
+            input.at_file_start = false;
             if (code == 0xFEFF && first) continue;  // the byte-order mark
             if (code < 0) {
                 error_argument = static_cast<int16_t>(c);
@@ -139,13 +144,13 @@ int read_char() {
                 }
             }
         }
-        at_file_start = false;
+        input.at_file_start = false;
         current_char = static_cast<int16_t>(c);
         return c;
     }
 }
 
-void push_back_char() { char_pushed_back = true; }
+void push_back_char() { input.char_pushed_back = true; }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -164,7 +169,7 @@ int32_t read_digits(int c) {
 void read_string(int closing, int16_t kind) {
     for (;;) {
         int c = read_char();
-        if (c == end_of_file && read_failed) {
+        if (c == end_of_file && input.read_failed) {
             token_kind = TOKEN_ERROR;
             token_value = INPUT_ERROR_READ_FAILED;
             return;
@@ -231,7 +236,7 @@ int16_t detect_start_list_encoding(platform::FileHandle file) {
             foreign = code;
         }
     }
-    if (read_failed) {
+    if (input.read_failed) {
         line_number = static_cast<int16_t>(lines);
         return START_LIST_UNREAD;
     }
@@ -247,23 +252,23 @@ int16_t detect_start_list_encoding(platform::FileHandle file) {
 }
 
 void begin_tokens(platform::FileHandle file, int16_t encoding) {
-    source = file;
-    decode_utf8 = encoding == START_LIST_UTF8 || encoding == START_LIST_UTF8_BOM;
-    at_file_start = true;
-    byte_pushed_back = no_byte;
-    buffer_length = 0;
-    buffer_position = 0;
-    input_ended = false;
-    read_failed = false;
-    char_pushed_back = false;
+    input.source = file;
+    input.decode_utf8 = encoding == START_LIST_UTF8 || encoding == START_LIST_UTF8_BOM;
+    input.at_file_start = true;
+    input.byte_pushed_back = no_byte;
+    input.buffer_length = 0;
+    input.buffer_position = 0;
+    input.input_ended = false;
+    input.read_failed = false;
+    input.char_pushed_back = false;
     current_char = 0;
 }
 
 void next_token() {
     token_value = 0;
     token_length = 0;
-    if (input_ended && !char_pushed_back && byte_pushed_back == no_byte) {
-        if (read_failed) {
+    if (input.input_ended && !input.char_pushed_back && input.byte_pushed_back == no_byte) {
+        if (input.read_failed) {
             error_token(INPUT_ERROR_READ_FAILED);
         } else {
             token_kind = TOKEN_END;
@@ -282,7 +287,7 @@ void next_token() {
     switch (c) {
     case end_of_file:
         // A list read only in part must not start a race as if it were whole.
-        if (read_failed) {
+        if (input.read_failed) {
             error_token(INPUT_ERROR_READ_FAILED);
         } else {
             token_kind = TOKEN_END;
@@ -325,4 +330,16 @@ void next_token() {
     }
     error_argument = static_cast<int16_t>(c);
     error_token(INPUT_ERROR_UNKNOWN_CHARACTER);
+}
+
+void tokenizer_reset() {
+    input = TokenizerInput{};
+    token_kind = TOKEN_END;
+    token_value = 0;
+    token_text[0] = 0;
+    current_char = -1;
+    token_length = 0;
+    error_character = 0;
+    utf8_foreign_line = 0;
+    utf8_foreign_character = 0;
 }

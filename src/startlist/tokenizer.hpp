@@ -57,3 +57,6 @@ void begin_tokens(platform::FileHandle file, int16_t encoding = START_LIST_CP852
 // Reads the next token into token_kind, token_value and token_text. After the
 // end of the file (or a read error) every call gives TOKEN_END.
 void next_token();
+
+// Forgets the file read last and its tokens, as a new process would.
+void tokenizer_reset();

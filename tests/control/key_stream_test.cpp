@@ -92,11 +92,12 @@ int pick_key(std::mt19937& random) {
 
 // The cursor row of the view on screen lies on the page shown.
 std::string cursor_off_page() {
-    if (race.view_mode == 1 && (race.list_cursor < race.list_top ||
-                                race.list_cursor > race.list_top + race.screen_rows - 5))
+    if (race.view_mode == VIEW_LIST && (race.list_cursor < race.list_top ||
+                                        race.list_cursor > race.list_top + race.screen_rows - 5))
         return "list cursor off the page";
-    if (race.view_mode == 2 && (race.finish_cursor < race.finish_top ||
-                                race.finish_cursor > race.finish_top + race.screen_rows - 5))
+    if (race.view_mode == VIEW_FINISH &&
+        (race.finish_cursor < race.finish_top ||
+         race.finish_cursor > race.finish_top + race.screen_rows - 5))
         return "finish cursor off the page";
     return "";
 }
@@ -104,8 +105,8 @@ std::string cursor_off_page() {
 // The body as shown, against the same body drawn afresh; the countdown
 // strips are left out since they follow the tick, not the key.
 std::string stale_body() {
-    if (race.view_mode != 1 && race.view_mode != 2) return "";
-    int width = race.view_mode == 1 ? 60 : 80;
+    if (race.view_mode != VIEW_LIST && race.view_mode != VIEW_FINISH) return "";
+    int width = race.view_mode == VIEW_LIST ? 60 : 80;
     std::vector<std::string> shown;
     for (int line = 3; line <= race.screen_rows - 2; ++line) {
         std::string cells = harness::text(1, line, width);
@@ -113,7 +114,7 @@ std::string stale_body() {
             cells += char(harness::attribute(column, line));
         shown.push_back(cells);
     }
-    if (race.view_mode == 1) {
+    if (race.view_mode == VIEW_LIST) {
         draw_list_page();
     } else {
         draw_finish_page();
@@ -140,9 +141,9 @@ int riders_started() {
 // cannot all be given a rider, so the lap goes on.
 bool tidy_up_and_stop() {
     if (!race.measuring) return false;
-    if (race.confirm_mode != 0) harness::press(key::esc);
-    if (race.view_mode == 3) harness::press(key::esc);
-    if (race.view_mode == 1) harness::press(key::f2);
+    if (race.confirm_mode != CONFIRM_NONE) harness::press(key::esc);
+    if (race.view_mode == VIEW_HELP) harness::press(key::esc);
+    if (race.view_mode == VIEW_LIST) harness::press(key::f2);
     harness::press(key::home);  // closes an open edit
     std::vector<int> riders;
     std::set<int> used;

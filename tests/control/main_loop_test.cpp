@@ -105,7 +105,7 @@ TEST_F(MainLoop, TickWritesWallClockAndBlankRaceClock) {
 
 TEST_F(MainLoop, RaceClockRunsWhileMeasuring) {
     race.measuring = flag_set;
-    race.view_mode = 2;
+    race.view_mode = VIEW_FINISH;
     race.race_start_ms = 0;
     harness::advance(75350);
     EXPECT_EQ(harness::text(58, 1, 10), "    1:15.3");
@@ -189,7 +189,7 @@ protected:
         race.measuring = flag_set;
         race.lap_count = 1;
         race.race_start_ms = 0;
-        race.view_mode = 1;
+        race.view_mode = VIEW_LIST;
         draw_frame();
         draw_column_heads();
         draw_key_line();
@@ -264,7 +264,7 @@ TEST_F(Countdown, RowInLastSecondSuppressesAnotherRowsMark) {
 }
 
 TEST_F(MainLoop, KeyDuringQuestionIsIgnoredAndQuestionComesBack) {
-    race.confirm_mode = 6;
+    race.confirm_mode = CONFIRM_END;
     show_sticky_message("Opravdu chcete ukoncit program ? Nebude mozno pokracovat dalsim kolem !");
     int16_t cursor = race.list_cursor;
     harness::press(key::f4);

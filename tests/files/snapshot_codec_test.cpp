@@ -192,10 +192,10 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     auto scratch = fresh_state();
     RaceState& r = *scratch;
     // Fields a snapshot does not carry, set to values a restore must not disturb.
-    r.confirm_mode = 6;
-    r.view_before_help = 2;
-    r.no_start_list = 255;
-    r.measured_once = 255;
+    r.confirm_mode = CONFIRM_END;
+    r.view_before_help = VIEW_FINISH;
+    r.no_start_list = flag_set;
+    r.measured_once = flag_set;
     r.restore_result = -6;
     std::strcpy(r.sticky_message, "Ukoncit program ?");
     r.screen_rows = 50;
@@ -209,7 +209,7 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     r.beeps_long_high = 2;
     r.beeps_short_low = 3;
     r.beeps_long_low = 4;
-    r.tone_on = 255;
+    r.tone_on = flag_set;
     r.tone_ticks = 5;
     r.beep_hold = 6;
     r.edit_saved_time = 7;
@@ -323,7 +323,7 @@ TEST(SnapshotCodec, ValidationRefusesOnlyWhatNoRunProduces) {
         s.lap_count = 2;
         s.shown_lap = 1;
         s.measuring = flag_set;
-        s.view_mode = 2;
+        s.view_mode = VIEW_FINISH;
         s.finish_count = 2;
         s.finish_log[0] = {1200, 7, 0};
         s.finish_log[1] = {1300, 107, 0};
@@ -349,7 +349,7 @@ TEST(SnapshotCodec, ValidationRefusesOnlyWhatNoRunProduces) {
          true},
         {"editing the last entry", [](RaceState& s) { s.editing_entry = 99; }, true},
         {"last row style", [](RaceState& s) { s.row_style = 5; }, true},
-        {"help view", [](RaceState& s) { s.view_mode = 3; }, true},
+        {"help view", [](RaceState& s) { s.view_mode = VIEW_HELP; }, true},
         {"tens digit 9 typed", [](RaceState& s) { s.finish_log[99].number = 109; }, true},
         {"start list changed between runs",
          [](RaceState& s) {
@@ -366,7 +366,7 @@ TEST(SnapshotCodec, ValidationRefusesOnlyWhatNoRunProduces) {
         {"unknown beep levels", [](RaceState& s) { s.beep_level = -1; }, true},
         {"beep level 9", [](RaceState& s) { s.beep_level = 9; }, true},
         {"stopped before any lap",
-         [](RaceState& s) { s.measuring = 0, s.lap_count = 0, s.view_mode = 1; }, true},
+         [](RaceState& s) { s.measuring = 0, s.lap_count = 0, s.view_mode = VIEW_LIST; }, true},
 
         {"entrants -1", [](RaceState& s) { s.participant_count = -1; }, false},
         {"entrants 101", [](RaceState& s) { s.participant_count = 101; }, false},
@@ -399,8 +399,8 @@ TEST(SnapshotCodec, ValidationRefusesOnlyWhatNoRunProduces) {
         {"measuring flag 1 before any lap", [](RaceState& s) { s.lap_count = 0, s.measuring = 1; },
          false},
         {"finish view after the lap stopped", [](RaceState& s) { s.measuring = 0; }, false},
-        {"help view after the lap stopped", [](RaceState& s) { s.measuring = 0, s.view_mode = 3; },
-         true},
+        {"help view after the lap stopped",
+         [](RaceState& s) { s.measuring = 0, s.view_mode = VIEW_HELP; }, true},
     };
     for (const Case& c : cases) {
         auto state = fresh_state();

@@ -252,7 +252,7 @@ TEST(FinishCorrections, DeleteMovesTheNumbersTypedAheadUp) {
     race.finish_log[3].number = 99;  // typed ahead, not on the list
     race.finish_log[4].number = 35;  // typed ahead
     race.finish_cursor = 1;
-    race.at_units_digit = 255;
+    race.at_units_digit = units_cell;
     draw_finish_page();
 
     harness::press({key::ctrl_del, 'A'});
@@ -315,7 +315,7 @@ TEST(FinishCorrections, InsertAddsATimeAfterTheCursor) {
     race.finish_log[2].number = 23;
     race.finish_log[3].number = 35;  // typed ahead
     race.finish_cursor = 1;
-    race.at_units_digit = 255;
+    race.at_units_digit = units_cell;
     draw_finish_page();
 
     harness::press({key::ctrl_ins, 'A'});
@@ -480,7 +480,7 @@ TEST(FinishCorrections, ConfirmedTimeGoesToItsPlace) {
         const int numbers_before[] = {7, 12, 23, 35, 42};
         for (int k = 0; k < 5; ++k) harness::add_finish(numbers_before[k], 100 + 20 * k);
         race.finish_cursor = c.row;
-        race.at_units_digit = 255;
+        race.at_units_digit = units_cell;
         draw_finish_page();
 
         harness::press({key::ctrl_page_down, 'A'});
@@ -590,7 +590,7 @@ TEST(FinishCorrections, EscRestoresTheTimeExactly) {
     recorded({100, 1234, 1400});
     race.finish_log[1].number = 12;
     race.finish_cursor = 1;
-    race.at_units_digit = 255;
+    race.at_units_digit = units_cell;
     draw_finish_page();
     harness::press({key::ctrl_page_up, 'A'});
     harness::press({key::page_up, key::page_up, key::page_up, key::up, key::page_up, key::down});

@@ -135,7 +135,7 @@ TEST(FinishRecording, TabNeitherScrollsNorDrawsOffThePage) {
 }
 
 TEST(FinishRecording, TabInTheStartListDrawsNothingUntilTheFinishViewOpens) {
-    start(1);
+    start(VIEW_LIST);
     draw_list_page();
     std::string first_line = harness::line(3);
     harness::advance(45600);
@@ -153,7 +153,7 @@ TEST(FinishRecording, TabInTheStartListDrawsNothingUntilTheFinishViewOpens) {
 }
 
 TEST(FinishRecording, InsFilesTheListRowsNumberAndMovesOn) {
-    start(1);
+    start(VIEW_LIST);
     draw_list_page();
     race.finish_log[0].time = 1000;
     race.finish_log[1].time = 1100;
@@ -181,7 +181,7 @@ TEST(FinishRecording, InsFilesTheListRowsNumberAndMovesOn) {
 }
 
 TEST(FinishRecording, InsOfANumberAlreadyFiledReportsTheDuplicate) {
-    start(1);
+    start(VIEW_LIST);
     draw_list_page();
     race.finish_log[0].time = 1000;
     race.finish_log[1].time = 1100;
@@ -196,7 +196,7 @@ TEST(FinishRecording, InsOfANumberAlreadyFiledReportsTheDuplicate) {
 }
 
 TEST(FinishRecording, InsOnARowWithoutAnEntrantIsRefused) {
-    start(1);
+    start(VIEW_LIST);
     for (int i = 0; i < 8; ++i) race.finish_log[i].time = 100 * (i + 1);
     race.finish_count = 8;    // two more finishers than entrants
     race.view_order[7] = 12;  // a stale slot behind the entrants

@@ -30,7 +30,7 @@ inline constexpr Entrant entrants[] = {
 inline constexpr int entrant_count = 6;
 
 // Starts the program on an empty folder and puts the race in the finish view.
-inline void start(int16_t view_mode = 2) {
+inline void start(int16_t view_mode = VIEW_FINISH) {
     harness::reset();
     harness::start();
     int row = 0;
@@ -50,7 +50,7 @@ inline void start(int16_t view_mode = 2) {
     draw_frame();
     draw_column_heads();
     draw_key_line();
-    if (view_mode == 2) draw_finish_page();
+    if (view_mode == VIEW_FINISH) draw_finish_page();
     beeper_reset();
 }
 

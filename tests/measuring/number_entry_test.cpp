@@ -14,8 +14,8 @@ namespace {
 
 using namespace measuring_race;
 
-constexpr uint8_t tens = 0;
-constexpr uint8_t units = 255;
+constexpr uint8_t tens = tens_cell;
+constexpr uint8_t units = units_cell;
 
 struct KeyCase {
     const char* situation;

@@ -55,10 +55,10 @@ TEST_F(Frame, ListHeadingsFollowTheRaceState) {
     const std::string names = "[xx]  Jmeno_ucastnika       Kategorie    ";
     const Case cases[] = {
         {0, 0, 0, 0, ""},
-        {0, 255, 2, 1, "  Odpocitavani!"},
-        {255, 0, 1, 0, "  Cas_celkem  PK. PC."},
-        {255, 0, 1, 1, "   Cas_jizdy  PK. PC."},
-        {255, 0, 2, 2, " Cas_kola_#2  PK. PC."},
+        {0, flag_set, 2, 1, "  Odpocitavani!"},
+        {flag_set, 0, 1, 0, "  Cas_celkem  PK. PC."},
+        {flag_set, 0, 1, 1, "   Cas_jizdy  PK. PC."},
+        {flag_set, 0, 2, 2, " Cas_kola_#2  PK. PC."},
     };
     for (const Case& c : cases) {
         race.show_finish_times = c.finish_times;
@@ -75,10 +75,10 @@ TEST_F(Frame, ListHeadingsFollowTheRaceState) {
 }
 
 TEST_F(Frame, FinishAndHelpHeadings) {
-    race.view_mode = 2;
+    race.view_mode = VIEW_FINISH;
     draw_column_heads();
     EXPECT_EQ(trimmed(2), "  c. Cas_v_cili  [xx]  Jmeno_ucastnika       Kategorie       Cas_jizdy");
-    race.view_mode = 3;
+    race.view_mode = VIEW_HELP;
     race.help_top = 4;
     race.help_line_count = 10;
     draw_column_heads();
@@ -93,17 +93,19 @@ TEST_F(Frame, KeyLineFollowsQuestionAndView) {
         const char* keys;
     };
     const Case cases[] = {
-        {1, 2, 255, " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano"},
-        {7, 1, 0, " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano"},
-        {4, 2, 255,
+        {CONFIRM_DELETE, VIEW_FINISH, flag_set, " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano"},
+        {CONFIRM_INTERRUPT, VIEW_LIST, 0, " Tab dojezd  Esc zpet  'N'= ne  'A'= Ano"},
+        {CONFIRM_EDITING, VIEW_FINISH, flag_set,
          " Tab dojezd  Esc zpet  Sipky nahoru/dolu po 0.1s  PgUp/PgDn po 1s  Enter potvd"},
-        {5, 2, 255, " Esc zpet  'N'= ne  'A'= Ano"},
-        {6, 1, 0, " Esc zpet  'N'= ne  'A'= Ano"},
-        {0, 1, 255, " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"},
-        {0, 1, 0, " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help"},
-        {0, 2, 255,
+        {CONFIRM_STOP, VIEW_FINISH, flag_set, " Esc zpet  'N'= ne  'A'= Ano"},
+        {CONFIRM_END, VIEW_LIST, 0, " Esc zpet  'N'= ne  'A'= Ano"},
+        {CONFIRM_NONE, VIEW_LIST, flag_set,
+         " Tab dojezd  Kursorove klavesy presun  Insert vloz  F2 mereni  F1 help"},
+        {CONFIRM_NONE, VIEW_LIST, 0,
+         " Kursorove klavesy presun  F3 ukaz  F4..F8 serad  F9 start  F10 konec  F1 help"},
+        {CONFIRM_NONE, VIEW_FINISH, flag_set,
          " Tab dojezd  0..9 cislo  Kursorove klavesy presun  F2 seznam  F9 stop  F1 help"},
-        {0, 3, 0, " Tab dojezd  Esc zpet  Kursorove klavesy presun"},
+        {CONFIRM_NONE, VIEW_HELP, 0, " Tab dojezd  Esc zpet  Kursorove klavesy presun"},
     };
     for (const Case& c : cases) {
         race.confirm_mode = c.confirm;
@@ -140,14 +142,14 @@ TEST_F(Frame, CursorStandsOnTheCellKeysActOn) {
     EXPECT_EQ(memory_platform::cursor_column(), 22);
     EXPECT_EQ(memory_platform::cursor_line(), 5);
     EXPECT_TRUE(memory_platform::cursor_visible());
-    race.view_mode = 2;
+    race.view_mode = VIEW_FINISH;
     race.finish_cursor = 1;
     race.at_units_digit = flag_set;
     place_cursor();
     EXPECT_EQ(memory_platform::cursor_column(), 20);
     EXPECT_EQ(memory_platform::cursor_line(), 4);
     hide_cursor();
-    race.view_mode = 3;
+    race.view_mode = VIEW_HELP;
     place_cursor();
     EXPECT_FALSE(memory_platform::cursor_visible());
 }

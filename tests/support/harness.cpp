@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "control/main_loop.hpp"
+#include "control/program_state.hpp"
 #include "control/startup.hpp"
 #include "files/snapshot_codec.hpp"
 
@@ -14,7 +15,7 @@ static std::vector<char*> argument_pointers;
 
 void reset() {
     memory_platform::reset();
-    race = RaceState{};
+    reset_program_state();
     report_keys = false;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/program_texts.hpp"
 #include "core/wrap.hpp"
 #include "export_text.hpp"
 
@@ -592,6 +593,7 @@ std::string html_text(const ExportRace& race, bool watching) {
              "časem tabulky. Znak = označuje shodné umístění se stejným časem.</p>\n";
     }
     o += charts(race);
-    o += "</main>\n<footer>Lapo v1.06, výsledky z lapo-export</footer>\n</body>\n</html>\n";
+    o += "</main>\n<footer>" + std::string(program_title) +
+         ", výsledky z lapo-export</footer>\n</body>\n</html>\n";
     return o;
 }

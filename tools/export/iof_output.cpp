@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/program_texts.hpp"
 #include "export_text.hpp"
 #include "platform/host_clock.hpp"
 
@@ -139,7 +140,7 @@ void root(Xml& xml, const char* name, const ExportRace& race) {
     xml.attribute("xmlns", iof_namespace);
     xml.attribute("iofVersion", "3.0");
     xml.attribute("createTime", iso_time(race.exported_at_ms / 1000));
-    xml.attribute("creator", "Lapo v1.06");
+    xml.attribute("creator", program_title);
 }
 
 void class_element(Xml& xml, const ExportRace& race, int index) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/program_texts.hpp"
 #include "export_text.hpp"
 
 namespace {
@@ -53,7 +54,7 @@ std::string json_text(const ExportRace& race) {
     std::string o = "{\n";
     o += "  \"format\": \"lapo-export\",\n";
     o += "  \"format_version\": 1,\n";
-    o += "  \"program\": \"Lapo v1.06\",\n";
+    o += "  \"program\": " + quoted(program_title) + ",\n";
     o += "  \"exported_at\": " + quoted(iso_time(race.exported_at_ms / 1000)) + ",\n";
     o += "  \"source\": {\"file\": " + quoted(race.source.file) +
          ", \"kind\": " + (race.source.working ? "\"working\"" : "\"archive\"") +

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_texts.hpp"
 #include "csv_output.hpp"
 #include "export_model.hpp"
 #include "html_output.hpp"
@@ -285,7 +286,7 @@ Options parse(int argc, char** argv) {
             break;
         }
         case code_help: std::fputs(usage_text().c_str(), stdout); std::exit(0);
-        case code_version: std::puts("lapo-export (Lapo v1.06)"); std::exit(0);
+        case code_version: std::printf("lapo-export (%s)\n", program_title); std::exit(0);
         default: usage_error("neznama volba " + as_written(argv[optind - 1]));
         }
     }

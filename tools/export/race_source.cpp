@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/program_state.hpp"
 #include "control/startup.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
@@ -39,7 +40,7 @@ std::string restore_fault(int16_t result, size_t length) {
 bool restore(const std::string& bytes, std::string& why) {
     memory_platform::reset();
     memory_platform::put_file(working_snapshot_name, bytes);
-    race = RaceState{};
+    reset_program_state();
     int16_t result = load_snapshot(working_snapshot_name);
     if (result == RESTORE_OK) return true;
     why = restore_fault(result, bytes.size());
@@ -51,7 +52,7 @@ bool restore(const std::string& bytes, std::string& why) {
 bool start_list_readable(const std::string& bytes, std::string& fault) {
     memory_platform::reset();
     memory_platform::put_file(start_list_name, bytes);
-    race = RaceState{};
+    reset_program_state();
     InputError error;
     int16_t result = load_start_list(error);
     if (result == START_LIST_FAULTY) {
@@ -59,7 +60,7 @@ bool start_list_readable(const std::string& bytes, std::string& fault) {
         format_input_error(error, message, sizeof message);
         fault = cp852_field_to_utf8(message, static_cast<int>(sizeof message));
     }
-    race = RaceState{};
+    reset_program_state();
     return result == START_LIST_READ;
 }
 
@@ -73,7 +74,7 @@ void headless_start(const FileRead& snapshot, FileRead& journal, const FileRead&
     memory_platform::put_file(journal_name, std::move(journal.bytes));
     if (start_list.present) memory_platform::put_file(start_list_name, start_list.bytes);
     memory_platform::set_clock_ms(host::now_ms());
-    race = RaceState{};
+    reset_program_state();
     start_race(StartupPlan{nullptr, start_list.present, true});
 }
 

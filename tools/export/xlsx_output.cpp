@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/program_texts.hpp"
 #include "export_text.hpp"
 #include "host_files.hpp"
 
@@ -304,7 +305,7 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
         std::string title = cell_text(race.name.empty() ? "Zavod" : race.name) + " - vysledky";
         lxw_doc_properties properties = {};
         properties.title = title.data();
-        std::string creator = "lapo-export (Lapo v1.06)";
+        std::string creator = std::string("lapo-export (") + program_title + ")";
         properties.author = creator.data();
         properties.created = static_cast<time_t>(race.exported_at_ms / 1000);
         workbook_set_properties(book, &properties);

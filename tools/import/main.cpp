@@ -2,6 +2,7 @@
 // saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
 // page) or an IOF XML 3.0 StartList from an entry system.
 #include <fcntl.h>
+#include <getopt.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_texts.hpp"
 #include "iof_input.hpp"
 #include "output_file.hpp"
 #include "read_back.hpp"
@@ -80,86 +82,137 @@ bool whole_number(const std::string& text, long long limit, long long& value) {
     return value <= limit;
 }
 
+enum OptionCode : int {
+    code_output = 'o',
+    code_help = 'h',
+    code_force = 256,
+    code_encoding,
+    code_columns,
+    code_zero,
+    code_interval,
+    code_assign_numbers,
+    code_strict,
+    code_title,
+    code_race,
+    code_version,
+};
+
+const option long_options[] = {
+    {"output", required_argument, nullptr, code_output},
+    {"force", no_argument, nullptr, code_force},
+    {"encoding", required_argument, nullptr, code_encoding},
+    {"columns", required_argument, nullptr, code_columns},
+    {"zero", required_argument, nullptr, code_zero},
+    {"interval", required_argument, nullptr, code_interval},
+    {"assign-numbers", no_argument, nullptr, code_assign_numbers},
+    {"strict", no_argument, nullptr, code_strict},
+    {"title", required_argument, nullptr, code_title},
+    {"race", required_argument, nullptr, code_race},
+    {"help", no_argument, nullptr, code_help},
+    {"version", no_argument, nullptr, code_version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What an option's value is, for the message when it has none.
+const char* value_wanted(int code) {
+    switch (code) {
+    case code_output: return "jmeno souboru";
+    case code_encoding: return "jmeno kodovani";
+    case code_columns: return "POLE=SLOUPEC";
+    case code_zero: return "cas HH:MM:SS";
+    case code_interval: return "pocet sekund";
+    case code_title: return "nazev zavodu";
+    case code_race: return "cislo zavodu";
+    default: return "hodnotu";
+    }
+}
+
+std::string long_name(int code) {
+    for (const option& o : long_options)
+        if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    return "";
+}
+
+// The option as it was written, without a value given after '='.
+std::string written_option(const char* argument) {
+    std::string written = argument;
+    size_t equals = written.find('=');
+    if (equals != std::string::npos) written.resize(equals);
+    return written;
+}
+
+void take_input(Options& options, bool& named, const char* input) {
+    if (named) usage_error(std::string("jen jeden vstup, navic je \"") + input + "\"");
+    options.input = input;
+    named = true;
+}
+
 Options parse(int argc, char** argv) {
     Options options;
     bool input_named = false;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        std::string inline_value;
-        bool has_inline = false;
-        size_t equals = a.find('=');
-        if (!options_ended && a.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inline_value = a.substr(equals + 1);
-            a.resize(equals);
-            has_inline = true;
-        }
-        auto value = [&](const char* option, const char* what) {
-            if (!has_inline && i + 1 >= argc)
-                usage_error(std::string(option) + " potrebuje " + what);
-            std::string v = has_inline ? inline_value : argv[++i];
-            has_inline = false;
-            if (v.empty()) usage_error(std::string(option) + " potrebuje " + what);
-            return v;
-        };
-        bool takes_value = a == "-o" || a == "--output" || a == "--encoding" || a == "--columns" ||
-                           a == "--zero" || a == "--interval" || a == "--title" || a == "--race";
-        if (!options_ended && has_inline && !takes_value)
-            usage_error("volba " + a + " nebere hodnotu");
-        if (options_ended || a == "-" || a.empty() || a[0] != '-') {
-            if (input_named) usage_error("jen jeden vstup, navic je \"" + a + "\"");
-            options.input = a;
-            input_named = true;
-        } else if (a == "-o" || a == "--output") {
-            options.output = value("--output", "jmeno souboru");
-        } else if (a == "--force") {
-            options.force = true;
-        } else if (a == "--encoding") {
-            options.encoding = value("--encoding", "jmeno kodovani");
+    opterr = 0;  // the messages are ours
+    optind = 1;
+    int code = 0;
+    // '-' first: the input comes in its place among the options, as code 1.
+    while ((code = getopt_long(argc, argv, "-:o:h", long_options, nullptr)) != -1) {
+        if (code == ':') usage_error(long_name(optopt) + " potrebuje " + value_wanted(optopt));
+        std::string value = optarg != nullptr ? optarg : "";
+        if (code != 1 && optarg != nullptr && value.empty())
+            usage_error(long_name(code) + " potrebuje " + value_wanted(code));
+        switch (code) {
+        case 1: take_input(options, input_named, optarg); break;
+        case code_output: options.output = value; break;
+        case code_force: options.force = true; break;
+        case code_encoding:
+            options.encoding = value;
             if (!encoding_known(options.encoding))
                 usage_error("nezname kodovani \"" + options.encoding + "\" (iconv -l je vypise)");
-        } else if (a == "--columns") {
+            break;
+        case code_columns: {
             std::string why;
-            if (!parse_column_choices(value("--columns", "POLE=SLOUPEC"), options.columns, why))
-                usage_error(why);
-        } else if (a == "--zero") {
-            std::string v = value("--zero", "cas HH:MM:SS");
-            int64_t zero = parse_time_of_day(v);
-            if (zero < 0) usage_error("--zero potrebuje cas dne HH:MM:SS, ne \"" + v + "\"");
+            if (!parse_column_choices(value, options.columns, why)) usage_error(why);
+            break;
+        }
+        case code_zero: {
+            int64_t zero = parse_time_of_day(value);
+            if (zero < 0) usage_error("--zero potrebuje cas dne HH:MM:SS, ne \"" + value + "\"");
             options.plan.zero_given = true;
             options.plan.zero = zero;
-        } else if (a == "--interval") {
-            std::string v = value("--interval", "pocet sekund");
+            break;
+        }
+        case code_interval: {
             long long seconds = 0;
-            if (!whole_number(v, 3600, seconds))
-                usage_error("--interval potrebuje cele sekundy 0 az 3600, ne \"" + v + "\"");
+            if (!whole_number(value, 3600, seconds))
+                usage_error("--interval potrebuje cele sekundy 0 az 3600, ne \"" + value + "\"");
             options.plan.interval_given = true;
             options.plan.interval = seconds;
-        } else if (a == "--assign-numbers") {
-            options.plan.assign_numbers = true;
-        } else if (a == "--strict") {
-            options.plan.strict = true;
-        } else if (a == "--title") {
+            break;
+        }
+        case code_assign_numbers: options.plan.assign_numbers = true; break;
+        case code_strict: options.plan.strict = true; break;
+        case code_title:
             options.plan.title_given = true;
-            options.plan.title = value("--title", "nazev zavodu");
-        } else if (a == "--race") {
-            std::string v = value("--race", "cislo zavodu");
+            options.plan.title = value;
+            break;
+        case code_race: {
             long long number = 0;
-            if (!whole_number(v, 999, number) || number == 0)
-                usage_error("--race potrebuje cislo zavodu 1 az 999, ne \"" + v + "\"");
+            if (!whole_number(value, 999, number) || number == 0)
+                usage_error("--race potrebuje cislo zavodu 1 az 999, ne \"" + value + "\"");
             options.race_number = static_cast<int>(number);
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(usage_text, stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::puts("lapo-import (Lapo v1.06)");
-            std::exit(0);
-        } else if (a == "--") {
-            options_ended = true;
-        } else {
-            usage_error("neznama volba " + a);
+            break;
+        }
+        case code_help: std::fputs(usage_text, stdout); std::exit(0);
+        case code_version: std::printf("lapo-import (%s)\n", program_title); std::exit(0);
+        default:
+            // Unknown, or one that takes no value given one after '='.
+            if (optopt == 0) usage_error("neznama volba " + written_option(argv[optind - 1]));
+            if (optopt >= code_force || optopt == code_help)
+                usage_error("volba " + long_name(optopt) + " nebere hodnotu");
+            usage_error(std::string("neznama volba -") + static_cast<char>(optopt));
         }
     }
+    // After "--" everything is the input, whatever it begins with.
+    for (; optind < argc; ++optind) take_input(options, input_named, argv[optind]);
     if (!input_named) usage_error("chybi vstup: soubor CSV, tabulka s tabulatory nebo IOF XML");
     return options;
 }

@@ -1,0 +1,23 @@
+// The one reset of the program's state.
+#include "control/program_state.hpp"
+
+#include "control/main_loop.hpp"
+#include "control/race_folder.hpp"
+#include "control/startup.hpp"
+#include "core/race_state.hpp"
+#include "files/journal.hpp"
+#include "files/snapshot.hpp"
+#include "screen/frame.hpp"
+#include "startlist/start_list.hpp"
+
+void reset_program_state() {
+    race = RaceState{};
+    journal_reset();
+    snapshot_reset();
+    start_list_reset();
+    race_folder_reset();
+    main_loop_reset();
+    startup_reset();
+    hold_drawing(false);
+    trigger_status_reset();
+}
