@@ -15,6 +15,7 @@
 #include "core/wrap.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
@@ -30,17 +31,22 @@ static constexpr const char* journal_off_warning =
 static constexpr const char* not_journaled_warning =
     "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !";
 
+static constexpr const char* trigger_lost_warning =
+    "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !";
+
 // Warnings that stand while their cause lasts: a sticky text like a
 // question's, which comes back after every key, but never over a question.
 static const char* standing_warning() {
     if (journal_off()) return journal_off_warning;
     if (journal_awaits_first_save()) return not_journaled_warning;
+    if (platform::trigger_state() == platform::trigger_lost) return trigger_lost_warning;
     return race_folder_warning();
 }
 
 static bool shows_standing_warning() {
     if (std::strcmp(race.sticky_message, journal_off_warning) == 0) return true;
     if (std::strcmp(race.sticky_message, not_journaled_warning) == 0) return true;
+    if (std::strcmp(race.sticky_message, trigger_lost_warning) == 0) return true;
     return is_race_folder_warning(race.sticky_message);
 }
 
@@ -74,6 +80,14 @@ bool tick_due() {
     // ticks: a clock that reads earlier than the last tick ticks at once.
     int32_t since_last = wrap_sub(race.now_ms, race.last_tick_ms);
     return since_last >= tick_ms || since_last < 0;
+}
+
+// The trigger's thread saw an impulse before the loop took it, maybe after
+// a pass that read the clock later: the impulse keeps its own time, and
+// the header never goes back to it.
+static bool impulse_tick_due() {
+    if (race.tick_forced) return true;
+    return wrap_sub(race.now_ms, race.last_tick_ms) >= tick_ms;
 }
 
 void tick() {
@@ -140,8 +154,10 @@ static int read_key() { return platform::key_waiting() ? platform::key_read() : 
 void run_pass(const TimeStamp& clock, int key) {
     race.now_stamp = clock;
     race.now_ms = ms_between(race.time_base, race.now_stamp);
-    if (tick_due()) tick();
-    race.last_key = static_cast<int16_t>(key);
+    bool impulse = key == key::trigger;
+    if (impulse ? impulse_tick_due() : tick_due()) tick();
+    // Recorded as Tab is, in every view and under every question.
+    race.last_key = static_cast<int16_t>(impulse ? key::tab : key);
     if (race.last_key != 0) {
         hide_cursor();
         show_message(race.sticky_message);
@@ -174,10 +190,22 @@ static bool journal_key(const TimeStamp& clock, int key) {
 
 static int32_t lock_checked_at = 0;
 
-void main_loop_pass() {
-    follow_console();
-    TimeStamp clock = take_time_stamp();
-    int key = read_key();
+// A trigger that came or went: the header says so at once, and so does the
+// warning, unless a question holds the line.
+static void follow_trigger() {
+    if (platform::trigger_state() == trigger_status_drawn()) return;
+    hide_cursor();
+    draw_trigger_status();
+    place_cursor();
+    update_standing_warning(true);
+    platform::console_flush();
+}
+
+// More impulses than this wait for the next pass, so keys still get theirs.
+static constexpr int impulses_per_pass = 16;
+
+// One pass at its clock reading; the key goes to the journal first.
+static void journaled_pass(const TimeStamp& clock, int key) {
     bool journaled = key != 0 && journal_key(clock, key);
     // A warning that a question held back comes as soon as it is answered.
     bool held_back = key != 0 && race.confirm_mode != CONFIRM_NONE && standing_warning() != nullptr;
@@ -192,6 +220,21 @@ void main_loop_pass() {
     if (key != 0 && !journaled && journal_running()) save_snapshot(true);
     if (update_standing_warning(held_back && race.confirm_mode == CONFIRM_NONE))
         platform::console_flush();
+}
+
+void main_loop_pass() {
+    follow_console();
+    follow_trigger();
+    // Each impulse is a pass of its own at its own reading, before the
+    // keyboard's pass, whose reading is later.
+    platform::ClockReading impulse{};
+    for (int taken = 0; taken < impulses_per_pass && !race.program_ended; ++taken) {
+        if (!platform::trigger_take(impulse)) break;
+        journaled_pass(time_stamp_of(impulse), key::trigger);
+    }
+    if (race.program_ended) return;
+    TimeStamp clock = take_time_stamp();
+    journaled_pass(clock, read_key());
 }
 
 int run_main_loop() {

@@ -36,9 +36,11 @@ void set_replaying(bool on);
 // Forgets the runs before, as a new process would.
 void main_loop_reset();
 
-// One pass of the loop: follows the terminal's size, reads the clock and at
-// most one key, journals the key, then runs them. A key that could not be
-// journaled is followed by a working save.
+// One pass of the loop: follows the terminal's size and the finish trigger,
+// runs each impulse of the trigger as a pass of its own at its own clock
+// reading (key::trigger, recorded as Tab), then reads the clock and at most
+// one key, journals the key, then runs them. A key or an impulse that could
+// not be journaled is followed by a working save.
 void main_loop_pass();
 
 // Start-up: a warning that stands (the journal is off or not begun yet, the

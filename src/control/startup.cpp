@@ -153,8 +153,18 @@ static void require_terminal() {
     platform::process_exit(2);
 }
 
+// A trigger the operator set up but that is not watched would lose every
+// finish it should record: a setting that cannot be read stops the start.
+static void require_trigger_setting() {
+    if (platform::trigger_start()) return;
+    platform::error_write(
+        "lapo: LAPO_TRIGGER ma spatny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:line:9600\n");
+    platform::process_exit(2);
+}
+
 void start_program(int argc, char** argv) {
     require_terminal();
+    require_trigger_setting();
     StartupPlan plan;
     if (argc > 1) plan = StartupPlan{argv[1], false, false};
     start_race(plan);

@@ -4,8 +4,9 @@
 #include "core/wrap.hpp"
 #include "platform/platform.hpp"
 
-TimeStamp take_time_stamp() {
-    platform::ClockReading reading = platform::clock_read();
+TimeStamp take_time_stamp() { return time_stamp_of(platform::clock_read()); }
+
+TimeStamp time_stamp_of(const platform::ClockReading& reading) {
     TimeStamp stamp;
     stamp.seconds = reading.seconds;
     stamp.millis = reading.millis;

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "core/race_state.hpp"
+#include "platform/platform.hpp"
 
 // A clock reading as the race stores it.
 TimeStamp take_time_stamp();
+TimeStamp time_stamp_of(const platform::ClockReading& reading);
 
 // Reads the clock into now_stamp and sets now_ms. Once per main-loop pass;
 // every command of that pass uses this reading.

@@ -39,4 +39,7 @@ inline constexpr int ctrl_ins = 402;
 inline constexpr int ctrl_del = 403;
 // Arrives for a key the program has no code for; no command takes it.
 inline constexpr int unknown = 511;
+// An impulse of the finish trigger: no key of the keyboard. Its pass records
+// the finish as Tab does, and the journal keeps it apart from a pressed Tab.
+inline constexpr int trigger = 1033;
 }  // namespace key

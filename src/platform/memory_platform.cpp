@@ -12,6 +12,7 @@
 
 #include "platform/console_height.hpp"
 #include "platform/platform.hpp"
+#include "platform/trigger_setting.hpp"
 
 namespace {
 
@@ -76,6 +77,13 @@ struct Machine {
     bool full_screen = false;
     bool left_full_screen = false;
     std::deque<int> keys;
+    std::string trigger_text;
+    platform::TriggerSetting trigger;
+    int trigger_state = platform::trigger_none;
+    bool trigger_plugged = true;
+    int64_t trigger_retry_ms = 0;
+    platform::ContactDebounce contact;
+    std::deque<int64_t> impulses;
     std::vector<memory_platform::Wait> waits;
     void (*wait_hook)(int64_t, int) = nullptr;
     bool sleeping = false;  // waits move the clock, up to sleep_end_ms
@@ -300,6 +308,36 @@ void set_zone(int minutes_west, int dst) {
     machine.zone = minutes_west;
     machine.dst = dst;
 }
+
+void set_trigger(const std::string& setting) { machine.trigger_text = setting; }
+
+void trigger_line(int64_t at_ms, bool closed) {
+    if (platform::trigger_state() != platform::trigger_connected) return;
+    if (!machine.contact.seen) {
+        // The state it was opened in: open.
+        platform::debounce_contact(machine.contact, machine.trigger.debounce_ms, false, 0);
+    }
+    if (platform::debounce_contact(machine.contact, machine.trigger.debounce_ms, closed, at_ms))
+        machine.impulses.push_back(at_ms);
+}
+
+void trigger_press(int64_t at_ms) {
+    trigger_line(at_ms, true);
+    trigger_line(at_ms + 20, false);
+}
+
+void trigger_text_line(int64_t at_ms) {
+    if (platform::trigger_state() == platform::trigger_connected) machine.impulses.push_back(at_ms);
+}
+
+void unplug_trigger() {
+    machine.trigger_plugged = false;
+    if (machine.trigger_state != platform::trigger_connected) return;
+    machine.trigger_state = platform::trigger_lost;
+    machine.trigger_retry_ms = machine.clock_ms + trigger_retry_period;
+}
+
+void plug_trigger() { machine.trigger_plugged = true; }
 
 void sleep_until(int64_t until_ms) {
     machine.sleeping = true;
@@ -536,8 +574,44 @@ void wait_for_input(int timeout_ms) {
     machine.waits.push_back(memory_platform::Wait{machine.clock_ms, timeout_ms});
     if (machine.wait_hook != nullptr) machine.wait_hook(machine.clock_ms, timeout_ms);
     if (!machine.sleeping || timeout_ms <= 0 || !machine.keys.empty()) return;
+    if (!machine.impulses.empty()) return;
     int64_t left = machine.sleep_end_ms - machine.clock_ms;
     machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
+}
+
+bool trigger_start() {
+    if (machine.trigger_text.empty()) return true;
+    if (!parse_trigger_setting(machine.trigger_text.c_str(), machine.trigger)) return false;
+    machine.trigger_state = machine.trigger_plugged ? trigger_connected : trigger_lost;
+    machine.trigger_retry_ms = machine.clock_ms + memory_platform::trigger_retry_period;
+    return true;
+}
+
+int trigger_state() {
+    // The tries to open it again, every 2 s on the clock.
+    while (machine.trigger_state == trigger_lost && machine.clock_ms >= machine.trigger_retry_ms) {
+        if (machine.trigger_plugged) {
+            machine.trigger_state = trigger_connected;
+            machine.contact = ContactDebounce{};
+        } else {
+            machine.trigger_retry_ms += memory_platform::trigger_retry_period;
+        }
+    }
+    return machine.trigger_state;
+}
+
+const char* trigger_device() { return machine.trigger.device; }
+
+bool trigger_take(ClockReading& at) {
+    if (machine.impulses.empty()) return false;
+    int64_t ms = machine.impulses.front();
+    machine.impulses.pop_front();
+    int64_t seconds = ms / 1000;
+    at.seconds = static_cast<int32_t>(seconds);
+    at.millis = static_cast<int16_t>(ms - seconds * 1000);
+    at.zone = static_cast<int16_t>(machine.zone);
+    at.dst = static_cast<int16_t>(machine.dst);
+    return true;
 }
 bool input_closed() {
     if (!machine.keys.empty()) return false;

@@ -66,6 +66,23 @@ void advance_ms(int64_t ms);
 int64_t clock_ms();
 void set_zone(int minutes_west, int dst);
 
+// Finish trigger. The setting as LAPO_TRIGGER would give it ("" for none,
+// after reset()), read by trigger_start(). The contact's line is then read
+// at chosen clock times through the same debounce as on the serial port;
+// impulses wait, with those times, until the main loop takes them.
+void set_trigger(const std::string& setting);
+inline constexpr int64_t trigger_retry_period = 2000;
+// The watch woke at at_ms and read the contact closed or open.
+void trigger_line(int64_t at_ms, bool closed);
+// A press of 20 ms: closed at at_ms, open again at at_ms + 20.
+void trigger_press(int64_t at_ms);
+// A line of text from a timer (the line mode), its first byte at at_ms.
+void trigger_text_line(int64_t at_ms);
+// The device is pulled out (at once lost) or plugged in again (open again at
+// the next try, 2 s after the loss and every 2 s after that).
+void unplug_trigger();
+void plug_trigger();
+
 // Sleeping. Every wait_for_input is logged with the clock time it began at
 // and its timeout, and passed to the hook (nullptr for none) before the
 // clock moves. After sleep_until, a wait with no key waiting moves the

@@ -66,8 +66,9 @@ void console_flush();
 bool key_waiting();  // never waits
 int key_read();      // the next code; only call when key_waiting()
 
-// Sleeps until a key may be waiting or timeout_ms has passed, whichever comes
-// first. Never longer; 0 or less returns at once.
+// Sleeps until a key may be waiting, the finish trigger has something to
+// say (trigger_take) or timeout_ms has passed, whichever comes first. Never
+// longer; 0 or less returns at once.
 void wait_for_input(int timeout_ms);
 
 // True once the keyboard is gone for good (terminal hung up, or a test's
@@ -96,6 +97,24 @@ struct LocalTime {
 ClockReading clock_read();
 int32_t clock_calendar_seconds();
 LocalTime clock_local(int32_t calendar_seconds);
+
+// ---- Finish trigger ------------------------------------------------------
+// A photocell or a push button on a serial port, named by LAPO_TRIGGER
+// (trigger_setting.hpp). Each impulse carries the clock reading taken the
+// moment it was seen, on the clock of clock_read(), and waits until taken.
+
+inline constexpr int trigger_none = 0;       // no trigger is set
+inline constexpr int trigger_connected = 1;  // the device is open and watched
+inline constexpr int trigger_lost = 2;       // it is gone; opened again every 2 s
+
+// Reads the setting and starts the watch. False when the setting cannot be
+// understood; nothing is watched then.
+bool trigger_start();
+int trigger_state();
+// The device named by the setting, "" without one.
+const char* trigger_device();
+// The next impulse's clock reading; false when none is waiting. Never waits.
+bool trigger_take(ClockReading& at);
 
 // ---- Speaker -------------------------------------------------------------
 

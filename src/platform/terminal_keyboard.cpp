@@ -249,14 +249,19 @@ void drain() {
 
 // Looks at stdin without waiting longer than timeout_ms; reads what came.
 // Only a wait notes key arrivals: a key found by key_waiting() is taken in the same pass.
-void poll_keyboard(int timeout_ms, bool note_arrival) {
-    pollfd watch{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&watch, 1, timeout_ms);
+// A wait also ends for the finish trigger: true when its pipe is readable.
+bool poll_keyboard(int timeout_ms, bool note_arrival) {
+    pollfd watches[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::trigger_wake_fd(), POLLIN, 0}};
+    nfds_t count = note_arrival && watches[1].fd >= 0 ? 2 : 1;
+    int ready = poll(watches, count, timeout_ms);
     if (ready < 0) {
         if (errno != EINTR) keyboard.closed = true;
-        return;
+        return false;
     }
-    if (ready == 0) return;
+    if (ready == 0) return false;
+    bool trigger = count == 2 && (watches[1].revents & POLLIN) != 0;
+    const pollfd& watch = watches[0];
+    if (watch.revents == 0) return trigger;
     int64_t woke_ns = terminal::monotonic_ns();
     bool gone = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (watch.revents & POLLIN) {
@@ -270,6 +275,14 @@ void poll_keyboard(int timeout_ms, bool note_arrival) {
         }
     }
     if (gone) keyboard.closed = true;
+    return trigger;
+}
+
+// Sleeps without the keyboard, woken by the finish trigger only.
+bool sleep_for_trigger(int timeout_ms) {
+    pollfd watch{terminal::trigger_wake_fd(), POLLIN, 0};
+    if (watch.fd < 0) return poll(nullptr, 0, timeout_ms) > 0;
+    return poll(&watch, 1, timeout_ms) > 0;
 }
 
 }  // namespace
@@ -315,11 +328,11 @@ void wait_for_input(int timeout_ms) {
         int64_t left = deadline - terminal::monotonic_ms();
         if (left <= 0) return;
         if (!terminal::full_screen_up()) {
-            poll(nullptr, 0, static_cast<int>(left));
+            if (sleep_for_trigger(static_cast<int>(left))) return;
             continue;
         }
-        poll_keyboard(static_cast<int>(left), true);
-        if (keyboard.count > 0) return;
+        bool trigger = poll_keyboard(static_cast<int>(left), true);
+        if (keyboard.count > 0 || trigger) return;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.hpp"
+
 namespace terminal {
 
 // Bytes 128..255 of the Czech DOS code page (852) as Unicode: names in the
@@ -46,6 +48,14 @@ void ending_begins();
 // the latency log only, as it stands still while the machine is suspended.
 int64_t monotonic_ms();
 int64_t monotonic_ns();
+
+// The race clock's reading, from any thread (clock_read() also feeds the
+// latency log, which is the main thread's).
+platform::ClockReading clock_reading_now();
+
+// The finish trigger's pipe, readable when trigger_take() has something;
+// -1 without a trigger.
+int trigger_wake_fd();
 
 // Key reading side, set up once the full screen is up.
 void keyboard_start();

@@ -23,28 +23,23 @@
 
 namespace {
 
-struct Clock {
-    bool started = false;
-    int64_t calendar_ms_at_start = 0;
-    int64_t boot_ms_at_start = 0;
-};
-
-Clock clock_base;
-
 int64_t read_ns(clockid_t which) {
     timespec now{};
     clock_gettime(which, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+struct Clock {
+    int64_t calendar_ms_at_start = read_ns(CLOCK_REALTIME) / 1000000;
+    int64_t boot_ms_at_start = read_ns(CLOCK_BOOTTIME) / 1000000;
+};
+
+// Taken at the first reading, by whichever thread reads first: the finish
+// trigger's watch reads the same clock.
 int64_t calendar_ms() {
+    static const Clock base;
     int64_t boot = read_ns(CLOCK_BOOTTIME) / 1000000;
-    if (!clock_base.started) {
-        clock_base.calendar_ms_at_start = read_ns(CLOCK_REALTIME) / 1000000;
-        clock_base.boot_ms_at_start = boot;
-        clock_base.started = true;
-    }
-    return clock_base.calendar_ms_at_start + (boot - clock_base.boot_ms_at_start);
+    return base.calendar_ms_at_start + (boot - base.boot_ms_at_start);
 }
 
 // errno of the last file call that failed, for messages that name the cause.
@@ -183,8 +178,18 @@ void note_clock_reading() {
 namespace platform {
 
 ClockReading clock_read() {
-    int64_t ms = calendar_ms();
+    ClockReading reading = terminal::clock_reading_now();
     terminal::note_clock_reading();
+    return reading;
+}
+
+}  // namespace platform
+
+namespace terminal {
+
+platform::ClockReading clock_reading_now() {
+    using platform::ClockReading;
+    int64_t ms = calendar_ms();
     int64_t seconds = ms / 1000;
     ClockReading reading;
     reading.seconds = static_cast<int32_t>(seconds);
@@ -200,6 +205,10 @@ ClockReading clock_read() {
     }
     return reading;
 }
+
+}  // namespace terminal
+
+namespace platform {
 
 int32_t clock_calendar_seconds() { return static_cast<int32_t>(calendar_ms() / 1000); }
 

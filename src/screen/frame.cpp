@@ -75,11 +75,25 @@ void draw_frame() {
         platform::console_goto(25, 1);
         put_format("#%i", race.lap_count);
     }
-    platform::console_goto(70, 1);
-    put_text(program_title);
+    draw_trigger_status();
     clear_frame_line(2);
     clear_frame_line(race.screen_rows - 1);
     clear_frame_line(race.screen_rows);
+}
+
+static int trigger_drawn = platform::trigger_none;
+
+int trigger_status_drawn() { return trigger_drawn; }
+
+void draw_trigger_status() {
+    trigger_drawn = platform::trigger_state();
+    platform::console_set_attribute(frame_attribute);
+    platform::console_goto(70, 1);
+    switch (trigger_drawn) {
+    case platform::trigger_connected: put_text("Cidlo: OK "); break;
+    case platform::trigger_lost: put_text("Cidlo: NE!"); break;
+    default: put_text(program_title); break;
+    }
 }
 
 void draw_column_heads() {

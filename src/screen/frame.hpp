@@ -32,6 +32,10 @@ void print_time(int32_t tenths);
 // Clears the screen and draws header and empty frame lines; reads screen_rows.
 void draw_frame();
 void draw_column_heads();
+// The header's last field: the finish trigger's state when one is set
+// (connected, or gone and being opened again), else the version.
+void draw_trigger_status();
+int trigger_status_drawn();
 void draw_key_line();
 
 // The key line's words for the present view and question. The keys and their

@@ -1,0 +1,113 @@
+// The watch of a finish trigger: a modem-status line waited for with
+// TIOCMIWAIT, or the lines of text of a timer.
+#include "platform/trigger_watch.hpp"
+
+#include <errno.h>
+#include <sys/ioctl.h>
+
+namespace platform {
+
+int modem_line_bit(ModemLine line) {
+    switch (line) {
+    case ModemLine::cts: return TIOCM_CTS;
+    case ModemLine::dcd: return TIOCM_CD;
+    case ModemLine::dsr: return TIOCM_DSR;
+    case ModemLine::ri: return TIOCM_RNG;
+    }
+    return TIOCM_CTS;
+}
+
+namespace {
+
+// Reads the lines; false when the port is gone.
+bool contact_closed(const TriggerSetting& setting, const TriggerPort& port, int fd, bool& closed) {
+    int bits = 0;
+    for (;;) {
+        if (port.ioctl(port.context, fd, TIOCMGET, reinterpret_cast<uintptr_t>(&bits)) == 0) break;
+        if (errno != EINTR) return false;
+    }
+    bool high = (bits & modem_line_bit(setting.line)) != 0;
+    closed = setting.active_low ? !high : high;
+    return true;
+}
+
+// Until the port fails: a pulled cable, a driver that went away.
+void watch_modem_line(const TriggerSetting& setting, const TriggerPort& port, int fd) {
+    ContactDebounce contact;
+    bool closed = false;
+    if (!contact_closed(setting, port, fd, closed)) return;
+    debounce_contact(contact, setting.debounce_ms, closed, reading_ms(port.clock(port.context)));
+    bool waits = true;
+    for (;;) {
+        if (waits) {
+            auto mask = static_cast<uintptr_t>(modem_line_bit(setting.line));
+            if (port.ioctl(port.context, fd, TIOCMIWAIT, mask) != 0) {
+                if (errno == EINTR) continue;
+                // Some adapters' drivers cannot wait for their lines: those
+                // are read every millisecond instead.
+                if (errno != EINVAL && errno != ENOTTY && errno != ENOSYS) return;
+                waits = false;
+                continue;
+            }
+        } else if (!port.pause(port.context, trigger_poll_ms)) {
+            return;
+        }
+        // The moment of the change, before anything else is done.
+        ClockReading at = port.clock(port.context);
+        if (!contact_closed(setting, port, fd, closed)) return;
+        // Read without a wake-up, an unchanged line is nothing.
+        if (!waits && closed == contact.closed) continue;
+        if (debounce_contact(contact, setting.debounce_ms, closed, reading_ms(at)))
+            port.impulse(port.context, at);
+    }
+}
+
+void watch_text_lines(const TriggerPort& port, int fd) {
+    TextLineReader reader;
+    char buffer[256];
+    for (;;) {
+        long count = port.read(port.context, fd, buffer, sizeof buffer);
+        // The arrival of the first of these bytes.
+        ClockReading at = port.clock(port.context);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;  // hung up
+        for (long i = 0; i < count; ++i)
+            if (text_line_byte(reader, buffer[i], at)) port.impulse(port.context, reader.started);
+    }
+}
+
+}  // namespace
+
+int open_trigger(const TriggerSetting& setting, const TriggerPort& port) {
+    int fd = port.open(port.context, setting);
+    if (fd < 0 || setting.mode != TriggerMode::modem_line) return fd;
+    bool closed = false;
+    if (contact_closed(setting, port, fd, closed)) return fd;
+    port.close(port.context, fd);
+    return -1;
+}
+
+void watch_trigger(const TriggerSetting& setting, const TriggerPort& port, int first_fd) {
+    int fd = first_fd;
+    int shown = -1;
+    for (;;) {
+        if (fd < 0) fd = open_trigger(setting, port);
+        int now = fd >= 0 ? trigger_connected : trigger_lost;
+        if (now != shown) port.state(port.context, now);
+        shown = now;
+        if (fd >= 0) {
+            if (setting.mode == TriggerMode::modem_line) {
+                watch_modem_line(setting, port, fd);
+            } else {
+                watch_text_lines(port, fd);
+            }
+            port.close(port.context, fd);
+            fd = -1;
+            port.state(port.context, trigger_lost);
+            shown = trigger_lost;
+        }
+        if (!port.pause(port.context, trigger_reopen_ms)) return;
+    }
+}
+
+}  // namespace platform

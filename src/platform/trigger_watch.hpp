@@ -1,0 +1,52 @@
+// The watch of a finish trigger on a serial port: opens the device, waits
+// for its impulses and hands each one on with the clock reading taken the
+// moment the watch woke, and opens the device again every 2 s while it is
+// gone. Everything it asks of the system goes through a TriggerPort, so the
+// same code runs on the real port (terminal_trigger.cpp, on a thread of its
+// own) and against a fake one in the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.hpp"
+#include "platform/trigger_setting.hpp"
+
+namespace platform {
+
+inline constexpr int trigger_reopen_ms = 2000;
+// A port that cannot wait for a change of its lines is read this often.
+inline constexpr int trigger_poll_ms = 1;
+
+struct TriggerPort {
+    void* context = nullptr;
+    // The device opened and set up for the setting (raw, at the line mode's
+    // speed); a descriptor, or -1.
+    int (*open)(void* context, const TriggerSetting& setting) = nullptr;
+    void (*close)(void* context, int fd) = nullptr;
+    // As ioctl(2): TIOCMIWAIT takes the mask of lines as its argument, TIOCMGET
+    // the address of an int. -1 with errno set on failure.
+    int (*ioctl)(void* context, int fd, unsigned long request, uintptr_t argument) = nullptr;
+    // As read(2) on a descriptor that blocks until a byte comes.
+    long (*read)(void* context, int fd, char* buffer, size_t length) = nullptr;
+    // The clock of the passes.
+    ClockReading (*clock)(void* context) = nullptr;
+    void (*impulse)(void* context, const ClockReading& at) = nullptr;
+    // trigger_connected or trigger_lost, each time it changes.
+    void (*state)(void* context, int state) = nullptr;
+    // Sleeps; false when the watch is to end (the tests' fake port).
+    bool (*pause)(void* context, int ms) = nullptr;
+};
+
+// The TIOCM_ bit of the line the contact is on.
+int modem_line_bit(ModemLine line);
+
+// Opens the device; on a modem-status line only when its lines can be
+// read (a pseudo-terminal's cannot). The descriptor, or -1.
+int open_trigger(const TriggerSetting& setting, const TriggerPort& port);
+
+// Watches until the port's pause says to end; first_fd is a device the
+// caller already opened (-1 for none).
+void watch_trigger(const TriggerSetting& setting, const TriggerPort& port, int first_fd);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""A timer's serial line played on a pseudo-terminal, for the finish
+trigger's line mode. Prints the slave's name, then takes commands on stdin:
+
+  send N GAP_MS   writes N lines GAP_MS apart; prints "T <epoch seconds>"
+                  for each, read just before its first byte is written
+  close           closes the pseudo-terminal: the device is gone
+  reopen          opens a new one and prints its name
+  quit
+"""
+import os
+import sys
+import time
+import tty
+
+
+# Raw, so nothing comes back to be read (no thread reads the master: a
+# thread blocked in a read would keep it open past its close).
+def open_pty():
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    return master, slave, os.ttyname(slave)
+
+
+def main():
+    master, slave, name = open_pty()
+    print(name, flush=True)
+    count = 0
+    for command in sys.stdin:
+        words = command.split()
+        if not words:
+            continue
+        if words[0] == "send":
+            n, gap = int(words[1]), int(words[2]) / 1000.0
+            for _ in range(n):
+                count += 1
+                line = b"%04d 12:00:00.000\r\n" % count
+                at = time.time()
+                os.write(master, line)
+                print("T %.6f" % at, flush=True)
+                time.sleep(gap)
+        elif words[0] == "close":
+            os.close(slave)
+            os.close(master)
+            print("closed", flush=True)
+        elif words[0] == "reopen":
+            master, slave, name = open_pty()
+            print(name, flush=True)
+        elif words[0] == "quit":
+            break
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,274 @@
+// The finish trigger: a photocell or a button on a serial port records each
+// finish at the clock reading of its impulse, whenever the main loop gets
+// to it, under every question and view, through a replay after a kill and
+// across a pulled cable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/main_loop.hpp"
+#include "core/race_state.hpp"
+#include "files/journal.hpp"
+#include "platform/key_codes.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+constexpr const char* start_list =
+    "<Casovka 2026>\n"
+    "1 +0 \"Alfa Adam\" 'Muzi'\n"
+    "2 +0 \"Beta Bohdan\" 'Muzi'\n"
+    "3 +0 \"Gama Gita\" 'Zeny'\n";
+
+std::string message() {
+    std::string text = harness::line(race.screen_rows - 1);
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? "" : text.substr(1, last);
+}
+
+std::vector<int32_t> times() {
+    std::vector<int32_t> out;
+    for (int i = 0; i < race.finish_count; ++i) out.push_back(race.finish_log[i].time);
+    return out;
+}
+
+// A race with a trigger on CTS, started by F9 at `started` (ms since the
+// epoch); impulses are then given in ms after the start.
+class FinishTrigger : public ::testing::Test {
+protected:
+    void begin(const std::string& setting = "/dev/ttyUSB0:cts") {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo.txt", "Napoveda\nradek 2\n");
+        memory_platform::set_trigger(setting);
+        harness::start();
+        harness::press(key::f9);
+        started = memory_platform::clock_ms();
+    }
+    // The clock moves to `ms` after the start, with a pass at the end.
+    static void clock_at(int64_t ms) {
+        memory_platform::set_clock_ms(started + ms);
+        harness::pass();
+    }
+    static void press_at(int64_t ms) { memory_platform::trigger_press(started + ms); }
+    static std::string race_clock() { return harness::text(58, 1, 10); }
+
+    static int64_t started;
+};
+
+int64_t FinishTrigger::started = 0;
+
+TEST_F(FinishTrigger, ImpulsesKeepTheirOwnReadingsWhenTheLoopTakesThemLater) {
+    begin();
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: OK ");
+    // Two riders 0.4 s apart while the loop was busy: two finishes, one pass.
+    press_at(12345);
+    press_at(12745);
+    clock_at(13300);
+    EXPECT_EQ(times(), (std::vector<int32_t>{123, 127}));
+    EXPECT_EQ(harness::text(1, 3, 15), "  1.     0:12.3");
+    EXPECT_EQ(harness::text(1, 4, 15), "  2.     0:12.7");
+    // One from before the last pass: its own time, and the header's race
+    // clock does not go back to it.
+    clock_at(30000);
+    std::string shown = race_clock();
+    EXPECT_NE(shown.find("0:30.0"), std::string::npos) << shown;
+    press_at(29990);
+    clock_at(30020);
+    EXPECT_EQ(race.finish_log[2].time, 299);
+    EXPECT_EQ(race_clock(), shown);
+    // Tab goes on beside the trigger, at its pass's own reading.
+    clock_at(31000);
+    harness::press(key::tab);
+    EXPECT_EQ(times(), (std::vector<int32_t>{123, 127, 299, 310}));
+}
+
+TEST_F(FinishTrigger, ABounceWithinTheDebounceIsOneFinish) {
+    struct Case {
+        const char* setting;
+        std::vector<std::pair<int64_t, bool>> line;  // ms after the start, closed
+        std::vector<int32_t> finishes;
+    };
+    const Case cases[] = {
+        // Closing, bouncing open and closed for 4 ms, released with bounces.
+        {"/dev/ttyUSB0:cts",
+         {{5000, true}, {5002, false}, {5004, true}, {5200, false}, {5201, true}, {5203, false}},
+         {50}},
+        // Two riders 0.3 s apart are two finishes.
+        {"/dev/ttyUSB0:dcd", {{5000, true}, {5050, false}, {5300, true}, {5350, false}}, {50, 53}},
+        // A pulse too short to be seen: woken with the line open again.
+        {"/dev/ttyUSB0:cts", {{5000, false}, {5010, false}}, {50}},
+        // A debounce of 100 ms swallows a second closing 80 ms after release.
+        {"/dev/ttyUSB0:cts:debounce=100", {{5000, true}, {5020, false}, {5100, true}}, {50}},
+        // Without debounce every closing counts.
+        {"/dev/ttyUSB0:cts:debounce=0", {{5000, true}, {5002, false}, {5004, true}}, {50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        begin(c.setting);
+        for (const auto& [ms, closed] : c.line) memory_platform::trigger_line(started + ms, closed);
+        clock_at(6000);
+        EXPECT_EQ(times(), c.finishes);
+    }
+}
+
+TEST_F(FinishTrigger, AnImpulseUnderAQuestionOrInTheHelpIsRecordedAsTabIs) {
+    struct Case {
+        const char* situation;
+        std::vector<int> keys;
+        int16_t confirm_mode;
+        int16_t view_mode;
+    };
+    const Case cases[] = {
+        {"delete question", {key::ctrl_del}, CONFIRM_DELETE, VIEW_FINISH},
+        {"insert question", {key::ctrl_ins}, CONFIRM_INSERT, VIEW_FINISH},
+        {"edit question", {key::ctrl_page_up}, CONFIRM_ASK_EDIT, VIEW_FINISH},
+        {"time edit", {key::ctrl_page_up, 'a', key::up}, CONFIRM_EDITING, VIEW_FINISH},
+        {"stop question", {'0', '1', key::f9}, CONFIRM_STOP, VIEW_FINISH},
+        {"interrupt question", {key::ctrl_f10}, CONFIRM_INTERRUPT, VIEW_FINISH},
+        {"help view", {key::f1}, CONFIRM_NONE, VIEW_HELP},
+        {"start list view", {key::f2}, CONFIRM_NONE, VIEW_LIST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        begin();
+        press_at(10000);
+        clock_at(10500);
+        harness::press(c.keys);
+        ASSERT_EQ(race.confirm_mode, c.confirm_mode) << message();
+        ASSERT_EQ(race.view_mode, c.view_mode);
+        std::string asked = message();
+        press_at(15550);
+        clock_at(16000);
+        EXPECT_EQ(race.finish_count, 2);
+        EXPECT_EQ(race.finish_log[1].time, 155);
+        // The question or view stays as it was.
+        EXPECT_EQ(race.confirm_mode, c.confirm_mode);
+        EXPECT_EQ(race.view_mode, c.view_mode);
+        if (c.confirm_mode != CONFIRM_NONE) {
+            EXPECT_EQ(message(), asked);
+        }
+    }
+}
+
+TEST_F(FinishTrigger, AReplayAfterAKillGivesTheSameFinishTimes) {
+    begin();
+    press_at(20010);
+    press_at(20420);
+    clock_at(21000);
+    harness::type("1");
+    harness::press(key::enter);
+    press_at(44990);
+    clock_at(45500);
+    const std::vector<int32_t> before = times();
+    ASSERT_EQ(before, (std::vector<int32_t>{200, 204, 449}));
+    // Each impulse is in the journal with its own reading, kept apart from Tab.
+    const std::string journal = memory_platform::file_bytes(journal_name);
+    int impulses = 0;
+    for (size_t at = journal_header_size; at + journal_record_size <= journal.size();
+         at += journal_record_size) {
+        int key = static_cast<uint8_t>(journal[at + 10]) | static_cast<uint8_t>(journal[at + 11]) << 8;
+        if (key == key::trigger) ++impulses;
+    }
+    EXPECT_EQ(impulses, 3);
+    // SIGKILL: nothing saved, the journal is all there is.
+    memory_platform::advance_ms(60000);
+    harness::restart();
+    EXPECT_EQ(times(), before);
+    EXPECT_EQ(race.finish_log[0].number, 1);
+    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 6");
+}
+
+TEST_F(FinishTrigger, APulledCableWarnsAndIsOpenedAgainEveryTwoSeconds) {
+    const std::string warning =
+        "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !";
+    begin();
+    clock_at(1000);
+    memory_platform::unplug_trigger();
+    clock_at(1010);
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
+    EXPECT_EQ(message(), warning);
+    // Tab records all the same, and the warning comes back after its key.
+    clock_at(4000);
+    harness::press(key::tab);
+    EXPECT_EQ(times(), (std::vector<int32_t>{40}));
+    harness::press('2');
+    EXPECT_EQ(message(), warning);
+    // Plugged in again: it is open at the next try, 2 s after the loss
+    // and every 2 s after that.
+    memory_platform::plug_trigger();
+    clock_at(4900);
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
+    clock_at(5010);
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: OK ");
+    EXPECT_EQ(message(), "");
+    press_at(7000);
+    clock_at(7100);
+    EXPECT_EQ(times(), (std::vector<int32_t>{40, 70}));
+}
+
+TEST_F(FinishTrigger, AWarningOfALossWaitsForTheQuestionToBeAnswered) {
+    begin();
+    press_at(1000);
+    clock_at(1100);
+    harness::press(key::ctrl_del);
+    std::string question = message();
+    memory_platform::unplug_trigger();
+    clock_at(1200);
+    EXPECT_EQ(message(), question);
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
+    harness::press('n');
+    EXPECT_EQ(message(),
+              "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !");
+}
+
+// The rider crosses while the loop sleeps: the impulse ends the sleep.
+int64_t crossing_ms = 0;
+void cross_during_the_sleep(int64_t at_ms, int) {
+    if (crossing_ms == 0 || at_ms < crossing_ms) return;
+    memory_platform::trigger_press(crossing_ms);
+    crossing_ms = 0;
+}
+
+TEST_F(FinishTrigger, AnImpulseEndsTheLoopsSleep) {
+    begin();
+    clock_at(3000);
+    crossing_ms = started + 3456;
+    memory_platform::watch_waits(cross_during_the_sleep);
+    memory_platform::clear_wait_log();
+    memory_platform::sleep_until(started + 6000);
+    run_main_loop();
+    memory_platform::watch_waits(nullptr);
+    ASSERT_EQ(times(), (std::vector<int32_t>{34}));
+    // The wait that had the impulse waiting returned at once, and the next
+    // one began at the same clock.
+    const auto& waits = memory_platform::wait_log();
+    bool woken = false;
+    for (size_t i = 1; i < waits.size(); ++i)
+        if (waits[i - 1].at_ms >= started + 3456 && waits[i].at_ms == waits[i - 1].at_ms) woken = true;
+    EXPECT_TRUE(woken);
+}
+
+TEST(FinishTriggerSetting, ASettingThatCannotBeReadStopsTheStart) {
+    harness::reset();
+    memory_platform::exit_throws(true);
+    memory_platform::set_trigger("/dev/ttyUSB0:rts");
+    try {
+        harness::start();
+        ADD_FAILURE() << "started";
+    } catch (const memory_platform::ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 2);
+    }
+    EXPECT_NE(memory_platform::error_output().find("LAPO_TRIGGER"), std::string::npos);
+    EXPECT_FALSE(memory_platform::has_file("lapo.lck"));
+}
+
+TEST(FinishTriggerSetting, WithoutATriggerTheHeaderShowsTheVersion) {
+    harness::reset();
+    harness::start();
+    EXPECT_EQ(harness::text(70, 1, 10), "Lapo v1.06");
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The finish trigger's watch against a fake serial port: no machine the
+// tests run on has a serial port, so the port's ioctl, read and open are
+// played from a script with a clock of its own. Each impulse must carry
+// the clock of the moment the watch woke, not of anything done after.
+#include "platform/trigger_watch.hpp"
+
+#include <errno.h>
+#include <sys/ioctl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Wake {
+    int64_t at_ms;
+    int bits;       // the lines TIOCMGET reads after this wake
+    int error = 0;  // the wait fails with this instead (EIO: the cable is pulled)
+};
+
+struct Chunk {
+    int64_t at_ms;
+    std::string bytes;  // empty: the read fails with EIO
+};
+
+struct FakePort {
+    int64_t clock_ms = 100000;
+    std::vector<int> opens;  // the results of the opens in turn, then -1
+    size_t next_open = 0;
+    int bits = 0;
+    std::vector<Wake> wakes;
+    size_t next_wake = 0;
+    int wait_error_at_end = EIO;
+    // Lines in time for a port read without waits: (from ms, bits).
+    std::vector<std::pair<int64_t, int>> timeline;
+    std::vector<Chunk> chunks;
+    size_t next_chunk = 0;
+    int64_t stop_after_ms = 200000;
+    std::vector<uintptr_t> masks;
+    std::vector<int64_t> impulses;
+    std::vector<int> states;
+    int closes = 0;
+
+    platform::TriggerPort port() {
+        platform::TriggerPort p;
+        p.context = this;
+        p.open = [](void* c, const platform::TriggerSetting&) {
+            auto* f = static_cast<FakePort*>(c);
+            return f->next_open < f->opens.size() ? f->opens[f->next_open++] : -1;
+        };
+        p.close = [](void* c, int) { ++static_cast<FakePort*>(c)->closes; };
+        p.ioctl = [](void* c, int, unsigned long request, uintptr_t argument) {
+            return static_cast<FakePort*>(c)->ioctl(request, argument);
+        };
+        p.read = [](void* c, int, char* buffer, size_t length) {
+            return static_cast<FakePort*>(c)->read(buffer, length);
+        };
+        p.clock = [](void* c) {
+            int64_t ms = static_cast<FakePort*>(c)->clock_ms;
+            return platform::ClockReading{static_cast<int32_t>(ms / 1000),
+                                          static_cast<int16_t>(ms % 1000), -60, 0};
+        };
+        p.impulse = [](void* c, const platform::ClockReading& at) {
+            static_cast<FakePort*>(c)->impulses.push_back(platform::reading_ms(at));
+        };
+        p.state = [](void* c, int state) { static_cast<FakePort*>(c)->states.push_back(state); };
+        p.pause = [](void* c, int ms) {
+            auto* f = static_cast<FakePort*>(c);
+            f->clock_ms += ms;
+            return f->clock_ms <= f->stop_after_ms;
+        };
+        return p;
+    }
+
+    int ioctl(unsigned long request, uintptr_t argument) {
+        if (request == TIOCMGET) {
+            if (!timeline.empty()) {
+                for (const auto& [from, state] : timeline)
+                    if (clock_ms >= from) bits = state;
+            }
+            std::memcpy(reinterpret_cast<int*>(argument), &bits, sizeof bits);
+            clock_ms += 1;  // a slow driver: the moment of the wake is gone by now
+            return 0;
+        }
+        if (request == TIOCMIWAIT) {
+            masks.push_back(argument);
+            if (next_wake == wakes.size()) {
+                errno = wait_error_at_end;
+                return -1;
+            }
+            const Wake& wake = wakes[next_wake++];
+            clock_ms = wake.at_ms;
+            if (wake.error != 0) {
+                errno = wake.error;
+                return -1;
+            }
+            bits = wake.bits;
+            return 0;
+        }
+        errno = ENOTTY;
+        return -1;
+    }
+
+    long read(char* buffer, size_t length) {
+        if (next_chunk == chunks.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const Chunk& chunk = chunks[next_chunk++];
+        clock_ms = chunk.at_ms;
+        if (chunk.bytes.empty()) {
+            errno = EIO;
+            return -1;
+        }
+        size_t count = chunk.bytes.size() < length ? chunk.bytes.size() : length;
+        std::memcpy(buffer, chunk.bytes.data(), count);
+        return static_cast<long>(count);
+    }
+};
+
+platform::TriggerSetting setting_of(const char* text) {
+    platform::TriggerSetting setting;
+    EXPECT_TRUE(platform::parse_trigger_setting(text, setting)) << text;
+    return setting;
+}
+
+using Impulses = std::vector<int64_t>;
+
+TEST(TriggerWatch, ModemLinesGiveTheClockOfTheWakeOfEachDebouncedClosing) {
+    struct Case {
+        const char* setting;
+        int open_bits;
+        std::vector<Wake> wakes;
+        int mask;
+        Impulses impulses;
+    };
+    const Case cases[] = {
+        // A press that bounces, its release that bounces, and a second rider.
+        {"/dev/ttyUSB0:cts", 0,
+         {{101000, TIOCM_CTS}, {101003, 0}, {101005, TIOCM_CTS}, {101200, 0}, {101201, TIOCM_CTS},
+          {101202, 0}, {101500, TIOCM_CTS}},
+         TIOCM_CTS, {101000, 101500}},
+        // Active low on DCD: the line drops when the contact closes.
+        {"/dev/ttyS0:dcd-", TIOCM_CD, {{101000, 0}, {101100, TIOCM_CD}, {101400, 0}}, TIOCM_CD,
+         {101000, 101400}},
+        // A photocell's pulse over before the lines were read: woken, still open.
+        {"/dev/ttyUSB0:dsr", 0, {{101000, 0}, {101010, 0}, {101700, 0}}, TIOCM_DSR,
+         {101000, 101700}},
+        // Ring: the wait ends as the ring ends, with the line off again.
+        {"/dev/ttyUSB0:ri", 0, {{101300, 0}, {102300, 0}}, TIOCM_RNG, {101300, 102300}},
+        // The port's state when opened is no impulse, and an interrupted wait is waited again.
+        {"/dev/ttyUSB0:cts", TIOCM_CTS, {{100500, 0, EINTR}, {101000, 0}, {101400, TIOCM_CTS}},
+         TIOCM_CTS, {101400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        FakePort fake;
+        fake.opens = {7};
+        fake.bits = c.open_bits;
+        fake.wakes = c.wakes;
+        fake.stop_after_ms = 0;  // ends at the first pause
+        platform::watch_trigger(setting_of(c.setting), fake.port(), -1);
+        EXPECT_EQ(fake.impulses, c.impulses);
+        ASSERT_FALSE(fake.masks.empty());
+        for (uintptr_t mask : fake.masks) EXPECT_EQ(mask, static_cast<uintptr_t>(c.mask));
+        EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_connected, platform::trigger_lost}));
+        EXPECT_EQ(fake.closes, 1);
+    }
+}
+
+TEST(TriggerWatch, APortThatCannotWaitIsReadEveryMillisecond) {
+    FakePort fake;
+    fake.opens = {7};
+    fake.wait_error_at_end = EINVAL;
+    fake.timeline = {{0, 0}, {100500, TIOCM_CTS}, {100540, 0}, {100900, TIOCM_CTS}, {100905, 0},
+                     {100907, TIOCM_CTS}, {101000, 0}};
+    fake.stop_after_ms = 101200;
+    platform::watch_trigger(setting_of("/dev/ttyUSB0:cts"), fake.port(), -1);
+    // Each read of the lines takes the fake 1 ms, so a poll step is 2 ms and a
+    // closing is seen within that.
+    ASSERT_EQ(fake.impulses.size(), 2u);
+    EXPECT_GE(fake.impulses[0], 100500);
+    EXPECT_LE(fake.impulses[0], 100502);
+    EXPECT_GE(fake.impulses[1], 100900);
+    EXPECT_LE(fake.impulses[1], 100902);
+}
+
+TEST(TriggerWatch, AGonePortIsOpenedAgainEveryTwoSeconds) {
+    FakePort fake;
+    // Missing at the start, there at 104 s, pulled out at 105 s, still
+    // missing at 107 s and back at 109 s.
+    fake.opens = {-1, -1, 7, -1, 8};
+    fake.clock_ms = 100000;
+    fake.wakes = {{104500, TIOCM_CTS}, {104600, 0}, {105000, 0, EIO}, {109500, TIOCM_CTS}};
+    fake.stop_after_ms = 110000;
+    platform::watch_trigger(setting_of("/dev/ttyUSB0:cts"), fake.port(), -1);
+    EXPECT_EQ(fake.impulses, (Impulses{104500, 109500}));
+    EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_lost, platform::trigger_connected,
+                                             platform::trigger_lost, platform::trigger_connected,
+                                             platform::trigger_lost}));
+    EXPECT_EQ(fake.closes, 2);
+}
+
+TEST(TriggerWatch, ADeviceWithoutModemLinesIsNotTakenForATrigger) {
+    // A pseudo-terminal or a file: it opens, but TIOCMGET fails.
+    FakePort fake;
+    fake.opens = {7, 8};
+    fake.stop_after_ms = 103000;
+    platform::TriggerPort port = fake.port();
+    port.ioctl = [](void*, int, unsigned long, uintptr_t) {
+        errno = ENOTTY;
+        return -1;
+    };
+    EXPECT_EQ(platform::open_trigger(setting_of("/dev/pts/3:cts"), port), -1);
+    platform::watch_trigger(setting_of("/dev/pts/3:cts"), port, -1);
+    EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_lost}));
+    EXPECT_EQ(fake.closes, 2);
+    EXPECT_TRUE(fake.impulses.empty());
+}
+
+TEST(TriggerWatch, TheLineModeTimesEachLineAtItsFirstByte) {
+    FakePort fake;
+    fake.opens = {7};
+    fake.chunks = {{101000, "0001 12:00:01."},  {101020, "234\r\n"}, {101500, "0002"},
+                   {101510, " 12:00:01.734\r\n0003"}, {101900, "\n"}, {102000, ""}};
+    fake.stop_after_ms = 0;
+    platform::watch_trigger(setting_of("/dev/pts/3:line:9600"), fake.port(), -1);
+    EXPECT_EQ(fake.impulses, (Impulses{101000, 101500, 101510}));
+    EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_connected, platform::trigger_lost}));
+}
+
+}  // namespace
