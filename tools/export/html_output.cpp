@@ -172,19 +172,8 @@ std::string placing_cell(const std::string& label, const Placing& placing, const
     return cell(label, placing_html(placing), cls);
 }
 
-// What each status is called on the page.
-const char* status_words(EntrantStatus status) {
-    switch (status) {
-    case EntrantStatus::finished: return "dojel";
-    case EntrantStatus::missed_lap: return "vynechal kolo";
-    case EntrantStatus::not_started: return "nestartoval";
-    case EntrantStatus::on_course: return "na trati";
-    }
-    return "nestartoval";
-}
-
 std::string status_cell(EntrantStatus status) {
-    return cell("Stav", status_words(status), std::string("sub state-") + status_code(status));
+    return cell("Stav", status_text(status), std::string("sub state-") + status_code(status));
 }
 
 std::string head(const char* text, const char* title, const char* cls = "") {

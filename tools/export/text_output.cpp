@@ -23,16 +23,6 @@ int widest(const std::vector<std::string>& texts, int at_least) {
     return width;
 }
 
-const char* status_words(EntrantStatus status) {
-    switch (status) {
-    case EntrantStatus::finished: return "dojel";
-    case EntrantStatus::missed_lap: return "vynechal kolo";
-    case EntrantStatus::not_started: return "nestartoval";
-    case EntrantStatus::on_course: return "na trati";
-    }
-    return "nestartoval";
-}
-
 std::string lap_name(int k) { return std::to_string(k) + ". kolo"; }
 
 std::string category_title(const std::string& name) {
@@ -65,7 +55,7 @@ std::string results_table(const ExportRace& race, int category, const std::strin
         r.category = without_controls(e->category);
         r.total = short_time(e->total.time);
         r.behind = behind_text(e->total.time, best_total);
-        r.state = status_words(e->status);
+        r.state = status_text(e->status);
         for (int k = 0; k < laps; ++k) {
             const RideResult& lap = e->laps[static_cast<size_t>(k)];
             std::string placing = placing_text(overall ? lap.overall : lap.category);
