@@ -2,7 +2,8 @@
 # Measures how quiet the real program is while nothing happens: wake-ups a
 # second, CPU and bytes written to the terminal a second, in each state of
 # a race (before it, measuring in the finish view, measuring in the start
-# list view with countdown strips, between laps), against a minimal curses
+# list view of the demo race, a rider every 30 s, and of a dense list, a
+# rider every second, between laps), against a minimal curses
 # clock built here (bench/ref_clock.c: a 1-s clock for the states where only
 # the wall clock runs, a 100-ms clock for those where the lap clock shows
 # tenths), each in a tmux pane of 80x25 of its own. RUNS runs of
@@ -67,12 +68,16 @@ run_one() {
     local pane=$1-$2${3:+-base} folder=$work/$1-$2${3:+-base} record=$out/quiet_$1_$2${3:+_base}.bin pid
     local binary=${3:-$lapo}
     mkdir -p "$folder"
-    printf '%s\n' "<Vystup na terminal>" "0 +10 'Test'" "1..99 +1 'Test'" >"$folder/lapo.sls"
+    if [[ $1 == measuring_list ]]; then
+        cp "$source_dir/examples/demo/lapo.sls" "$folder/lapo.sls"
+    else
+        printf '%s\n' "<Vystup na terminal>" "0 +10 'Test'" "1..99 +1 'Test'" >"$folder/lapo.sls"
+    fi
     rm -f "$record"
     tm new-session -d -s "$pane" -x 80 -y 25 -c "$folder" "exec '$binary'"
     wait_line "$pane" 24 "Novy zavod"
     case $1 in
-    measuring_finish | measuring_list)
+    measuring_*)
         tm send-keys -t "$pane" F9
         wait_line "$pane" 24 "ZAVOD ODSTARTOVAN"
         ;;
@@ -85,7 +90,7 @@ run_one() {
         sleep 0.3
         ;;
     esac
-    if [[ $1 == measuring_list ]]; then
+    if [[ $1 == measuring_list* ]]; then
         tm send-keys -t "$pane" F2
         wait_line "$pane" 2 "Odpocitavani"
     fi
@@ -119,7 +124,7 @@ stat_of() {  # column file
 }
 median_of() { cut -d' ' -f"$1" "$2" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-states="before_race measuring_finish measuring_list between_laps"
+states=${STATES:-before_race measuring_finish measuring_list measuring_list_dense between_laps}
 for n in $(seq "$runs"); do
     for state in $states; do
         run_one "$state" "$n" >>"$work/$state.txt"
@@ -137,7 +142,7 @@ done
     [[ -z ${BASELINE:-} ]] || for state in $states; do shown+=("base_$state"); done
     [[ -z ${BASELINE:-} ]] || echo "baseline: $BASELINE (base_*)"
     for f in "${shown[@]}"; do
-        printf '%-22s wake-ups/s %s  CPU %% %s  bytes/s %s\n' "$f" \
+        printf '%-27s wake-ups/s %s  CPU %% %s  bytes/s %s\n' "$f" \
             "$(stat_of 1 "$work/$f.txt")" "$(stat_of 2 "$work/$f.txt")" "$(stat_of 3 "$work/$f.txt")"
     done
     # Ratios of the medians against the reference of the same run.
@@ -147,6 +152,6 @@ done
             -v rw="$(median_of 1 "$work/$r.txt")" -v lc="$(median_of 2 "$work/$state.txt")" \
             -v rc="$(median_of 2 "$work/$r.txt")" \
             'BEGIN { w = rw > 0 ? lw / rw : 0; c = rc > 0 ? lc / rc : 0
-                     printf "%-17s against %s: wake-ups x%.2f, CPU x%.2f\n", s, r, w, c }'
+                     printf "%-21s against %s: wake-ups x%.2f, CPU x%.2f\n", s, r, w, c }'
     done
 } | tee "$out/quiet_last_run.txt"

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/console_height.hpp"
+#include "platform/direct_cells.hpp"
 #include "platform/platform.hpp"
 #include "platform/sound_bell.hpp"
 #include "platform/terminal_shared.hpp"
@@ -67,11 +68,9 @@ struct Screen {
     short pair_of[16][16] = {};  // [foreground][background] in curses colours
     int next_pair = 1;
     wchar_t glyphs[256] = {};
-    // Cells written since the last flush, for the few that changed.
-    static constexpr int few_cells = 48;
-    int written_count = 0;
-    short written_line[few_cells] = {};
-    short written_column[few_cells] = {};
+    // Where the program wrote since the last flush: the few cells among
+    // them that changed go out directly.
+    terminal::WrittenCells written;
     // The cursor as the last flush left it.
     bool flushed = false;
     bool flushed_cursor_shown = false;
@@ -383,20 +382,8 @@ bool inside(int column, int line) {
            line <= console.height.rows && line <= LINES;
 }
 
-void note_written(int column, int line) {
-    int n = console.written_count;
-    if (n > Screen::few_cells) return;  // too many to be few: the whole update goes to curses
-    if (n > 0 && console.written_line[n - 1] == line && console.written_column[n - 1] == column)
-        return;
-    if (n < Screen::few_cells) {
-        console.written_line[n] = static_cast<short>(line);
-        console.written_column[n] = static_cast<short>(column);
-    }
-    console.written_count = n + 1;
-}
-
 void put_cell(int column, int line, wchar_t glyph, const Look& look) {
-    note_written(column, line);
+    terminal::note_written(console.written, column, line);
     wchar_t text[2] = {glyph, 0};
     cchar_t cell;
     setcchar(&cell, text, look.attributes, look.pair, nullptr);
@@ -445,173 +432,15 @@ void paint_cursor(bool show) {
     console.painted_under = under;
 }
 
-// The few cells that changed, sent straight to the terminal. curses would
-// move there and back, set the colours and reset them at the end of every
-// update, about 50 bytes for the lap clock's tenths digit; this sends the
-// colours once, then saves the cursor, moves, writes and restores it:
-// 12 bytes. curses is told what the terminal now shows, so that its next
-// update starts from the truth.
-struct Output {
-    char bytes[1024];
-    size_t length = 0;
-    bool full = false;
-};
-Output output;
-
-int output_byte(int byte) {
-    if (output.length + 1 >= sizeof output.bytes) {
-        output.full = true;
-        return byte;
-    }
-    output.bytes[output.length++] = static_cast<char>(byte);
-    return byte;
-}
-
-void output_text(const char* text) {
-    for (const char* p = text; *p != 0; ++p) output_byte(static_cast<unsigned char>(*p));
-}
-
-bool same_cell(const cchar_t& a, const cchar_t& b) {
-    wchar_t text_a[CCHARW_MAX + 1] = {};
-    wchar_t text_b[CCHARW_MAX + 1] = {};
-    attr_t attributes_a = 0;
-    attr_t attributes_b = 0;
-    short pair_a = 0;
-    short pair_b = 0;
-    getcchar(&a, text_a, &attributes_a, &pair_a, nullptr);
-    getcchar(&b, text_b, &attributes_b, &pair_b, nullptr);
-    return attributes_a == attributes_b && pair_a == pair_b && wcscmp(text_a, text_b) == 0;
-}
-
 // True when the update was sent this way; false leaves it to curses.
 bool send_few_cells(bool cursor_shown) {
-    if (!console.flushed || console.written_count > Screen::few_cells) return false;
-    if (is_cleared(curscr) || is_cleared(stdscr)) return false;
+    if (!console.flushed) return false;
     // The cursor stays where the last flush left it, or this is no small update.
     if (cursor_shown != console.flushed_cursor_shown) return false;
     if (cursor_shown &&
         (console.column != console.flushed_column || console.line != console.flushed_line))
         return false;
-    const char* save = tigetstr(const_cast<char*>("sc"));
-    const char* restore = tigetstr(const_cast<char*>("rc"));
-    const char* address = tigetstr(const_cast<char*>("cup"));
-    if (!capability(save) || !capability(restore) || !capability(address)) return false;
-
-    // The cells that differ from what the terminal shows, in one look.
-    bool changed[Screen::few_cells] = {};
-    int changes = 0;
-    attr_t look_attributes = 0;
-    short look_pair = 0;
-    for (int i = 0; i < console.written_count; ++i) {
-        int y = console.written_line[i] - 1;
-        int x = console.written_column[i] - 1;
-        cchar_t wanted;
-        cchar_t shown;
-        if (mvwin_wch(stdscr, y, x, &wanted) == ERR || mvwin_wch(curscr, y, x, &shown) == ERR)
-            return false;
-        if (same_cell(wanted, shown)) continue;
-        wchar_t text[CCHARW_MAX + 1] = {};
-        attr_t attributes = 0;
-        short pair = 0;
-        getcchar(&wanted, text, &attributes, &pair, nullptr);
-        if (changes > 0 && (attributes != look_attributes || pair != look_pair)) return false;
-        look_attributes = attributes;
-        look_pair = pair;
-        changed[i] = true;
-        ++changes;
-    }
-    if (changes == 0) return true;
-
-    output.length = 0;
-    output.full = false;
-    // The colours before the save, so that the restore keeps them: curses
-    // knows them as the terminal's, and the next update needs none.
-    vid_puts(look_attributes, look_pair, nullptr, output_byte);
-    output_text(save);
-    for (int line = 1; line <= LINES && line <= console.height.rows; ++line) {
-        // The changed cells of the line from left to right, a few unchanged
-        // ones between them sent again where that is shorter than a move.
-        int first = 0;
-        int last = 0;
-        for (int i = 0; i < console.written_count; ++i) {
-            if (!changed[i] || console.written_line[i] != line) continue;
-            int column = console.written_column[i];
-            if (first == 0 || column < first) first = column;
-            if (column > last) last = column;
-        }
-        if (first == 0) continue;
-        int next = first;  // the terminal's cursor after the last cell sent; 0 before any
-        bool moved = false;
-        for (int column = first; column <= last; ++column) {
-            bool differs = false;
-            for (int i = 0; i < console.written_count; ++i)
-                if (changed[i] && console.written_line[i] == line &&
-                    console.written_column[i] == column)
-                    differs = true;
-            if (!differs) continue;
-            cchar_t between;
-            bool bridge = moved && column - next <= 4;
-            for (int c = next; bridge && c < column; ++c) {
-                attr_t attributes = 0;
-                short pair = 0;
-                wchar_t text[CCHARW_MAX + 1] = {};
-                if (mvwin_wch(stdscr, line - 1, c - 1, &between) == ERR) return false;
-                getcchar(&between, text, &attributes, &pair, nullptr);
-                if (attributes != look_attributes || pair != look_pair) bridge = false;
-            }
-            if (!moved || !bridge) {
-                output_text(tiparm(address, line - 1, column - 1));
-                next = column;
-            }
-            for (; next <= column; ++next) {
-                cchar_t cell;
-                if (mvwin_wch(stdscr, line - 1, next - 1, &cell) == ERR) return false;
-                wchar_t text[CCHARW_MAX + 1] = {};
-                attr_t attributes = 0;
-                short pair = 0;
-                getcchar(&cell, text, &attributes, &pair, nullptr);
-                char bytes[MB_LEN_MAX * (CCHARW_MAX + 1)] = {};
-                std::mbstate_t state{};
-                size_t length = 0;
-                for (int k = 0; text[k] != 0; ++k) {
-                    size_t n = wcrtomb(bytes + length, text[k], &state);
-                    if (n == static_cast<size_t>(-1)) return false;
-                    length += n;
-                }
-                for (size_t k = 0; k < length; ++k) output_byte(static_cast<unsigned char>(bytes[k]));
-            }
-            moved = true;
-        }
-    }
-    output_text(restore);
-    if (output.full) return false;
-    // What curses believes the terminal shows: the cells, and the cursor
-    // where the restore put it.
-    int cury = 0;
-    int curx = 0;
-    getyx(curscr, cury, curx);
-    for (int i = 0; i < console.written_count; ++i) {
-        if (!changed[i]) continue;
-        int y = console.written_line[i] - 1;
-        int x = console.written_column[i] - 1;
-        cchar_t cell;
-        mvwin_wch(stdscr, y, x, &cell);
-        if (y == LINES - 1 && x == COLS - 1) {
-            mvwins_wch(curscr, y, x, &cell);
-        } else {
-            mvwadd_wch(curscr, y, x, &cell);
-        }
-    }
-    wmove(curscr, cury, curx);
-    wnoutrefresh(stdscr);
-    std::fflush(stdout);
-    size_t sent = 0;
-    while (sent < output.length) {
-        ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.length - sent);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
+    return terminal::send_direct_cells(console.written);
 }
 
 }  // namespace
@@ -719,7 +548,7 @@ void console_flush() {
     bool show = console.cursor_wanted && !console.covered && inside(console.column, console.line);
     if (console.painted_cursor) paint_cursor(show);
     bool few = !console.covered && send_few_cells(show);
-    console.written_count = 0;
+    terminal::forget_written(console.written);
     if (few) return;
     console.flushed = true;
     console.flushed_cursor_shown = show;
@@ -745,6 +574,7 @@ void console_flush() {
         }
     }
     wrefresh(stdscr);
+    terminal::forget_terminal_look();  // curses ends its updates in a look of its own
 }
 
 void leave_full_screen() {

@@ -1,0 +1,32 @@
+// The few cells of an update that changed, sent straight to the terminal
+// with the shortest moves it has, instead of through a curses update: the
+// lap clock's tenths and the countdown strips change a few cells ten times
+// a second, and a slow serial line must carry them easily.
+#pragma once
+
+namespace terminal {
+
+// The columns written on each line since the last update, from the first
+// to the last (0 where none was).
+struct WrittenCells {
+    static constexpr int most_lines = 64;
+    static constexpr int few_cells = 48;  // more changed cells go through curses
+    bool any = false;
+    bool beyond = false;  // on a line past most_lines
+    short first[most_lines] = {};
+    short last[most_lines] = {};
+};
+
+void note_written(WrittenCells& written, int column, int line);
+void forget_written(WrittenCells& written);
+
+// Sends the cells among those written that differ from what the terminal
+// shows, and tells curses. The terminal's cursor ends where it was. False
+// when the update is no few cells or the terminal lacks the means: then
+// nothing was sent and curses must do the update.
+bool send_direct_cells(const WrittenCells& written);
+
+// curses has updated the terminal itself and left it in a look of its own.
+void forget_terminal_look();
+
+}  // namespace terminal
