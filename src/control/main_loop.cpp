@@ -139,10 +139,18 @@ int32_t ms_until_due() {
     // next second, the race clock at its next tenth.
     int32_t due = 1000 - race.now_stamp.millis;
     if (race.measuring) {
-        // A new second is shown with the tenth that follows it within a
-        // tick, as a tick every 50 ms would show it; a tenth never waits.
         int32_t tenth = ms_to_next_tenth();
-        if (tenth < due || tenth - due <= tick_ms) due = tenth;
+        if (tenth >= due) {
+            // A new second is shown with the tenth that follows it within a
+            // tick, as a tick every 50 ms would show it.
+            if (tenth - due <= tick_ms) due = tenth;
+        } else if (due - tenth >= tick_ms || race.view_mode == VIEW_LIST) {
+            due = tenth;
+        }
+        // Else a tenth due less than a tick before a new second is shown
+        // with it, as a tick every 50 ms on the wall clock's seconds would
+        // show it. Not in the start list view: its countdown strips and
+        // beeps keep to the race clock's own tenths.
     }
     // Ticks stay at least 50 ms apart.
     return due > until_tick ? due : until_tick;

@@ -32,6 +32,7 @@ struct Minute {
 };
 
 int64_t minute_start = 0;
+int sample_offset_ms = 0;  // the screens are compared this long after each tenth
 Minute* recording = nullptr;
 
 std::string screen_text() {
@@ -63,7 +64,8 @@ void on_wait(int64_t at_ms, int timeout_ms) {
     recording->beeper_was_busy.push_back(beeper_busy());
     int64_t end = at_ms + (timeout_ms > 0 ? timeout_ms : 0);
     if (end > minute_start + minute_ms) end = minute_start + minute_ms;
-    int64_t next = minute_start + int64_t{100} * static_cast<int64_t>(recording->screens.size());
+    int64_t next = minute_start + sample_offset_ms +
+                   int64_t{100} * static_cast<int64_t>(recording->screens.size());
     for (; next < end; next += 100) recording->screens.push_back(screen_text());
 }
 
@@ -89,7 +91,7 @@ Minute ticking_minute(State state, int phase_ms) {
     Minute run;
     main_loop_pass();
     for (int64_t t = 0; t < minute_ms; t += 50) {
-        if (t % 100 == 0) run.screens.push_back(screen_text());
+        if (t % 100 == sample_offset_ms) run.screens.push_back(screen_text());
         memory_platform::advance_ms(50);
         if (t + 50 < minute_ms) main_loop_pass();
     }
@@ -108,21 +110,29 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         int phase_ms;
         double most_waits_a_second;  // without the beeper's ticks
         bool beeps;
+        int sample_offset_ms;
     };
     const Case cases[] = {
-        {"before a race", State::before_race, 0, 1.1, false},
-        {"measuring in the finish view", State::measuring_finish_view, 0, 10.5, false},
-        // The second is shown at the tenth 30 ms after it, in one wake-up;
-        // 70 ms would be later than a 50 ms tick, so it wakes on its own.
+        {"before a race", State::before_race, 0, 1.1, false, 0},
+        {"measuring in the finish view", State::measuring_finish_view, 0, 10.5, false, 0},
+        // The second is shown at the tenth 30 ms after it, in one wake-up.
         {"measuring, tenths 30 ms after the seconds", State::measuring_finish_view, 30, 10.5,
-         false},
-        {"measuring, tenths 70 ms after the seconds", State::measuring_finish_view, 70, 11.1,
-         false},
-        {"measuring in the start list view", State::measuring_list_view, 0, 10.5, true},
-        {"between laps", State::between_laps, 0, 1.1, false},
+         false, 0},
+        // The tenth 30 ms before a second is shown with it, in one wake-up:
+        // as a tick would show it, late by less than a tick, so the screens
+        // are compared halfway between the tenths.
+        {"measuring, tenths 70 ms after the seconds", State::measuring_finish_view, 70, 10.5,
+         false, 50},
+        {"measuring in the start list view", State::measuring_list_view, 0, 10.5, true, 0},
+        // The strips and beeps keep to the race clock's tenths: the new
+        // second wakes on its own.
+        {"start list view, tenths 70 ms after the seconds", State::measuring_list_view, 70, 11.1,
+         true, 0},
+        {"between laps", State::between_laps, 0, 1.1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        sample_offset_ms = c.sample_offset_ms;
         Minute ticking = ticking_minute(c.state, c.phase_ms);
         Minute sleeping = sleeping_minute(c.state, c.phase_ms);
         ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
