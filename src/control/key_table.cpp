@@ -178,17 +178,51 @@ bool row_has_key(const KeyRow& row, int key) {
     return false;
 }
 
+namespace {
+
+// The table never changes, so a key's row in a state is searched for once:
+// a replay of a long journal asks for the same few many times over.
+struct FoundRow {
+    bool valid = false;
+    KeyState state{};
+    int key = 0;
+    const KeyRow* row = nullptr;
+};
+FoundRow found_rows[64];
+
+}  // namespace
+
 const KeyRow* find_key_row(const KeyState& state, int key) {
-    for (const KeyRow& row : rows)
-        if (row_has_key(row, key) && row_holds(row, state)) return &row;
-    return nullptr;
+    unsigned slot = (static_cast<unsigned>(key) * 31u + static_cast<unsigned>(state.view) * 7u +
+                     static_cast<unsigned>(state.question) * 3u + (state.measuring ? 1u : 0u)) %
+                    (sizeof found_rows / sizeof found_rows[0]);
+    FoundRow& found = found_rows[slot];
+    if (found.valid && found.key == key && found.state.view == state.view &&
+        found.state.question == state.question && found.state.measuring == state.measuring)
+        return found.row;
+    const KeyRow* match = nullptr;
+    for (const KeyRow& row : rows) {
+        if (row_holds(row, state) && row_has_key(row, key)) {
+            match = &row;
+            break;
+        }
+    }
+    found = FoundRow{true, state, key, match};
+    return match;
 }
 
 void key_line_of(const KeyState& state, char* text, size_t size) {
     if (size == 0) return;
     text[0] = 0;
     size_t length = 0;
-    for (int place = 0; place <= UINT8_MAX; ++place) {
+    // The places the rows' words take, lowest first; rows of one place in
+    // the table's order.
+    for (int place = -1;;) {
+        int next = UINT8_MAX + 1;
+        for (const KeyRow& row : rows)
+            if (row.words != nullptr && row.place > place && row.place < next) next = row.place;
+        if (next > UINT8_MAX) return;
+        place = next;
         for (const KeyRow& row : rows) {
             if (row.words == nullptr || row.place != place) continue;
             if (find_key_row(state, row.keys[0]) != &row) continue;

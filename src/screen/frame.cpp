@@ -134,6 +134,7 @@ static KeyLineWords key_line_words = nullptr;
 void set_key_line_words(KeyLineWords words) { key_line_words = words; }
 
 void draw_key_line() {
+    if (drawing_is_held()) return;
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, race.screen_rows);
     char text[128] = {};

@@ -21,6 +21,10 @@ coproc PTY { exec python3 -u "$source_dir/tests/e2e/trigger_pty.py"; }
 read -r -t 10 -u "${PTY[0]}" device || { echo "FAIL: no pseudo-terminal"; exit 1; }
 trap 'echo quit >&"${PTY[1]}" 2>/dev/null; cleanup' EXIT
 
+# The timer's moments on lapo's own clock, taken from the calendar when
+# lapo takes it.
+echo anchor >&"${PTY[1]}"
+read -r -t 10 -u "${PTY[0]}" _ || { echo "FAIL: the timer did not anchor"; exit 1; }
 tm new-session -d -s trg -x 80 -y 25 -c "$dir" "exec env LAPO_TRIGGER='$device:line:9600' '$lapo'"
 wait_line_has trg 1 "Cidlo: OK" || fail trg "the header does not show the trigger"
 tm send-keys -t trg F9

@@ -2,6 +2,10 @@
 """A timer's serial line played on a pseudo-terminal, for the finish
 trigger's line mode. Prints the slave's name, then takes commands on stdin:
 
+  anchor          takes the calendar time now and counts on from it on the
+                  boot-time clock, as lapo does from its first reading: a
+                  calendar clock being slewed then moves neither; prints
+                  "anchored"
   send N GAP_MS   writes N lines GAP_MS apart; prints "T <epoch seconds>"
                   for each, read just before its first byte is written
   close           closes the pseudo-terminal: the device is gone
@@ -26,6 +30,7 @@ def main():
     master, slave, name = open_pty()
     print(name, flush=True)
     count = 0
+    anchor = None  # calendar seconds less boot-time seconds
     for command in sys.stdin:
         words = command.split()
         if not words:
@@ -35,10 +40,16 @@ def main():
             for _ in range(n):
                 count += 1
                 line = b"%04d 12:00:00.000\r\n" % count
-                at = time.time()
+                if anchor is None:
+                    at = time.time()
+                else:
+                    at = time.clock_gettime(time.CLOCK_BOOTTIME) + anchor
                 os.write(master, line)
                 print("T %.6f" % at, flush=True)
                 time.sleep(gap)
+        elif words[0] == "anchor":
+            anchor = time.time() - time.clock_gettime(time.CLOCK_BOOTTIME)
+            print("anchored", flush=True)
         elif words[0] == "close":
             os.close(slave)
             os.close(master)
