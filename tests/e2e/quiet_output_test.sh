@@ -26,7 +26,13 @@ wait_for "[[ -e '$record' ]]" || fail quiet "no output record"
 # Every tenth for three seconds: the header as it must read, the lap clock
 # going on with the time taken between the captures (three tenths of slack
 # for a busy machine), the wall clock the machine's own.
-ms() { echo $(($(date +%s%N) / 1000000)); }
+# Elapsed time on the boot-time clock, as the race clock counts it: the
+# calendar clock may be slewed or stepped meanwhile.
+ms() {
+    local uptime
+    read -r uptime _ </proc/uptime
+    echo $((10#${uptime/./} * 10))
+}
 start_ms=$(ms)
 start_bytes=$(stat -c %s "$record")
 first=""
@@ -35,13 +41,14 @@ captures=0
 header_re='^ Kratka casovka +[A-Z][a-z]+ [0-9]{2}\.[0-9]{2}\.[0-9]{4} ([0-9]{2}:[0-9]{2}:[0-9]{2}) +[0-9]+:[0-5][0-9]\.[0-9]  Lapo v1\.06 *$'
 while (($(ms) - start_ms < 3000)); do
     before=$(ms)
+    wall_before=$(date +%s)
     header=$(pane_line quiet 1)
-    after=$(ms)
+    wall_after=$(date +%s)
     [[ $header =~ $header_re ]] || fail quiet "header reads \"$header\""
     shown=${BASH_REMATCH[1]}
-    now_a=$(date -d "@$((before / 1000 - 1))" +%H:%M:%S)
-    now_b=$(date -d "@$((before / 1000))" +%H:%M:%S)
-    now_c=$(date -d "@$((after / 1000))" +%H:%M:%S)
+    now_a=$(date -d "@$((wall_before - 1))" +%H:%M:%S)
+    now_b=$(date -d "@$wall_before" +%H:%M:%S)
+    now_c=$(date -d "@$wall_after" +%H:%M:%S)
     [[ $shown == "$now_a" || $shown == "$now_b" || $shown == "$now_c" ]] ||
         fail quiet "wall clock $shown at $now_b"
     clock=$(lap_clock quiet) || fail quiet "no lap clock in \"$header\""
