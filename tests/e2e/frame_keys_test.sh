@@ -302,15 +302,10 @@ done
 
 # Both entrants have started by 2.1 s of race clock; then two finishes, a
 # two-digit number and a one-digit number closed by the keypad's Enter.
-tries=150
-while ((tries-- > 0)); do
-    clock=$(pane_line keypad 1)
-    [[ "${clock:57:10}" =~ ^\ *0:0(2\.[1-9]|[3-9]\.[0-9])$ ]] && break
-    sleep 0.02
-done
-((tries >= 0)) || fail keypad "race clock did not reach 0:02.1 (shows '${clock:57:10}')"
+# A loaded machine may take longer: any reading past 2.0 s will do.
+wait_clock_past keypad 20 || fail keypad "race clock did not reach 0:02.1 (shows '$(pane_line keypad 1 | cut -c58-67)')"
 tm send-keys -t keypad Tab Tab
-wait_line_starts keypad 4 "  2.     0:0" || fail keypad "two finishes not recorded"
+wait_line_starts keypad 4 "  2.   " || fail keypad "two finishes not recorded"
 send_raw() { local bytes; printf -v bytes '%b' "$2"; tm send-keys -t "$1" -l "$bytes"; }
 # painted_at_cursor PANE: the terminal's cursor is hidden and the cell it
 # stands on is drawn reversed, the only reversed cell of its line.

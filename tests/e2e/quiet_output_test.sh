@@ -36,7 +36,8 @@ ms() {
 start_ms=$(ms)
 start_bytes=$(stat -c %s "$record")
 first=""
-first_ms=0
+first_before=0
+first_after=0
 captures=0
 header_re='^ Kratka casovka +[A-Z][a-z]+ [0-9]{2}\.[0-9]{2}\.[0-9]{4} ([0-9]{2}:[0-9]{2}:[0-9]{2}) +[0-9]+:[0-5][0-9]\.[0-9]  Lapo v1\.06 *$'
 while (($(ms) - start_ms < 3000)); do
@@ -44,6 +45,7 @@ while (($(ms) - start_ms < 3000)); do
     wall_before=$(date +%s)
     header=$(pane_line quiet 1)
     wall_after=$(date +%s)
+    after=$(ms)
     [[ $header =~ $header_re ]] || fail quiet "header reads \"$header\""
     shown=${BASH_REMATCH[1]}
     now_a=$(date -d "@$((wall_before - 1))" +%H:%M:%S)
@@ -52,12 +54,14 @@ while (($(ms) - start_ms < 3000)); do
     [[ $shown == "$now_a" || $shown == "$now_b" || $shown == "$now_c" ]] ||
         fail quiet "wall clock $shown at $now_b"
     clock=$(lap_clock quiet) || fail quiet "no lap clock in \"$header\""
+    # Within the time the captures took, and three tenths either side.
     if [[ -z $first ]]; then
-        first=$clock first_ms=$before
+        first=$clock first_before=$before first_after=$after
     else
-        expected=$((first + (before - first_ms) / 100))
-        ((clock >= expected - 3 && clock <= expected + 3)) ||
-            fail quiet "lap clock $clock tenths, expected about $expected"
+        least=$((first + (before - first_after) / 100 - 3))
+        most=$((first + (after - first_before) / 100 + 3))
+        ((clock >= least && clock <= most)) ||
+            fail quiet "lap clock $clock tenths, expected $least to $most"
     fi
     captures=$((captures + 1))
     sleep 0.1
