@@ -5,18 +5,9 @@
 # the screen through tmux, and the bytes a second while measuring.
 # Usage: bench/compare.sh EARLIER_LAPO [lapo binary]   (default: build/bench)
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$source_dir/bench/out
-mkdir -p "$out"
+source "$(dirname "$0")/lib.sh"
 earlier=$(realpath "${1:?an earlier lapo binary}")
-if [[ $# -ge 2 ]]; then
-    lapo=$(realpath "$2")
-else
-    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF >/dev/null
-    cmake --build "$source_dir/build/bench" >/dev/null
-    lapo=$source_dir/build/bench/lapo
-fi
+bench_binary "${2:-}"
 "$source_dir/bench/run.sh" "$earlier" >"$out/compare_earlier.txt"
 "$source_dir/bench/run.sh" "$lapo" >"$out/compare_this.txt"
 median() { grep -F "$1" "$2" | sed 's/.*median=\([0-9.]*\).*/\1/'; }

@@ -9,18 +9,9 @@
 # bench/out/ keeps the raw data of the last run.
 # Usage: bench/journal.sh [lapo binary]   (default: a Release build in build/bench)
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$source_dir/bench/out
-mkdir -p "$out"
+source "$(dirname "$0")/lib.sh"
 
-if [[ $# -ge 1 ]]; then
-    lapo=$(realpath "$1")
-else
-    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF >/dev/null
-    cmake --build "$source_dir/build/bench" >/dev/null
-    lapo=$source_dir/build/bench/lapo
-fi
+bench_binary "${1:-}"
 command -v strace >/dev/null || { echo "strace is not installed"; exit 1; }
 
 journal_keys=${JOURNAL_KEYS:-1000}

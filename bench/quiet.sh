@@ -11,18 +11,9 @@
 # names a second lapo binary (an earlier build) measured in the same runs.
 # Usage: bench/quiet.sh [lapo binary]   (default: a Release build in build/bench)
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$source_dir/bench/out
-mkdir -p "$out"
+source "$(dirname "$0")/lib.sh"
 
-if [[ $# -ge 1 ]]; then
-    lapo=$(realpath "$1")
-else
-    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF >/dev/null
-    cmake --build "$source_dir/build/bench" >/dev/null
-    lapo=$source_dir/build/bench/lapo
-fi
+bench_binary "${1:-}"
 ref=$source_dir/build/bench/ref_clock
 mkdir -p "$(dirname "$ref")"
 cc -O2 -o "$ref" "$source_dir/bench/ref_clock.c" -lncursesw

@@ -9,18 +9,9 @@
 # Usage: bench/run.sh [lapo binary]   (default: a Release build in build/bench;
 # format-truncation stays a warning there, as -O3 sees truncations -O0 does not)
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$source_dir/bench/out
-mkdir -p "$out"
+source "$(dirname "$0")/lib.sh"
 
-if [[ $# -ge 1 ]]; then
-    lapo=$(realpath "$1")
-else
-    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF >/dev/null
-    cmake --build "$source_dir/build/bench" >/dev/null
-    lapo=$source_dir/build/bench/lapo
-fi
+bench_binary "${1:-}"
 
 idle_seconds=${IDLE_SECONDS:-10}
 key_count=${KEY_COUNT:-200}

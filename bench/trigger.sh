@@ -5,18 +5,9 @@
 # written. Prints min, median, p99 and max of (reading - write) per speed.
 # Usage: bench/trigger.sh [lapo binary]   (default: a Release build in build/bench)
 set -eu
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-out=$source_dir/bench/out
-mkdir -p "$out"
+source "$(dirname "$0")/lib.sh"
 
-if [[ $# -ge 1 ]]; then
-    lapo=$(realpath "$1")
-else
-    cmake -S "$source_dir" -B "$source_dir/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DLAPO_TESTS=OFF >/dev/null
-    cmake --build "$source_dir/build/bench" >/dev/null
-    lapo=$source_dir/build/bench/lapo
-fi
+bench_binary "${1:-}"
 
 lines=${TRIGGER_LINES:-99}  # the finish log holds 100
 speeds=${TRIGGER_SPEEDS:-9600 38400}

@@ -21,11 +21,11 @@
 #include <cwchar>
 #include <initializer_list>
 
+#include "platform/terminal_shared.hpp"
+
 namespace {
 
 constexpr int few_cells = terminal::WrittenCells::few_cells;
-
-bool capability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
 
 // The moves and cells are planned first, without the colours; what goes to
 // the terminal is the plan with the colours put in, each change of look a
@@ -80,7 +80,7 @@ struct Motions {
 
 const char* capability_text(const char* name) {
     const char* text = tigetstr(const_cast<char*>(name));
-    return capability(text) ? text : nullptr;
+    return terminal::terminfo_has(text) ? text : nullptr;
 }
 
 Motions terminal_motions() {

@@ -105,11 +105,9 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 volatile sig_atomic_t terminal_dirty = 0;
 volatile sig_atomic_t size_signalled = 0;
 
-bool capability(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
-
 // Terminfo strings may carry padding like $<5>; a raw write must not send it.
 void add_emergency_bytes(const char* text) {
-    if (!capability(text)) return;
+    if (!terminal::terminfo_has(text)) return;
     for (const char* p = text; *p != 0; ++p) {
         if (p[0] == '$' && p[1] == '<') {
             const char* close = std::strchr(p, '>');
@@ -270,12 +268,12 @@ void choose_cursor_shape() {
     const char* style = tigetstr(const_cast<char*>("Ss"));
     const char* style_reset = tigetstr(const_cast<char*>("Se"));
     const char* steady_block = nullptr;
-    if (capability(style)) {
+    if (terminal::terminfo_has(style)) {
         steady_block = tiparm(style, 2);
         // Se puts the terminal's own shape back. Without it that shape is
         // not known, and ESC [ 0 q is a blinking block in mlterm and urxvt:
         // the shape stays as set.
-        if (capability(style_reset)) console.cursor_style_reset = style_reset;
+        if (terminal::terminfo_has(style_reset)) console.cursor_style_reset = style_reset;
     } else if (takes_cursor_shape(term)) {
         steady_block = "\033[2 q";
     }

@@ -10,6 +10,12 @@
 
 namespace terminal {
 
+// tigetstr() gives nullptr for a name it does not know and (char*)-1 for
+// a capability that is no string: neither may be sent.
+inline bool terminfo_has(const char* text) {
+    return text != nullptr && text != reinterpret_cast<char*>(-1);
+}
+
 // Bytes 128..255 of the Czech DOS code page (852) as Unicode: names in the
 // start list are written in it, and typed letters are given its codes.
 inline constexpr uint16_t cp852_high[128] = {
