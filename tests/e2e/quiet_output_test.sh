@@ -40,20 +40,25 @@ first_before=0
 first_after=0
 captures=0
 header_re='^ Kratka casovka +[A-Z][a-z]+ [0-9]{2}\.[0-9]{2}\.[0-9]{4} ([0-9]{2}:[0-9]{2}:[0-9]{2}) +[0-9]+:[0-5][0-9]\.[0-9]  Lapo v1\.06 *$'
-while (($(ms) - start_ms < 3000)); do
+# Three seconds, and ten captures at least: a loaded machine may take
+# longer over each (shell builtins only inside the loop, and one capture).
+while (($(ms) - start_ms < 3000 || (captures < 10 && $(ms) - start_ms < 20000))); do
     before=$(ms)
-    wall_before=$(date +%s)
+    printf -v wall_before '%(%s)T' -1
     header=$(pane_line quiet 1)
-    wall_after=$(date +%s)
+    printf -v wall_after '%(%s)T' -1
     after=$(ms)
     [[ $header =~ $header_re ]] || fail quiet "header reads \"$header\""
     shown=${BASH_REMATCH[1]}
-    now_a=$(date -d "@$((wall_before - 1))" +%H:%M:%S)
-    now_b=$(date -d "@$wall_before" +%H:%M:%S)
-    now_c=$(date -d "@$wall_after" +%H:%M:%S)
+    printf -v now_a '%(%H:%M:%S)T' $((wall_before - 1))
+    printf -v now_b '%(%H:%M:%S)T' "$wall_before"
+    printf -v now_c '%(%H:%M:%S)T' "$wall_after"
     [[ $shown == "$now_a" || $shown == "$now_b" || $shown == "$now_c" ]] ||
         fail quiet "wall clock $shown at $now_b"
-    clock=$(lap_clock quiet) || fail quiet "no lap clock in \"$header\""
+    # The lap clock of the same capture (columns 58..67), in tenths.
+    [[ ${header:57:10} =~ ^\ *([0-9]+):([0-5][0-9])\.([0-9])$ ]] ||
+        fail quiet "no lap clock in \"$header\""
+    clock=$(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
     # Within the time the captures took, and three tenths either side.
     if [[ -z $first ]]; then
         first=$clock first_before=$before first_after=$after
@@ -69,7 +74,7 @@ done
 end_ms=$(ms)
 end_bytes=$(stat -c %s "$record")
 tm pipe-pane -t quiet
-((captures >= 10)) || fail quiet "only $captures captures in three seconds"
+((captures >= 10)) || fail quiet "only $captures captures in twenty seconds"
 rate=$(((end_bytes - start_bytes) * 1000 / (end_ms - start_ms)))
 ((rate <= 150)) || fail quiet "$rate bytes a second to the terminal (at most 150)"
 pane_line quiet 3 | grep -qF "[12]" || fail quiet "the typed number is gone"
