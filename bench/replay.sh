@@ -3,7 +3,8 @@
 # screen of a lapo that finds a journal of REPLAY_KEYS keys (F9, then Down
 # and Up in turn in the finish view, written by bench/make_journal.py), the
 # same start with no journal, the cost a key that follows from the two, and
-# lapo-export of that journal: its wall time and peak RSS (/usr/bin/time).
+# lapo-export of that journal: its wall time and peak RSS (/usr/bin/time),
+# with CSV, HTML and JSON, and with every output.
 # BASELINE names an earlier lapo binary (its lapo-export beside it) measured
 # in the same run. START_RUNS starts of each.
 # Usage: bench/replay.sh [lapo binary]   (default: a Release build in build/bench)
@@ -89,7 +90,7 @@ summary() {  # microsecond samples on stdin -> "n min median max" in ms
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 measure() {  # NAME BINARY
-    local name=$1 binary=$2 with=() without=() cpu_with=() cpu_without=() export_s=() export_kib=() run folder
+    local name=$1 binary=$2 with=() without=() cpu_with=() cpu_without=() export_s=() export_kib=() all_s=() all_kib=() run folder
     for run in $(seq "$runs"); do
         folder=$work/$name-replay-$run
         cp -r "$template" "$folder"
@@ -110,6 +111,13 @@ measure() {  # NAME BINARY
             >/dev/null 2>&1)
         read -r seconds kib <"$work/time.txt"
         export_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") export_kib+=("$kib")
+        # Every output: the workbook's and the XML's libraries come in too.
+        (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
+            "$(dirname "$binary")/lapo-export" --csv out.csv --html out.html --json out.json \
+            --text out.txt --xlsx out.xlsx --iof-results results.xml --iof-startlist start.xml \
+            >/dev/null 2>&1)
+        read -r seconds kib <"$work/time.txt"
+        all_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") all_kib+=("$kib")
     done
     local w o
     w=$(printf '%s\n' "${with[@]}" | median) o=$(printf '%s\n' "${without[@]}" | median)
@@ -122,6 +130,8 @@ measure() {  # NAME BINARY
     echo "$name: CPU to replay a key (difference of the medians): $(awk -v w="$w" -v o="$o" -v k="$keys" 'BEGIN { printf "%.3f", (w - o) / k }') us"
     echo "$name: lapo-export, three outputs: $(printf '%s\n' "${export_s[@]}" | summary);" \
         "peak RSS $(printf '%s\n' "${export_kib[@]}" | sort -n | tr '\n' ' ')KiB"
+    echo "$name: lapo-export, all seven outputs: $(printf '%s\n' "${all_s[@]}" | summary);" \
+        "peak RSS $(printf '%s\n' "${all_kib[@]}" | sort -n | tr '\n' ' ')KiB"
 }
 
 {

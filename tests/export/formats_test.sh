@@ -69,6 +69,22 @@ for race in "$work"/races/*/; do
 done
 ((checked >= 7)) || fail "only $checked races exported"
 
+# The workbook's and the XML's libraries are opened for those outputs only:
+# CSV, HTML and JSON are written without them in memory.
+race=$(dirname "$(ls "$work"/races/*/lapo.dat | head -1)")
+libraries_opened() {
+    (cd "$race" && LD_DEBUG=files "$lapo_export" --at "$at" "$@" 2>&1 >/dev/null) |
+        grep -o 'file=lib\(xlsxwriter\|xml2\)[^ ]*' | sed 's/file=//; s/\.so.*//' | sort -u | tr '\n' ' '
+}
+for outputs in "csv html json|" "xlsx|libxlsxwriter " "iof-results|libxml2 " \
+    "iof-startlist xlsx csv|libxlsxwriter libxml2 "; do
+    args=()
+    for output in ${outputs%|*}; do args+=("--$output" "$work/libraries.$output"); done
+    opened=$(libraries_opened "${args[@]}")
+    [[ $opened == "${outputs#*|}" ]] ||
+        fail "lapo-export ${args[*]} opened \"$opened\", not \"${outputs#*|}\""
+done
+
 if ((failures > 0)); then
     echo "$failures failures"
     exit 1

@@ -11,52 +11,79 @@
 #include "core/program_texts.hpp"
 #include "export_text.hpp"
 #include "platform/host_clock.hpp"
+#include "shared_library.hpp"
 
 namespace {
 
 const char* const iof_namespace = "http://www.orienteering.org/datastandard/3.0";
 
+// The functions of libxml2's writer the IOF XML needs, looked up when the
+// first list is written.
+#define LAPO_LIBXML2_FUNCTIONS(F)                                                            \
+    F(xmlBufferCreate) F(xmlBufferFree) F(xmlBufferContent) F(xmlBufferLength)              \
+    F(xmlNewTextWriterMemory) F(xmlFreeTextWriter) F(xmlTextWriterSetIndent)                \
+    F(xmlTextWriterSetIndentString) F(xmlTextWriterStartDocument)                           \
+    F(xmlTextWriterEndDocument) F(xmlTextWriterStartElement) F(xmlTextWriterEndElement)     \
+    F(xmlTextWriterWriteAttribute) F(xmlTextWriterWriteElement) F(xmlTextWriterFlush)
+
+struct Libxml2 {
+    LAPO_LIBXML2_FUNCTIONS(LAPO_LIBRARY_SLOT)
+    template <typename Bind>
+    void each(Bind&& bind) {
+        LAPO_LIBXML2_FUNCTIONS(LAPO_LIBRARY_EACH)
+    }
+};
+
+const Libxml2* libxml2 = nullptr;
+
+bool load_libxml2(std::string& why) {
+    libxml2 = library_functions<Libxml2>(LAPO_LIBXML2_SONAME, why);
+    return libxml2 != nullptr;
+}
+
 // Start with the writer, keep the first failure, and hand back the text.
 class Xml {
 public:
-    Xml() : buffer_(xmlBufferCreate()) {
-        if (buffer_ != nullptr) writer_ = xmlNewTextWriterMemory(buffer_, 0);
+    Xml() {
+        if (!load_libxml2(load_why_)) return;
+        buffer_ = libxml2->xmlBufferCreate();
+        if (buffer_ != nullptr) writer_ = libxml2->xmlNewTextWriterMemory(buffer_, 0);
         ok_ = writer_ != nullptr;
         if (ok_) {
-            check(xmlTextWriterSetIndent(writer_, 1));
-            check(xmlTextWriterSetIndentString(writer_, BAD_CAST "  "));
-            check(xmlTextWriterStartDocument(writer_, nullptr, "UTF-8", nullptr));
+            check(libxml2->xmlTextWriterSetIndent(writer_, 1));
+            check(libxml2->xmlTextWriterSetIndentString(writer_, BAD_CAST "  "));
+            check(libxml2->xmlTextWriterStartDocument(writer_, nullptr, "UTF-8", nullptr));
         }
     }
     ~Xml() {
-        if (writer_ != nullptr) xmlFreeTextWriter(writer_);
-        if (buffer_ != nullptr) xmlBufferFree(buffer_);
+        if (writer_ != nullptr) libxml2->xmlFreeTextWriter(writer_);
+        if (buffer_ != nullptr) libxml2->xmlBufferFree(buffer_);
     }
     Xml(const Xml&) = delete;
     Xml& operator=(const Xml&) = delete;
 
     void open(const char* name) {
-        if (ok_) check(xmlTextWriterStartElement(writer_, BAD_CAST name));
+        if (ok_) check(libxml2->xmlTextWriterStartElement(writer_, BAD_CAST name));
     }
     void close() {
-        if (ok_) check(xmlTextWriterEndElement(writer_));
+        if (ok_) check(libxml2->xmlTextWriterEndElement(writer_));
     }
     void attribute(const char* name, const std::string& value) {
-        if (ok_) check(xmlTextWriterWriteAttribute(writer_, BAD_CAST name, text(value)));
+        if (ok_) check(libxml2->xmlTextWriterWriteAttribute(writer_, BAD_CAST name, text(value)));
     }
     void element(const char* name, const std::string& value) {
-        if (ok_) check(xmlTextWriterWriteElement(writer_, BAD_CAST name, text(value)));
+        if (ok_) check(libxml2->xmlTextWriterWriteElement(writer_, BAD_CAST name, text(value)));
     }
 
     std::string finish(std::string& why) {
-        if (ok_) check(xmlTextWriterEndDocument(writer_));
-        if (ok_) check(xmlTextWriterFlush(writer_));
+        if (ok_) check(libxml2->xmlTextWriterEndDocument(writer_));
+        if (ok_) check(libxml2->xmlTextWriterFlush(writer_));
         if (!ok_) {
-            why = "XML nejde sestavit (libxml2)";
+            why = load_why_.empty() ? "XML nejde sestavit (libxml2)" : "XML nejde sestavit: " + load_why_;
             return {};
         }
-        return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer_)),
-                           static_cast<size_t>(xmlBufferLength(buffer_)));
+        return std::string(reinterpret_cast<const char*>(libxml2->xmlBufferContent(buffer_)),
+                           static_cast<size_t>(libxml2->xmlBufferLength(buffer_)));
     }
 
 private:
@@ -80,6 +107,7 @@ private:
     xmlBufferPtr buffer_ = nullptr;
     xmlTextWriterPtr writer_ = nullptr;
     bool ok_ = false;
+    std::string load_why_;
     std::string scratch_;
 };
 

@@ -13,11 +13,36 @@
 #include "core/program_texts.hpp"
 #include "export_text.hpp"
 #include "host_files.hpp"
+#include "shared_library.hpp"
 
 namespace {
 
 constexpr double tenths_per_day = 864000.0;
 const char* const overall_sheet = "Celkove poradi";
+
+// The functions of libxlsxwriter the workbook needs, looked up when the
+// first workbook is written.
+#define LAPO_XLSXWRITER_FUNCTIONS(F)                                                         \
+    F(workbook_new_opt) F(workbook_set_properties) F(workbook_add_format)                    \
+    F(workbook_add_worksheet) F(workbook_close) F(format_set_bold) F(format_set_bottom)      \
+    F(format_set_num_format) F(format_set_align) F(worksheet_write_number)                   \
+    F(worksheet_write_string) F(worksheet_set_column) F(worksheet_freeze_panes)              \
+    F(worksheet_autofilter) F(lxw_strerror)
+
+struct XlsxWriter {
+    LAPO_XLSXWRITER_FUNCTIONS(LAPO_LIBRARY_SLOT)
+    template <typename Bind>
+    void each(Bind&& bind) {
+        LAPO_XLSXWRITER_FUNCTIONS(LAPO_LIBRARY_EACH)
+    }
+};
+
+const XlsxWriter* xlsxwriter = nullptr;
+
+bool load_xlsxwriter(std::string& why) {
+    xlsxwriter = library_functions<XlsxWriter>(LAPO_XLSXWRITER_SONAME, why);
+    return xlsxwriter != nullptr;
+}
 
 // The C0 controls and DEL are no XML characters: a sheet that holds one
 // does not open.
@@ -175,16 +200,16 @@ void put_placing(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Placi
                  const Formats& formats, bool tie_column) {
     if (placing.place <= 0) return;
     if (!tie_column) {
-        worksheet_write_number(sheet, row, col, placing.place, nullptr);
+        xlsxwriter->worksheet_write_number(sheet, row, col, placing.place, nullptr);
     } else if (placing.tied) {
-        worksheet_write_string(sheet, row, col, "=", formats.tie);
+        xlsxwriter->worksheet_write_string(sheet, row, col, "=", formats.tie);
     }
 }
 
 void put_time(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, int32_t tenths,
               const Formats& formats) {
     if (tenths == no_time) return;
-    worksheet_write_number(sheet, row, col, tenths / tenths_per_day, formats.duration);
+    xlsxwriter->worksheet_write_number(sheet, row, col, tenths / tenths_per_day, formats.duration);
 }
 
 void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
@@ -199,10 +224,10 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
     }
     for (size_t c = 0; c < columns.size(); ++c) {
         auto col = static_cast<lxw_col_t>(c);
-        worksheet_set_column(sheet, col, col, columns[c].width, nullptr);
-        worksheet_write_string(sheet, 0, col, columns[c].title.c_str(), formats.header);
+        xlsxwriter->worksheet_set_column(sheet, col, col, columns[c].width, nullptr);
+        xlsxwriter->worksheet_write_string(sheet, 0, col, columns[c].title.c_str(), formats.header);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    xlsxwriter->worksheet_freeze_panes(sheet, 1, 0);
     for (size_t r = 0; r < rows.size(); ++r) {
         const Entrant& e = *rows[r];
         auto row = static_cast<lxw_row_t>(r + 1);
@@ -214,12 +239,12 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             switch (layout.kind) {
             case Column::place: put_placing(sheet, row, col, own, formats, false); break;
             case Column::place_tie: put_placing(sheet, row, col, own, formats, true); break;
-            case Column::number: worksheet_write_number(sheet, row, col, e.number, nullptr); break;
+            case Column::number: xlsxwriter->worksheet_write_number(sheet, row, col, e.number, nullptr); break;
             case Column::name:
-                worksheet_write_string(sheet, row, col, cell_text(e.name).c_str(), nullptr);
+                xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(e.name).c_str(), nullptr);
                 break;
             case Column::category:
-                worksheet_write_string(sheet, row, col, cell_text(e.category).c_str(), nullptr);
+                xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(e.category).c_str(), nullptr);
                 break;
             case Column::start: put_time(sheet, row, col, e.start_time, formats); break;
             case Column::total: put_time(sheet, row, col, e.total.time, formats); break;
@@ -243,13 +268,13 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
                             layout.kind == Column::lap_overall_tie);
                 break;
             case Column::status:
-                worksheet_write_string(sheet, row, col, status_text(e.status), nullptr);
+                xlsxwriter->worksheet_write_string(sheet, row, col, status_text(e.status), nullptr);
                 break;
             }
         }
     }
     if (!rows.empty()) {
-        worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
+        xlsxwriter->worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
                              static_cast<lxw_col_t>(columns.size() - 1));
     }
 }
@@ -285,6 +310,10 @@ std::vector<std::string> xlsx_sheet_names(const ExportRace& race) {
 }
 
 std::string xlsx_bytes(const ExportRace& race, std::string& why) {
+    if (!load_xlsxwriter(why)) {
+        why = "sesit nejde vytvorit: " + why;
+        return {};
+    }
     // libxlsxwriter writes only to a named file: a folder of its own under
     // the temporary folder, gone when the bytes are read.
     const char* tmp = std::getenv("TMPDIR");
@@ -297,7 +326,7 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
     std::string path = folder + "/vysledky.xlsx";
     lxw_workbook_options options = {};
     options.tmpdir = folder.data();
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* book = xlsxwriter->workbook_new_opt(path.c_str(), &options);
     std::string bytes;
     if (book == nullptr) {
         why = "sesit nejde vytvorit v " + folder;
@@ -308,27 +337,27 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
         std::string creator = std::string("lapo-export (") + program_title + ")";
         properties.author = creator.data();
         properties.created = static_cast<time_t>(race.exported_at_ms / 1000);
-        workbook_set_properties(book, &properties);
+        xlsxwriter->workbook_set_properties(book, &properties);
         Formats formats;
-        formats.header = workbook_add_format(book);
-        format_set_bold(formats.header);
-        format_set_bottom(formats.header, LXW_BORDER_THIN);
-        formats.duration = workbook_add_format(book);
-        format_set_num_format(formats.duration, "[h]:mm:ss.0");
-        formats.tie = workbook_add_format(book);
-        format_set_align(formats.tie, LXW_ALIGN_CENTER);
+        formats.header = xlsxwriter->workbook_add_format(book);
+        xlsxwriter->format_set_bold(formats.header);
+        xlsxwriter->format_set_bottom(formats.header, LXW_BORDER_THIN);
+        formats.duration = xlsxwriter->workbook_add_format(book);
+        xlsxwriter->format_set_num_format(formats.duration, "[h]:mm:ss.0");
+        formats.tie = xlsxwriter->workbook_add_format(book);
+        xlsxwriter->format_set_align(formats.tie, LXW_ALIGN_CENTER);
         std::vector<std::string> names = xlsx_sheet_names(race);
         for (size_t s = 0; s < names.size(); ++s) {
-            lxw_worksheet* sheet = workbook_add_worksheet(book, names[s].c_str());
+            lxw_worksheet* sheet = xlsxwriter->workbook_add_worksheet(book, names[s].c_str());
             if (sheet == nullptr) {
                 why = "sesit: list \"" + names[s] + "\" nejde pridat";
                 break;
             }
             fill_sheet(sheet, race, static_cast<int>(s) - 1, formats);
         }
-        lxw_error closed = workbook_close(book);
+        lxw_error closed = xlsxwriter->workbook_close(book);
         if (why.empty() && closed != LXW_NO_ERROR)
-            why = std::string("sesit nejde zapsat: ") + lxw_strerror(closed);
+            why = std::string("sesit nejde zapsat: ") + xlsxwriter->lxw_strerror(closed);
         if (why.empty() && !read_whole(path, bytes)) why = "sesit nejde precist zpet z " + path;
     }
     unlink(path.c_str());
