@@ -112,12 +112,14 @@ measure() {  # NAME BINARY
         read -r seconds kib <"$work/time.txt"
         export_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") export_kib+=("$kib")
         # Every output: the workbook's and the XML's libraries come in too.
-        (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
+        # An earlier lapo-export without some of them is left out.
+        if (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
             "$(dirname "$binary")/lapo-export" --csv out.csv --html out.html --json out.json \
             --text out.txt --xlsx out.xlsx --iof-results results.xml --iof-startlist start.xml \
-            >/dev/null 2>&1)
-        read -r seconds kib <"$work/time.txt"
-        all_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") all_kib+=("$kib")
+            >/dev/null 2>&1); then
+            read -r seconds kib <"$work/time.txt"
+            all_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") all_kib+=("$kib")
+        fi
     done
     local w o
     w=$(printf '%s\n' "${with[@]}" | median) o=$(printf '%s\n' "${without[@]}" | median)
@@ -130,8 +132,9 @@ measure() {  # NAME BINARY
     echo "$name: CPU to replay a key (difference of the medians): $(awk -v w="$w" -v o="$o" -v k="$keys" 'BEGIN { printf "%.3f", (w - o) / k }') us"
     echo "$name: lapo-export, three outputs: $(printf '%s\n' "${export_s[@]}" | summary);" \
         "peak RSS $(printf '%s\n' "${export_kib[@]}" | sort -n | tr '\n' ' ')KiB"
-    echo "$name: lapo-export, all seven outputs: $(printf '%s\n' "${all_s[@]}" | summary);" \
-        "peak RSS $(printf '%s\n' "${all_kib[@]}" | sort -n | tr '\n' ' ')KiB"
+    ((${#all_s[@]} == 0)) ||
+        echo "$name: lapo-export, all seven outputs: $(printf '%s\n' "${all_s[@]}" | summary);" \
+            "peak RSS $(printf '%s\n' "${all_kib[@]}" | sort -n | tr '\n' ' ')KiB"
 }
 
 {
