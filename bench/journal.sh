@@ -20,31 +20,12 @@ start_runs=${START_RUNS:-5}
 # The race folder lives where the operator's would: a scratch folder on the
 # file system of the work tree unless BENCH_DIR names another.
 bench_dir=${BENCH_DIR:-$source_dir/build}
-socket=lapo-jbench-$$
-work=$(mktemp -d "$bench_dir/jbench.XXXXXX")
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal tmux-256color
+bench_tmux jbench "$bench_dir"
 
 race_list() {
     mkdir -p "$1"
     printf '%s\n' "<Kratka casovka>" "1..5 +1 'Muzi'" "1 \"Novak Jan\"" "2 \"Svoboda Petr\"" \
         "3 \"Dvorak Tomas\"" "4 \"Cerny Martin\"" "5 \"Prochazka Jiri\"" >"$1/lapo.sls"
-}
-pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
-wait_until() {  # up to 30 s for the shell condition
-    for _ in $(seq 3000); do
-        eval "$1" && return 0
-        sleep 0.01
-    done
-    echo "timed out waiting for: $1" >&2
-    return 1
 }
 journal_size() { stat -c %s "$1/lapo.jrn" 2>/dev/null || echo 0; }
 journal_holds() { (($(journal_size "$1") >= $2)); }

@@ -27,12 +27,12 @@ import time
 earlier, this = (os.path.realpath(p) for p in sys.argv[1:3])
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 round_tabs = min(21, int(sys.argv[4]) if len(sys.argv) > 4 else 20)
-socket = f"lapo-klat-{os.getpid()}"
 work = tempfile.mkdtemp(prefix="lapo-klat-")
+socket = os.path.join(work, "tmux")  # goes with the scratch folder
 
 
 def tmux(*args):
-    subprocess.run(["tmux", "-L", socket, "-f", "/dev/null", *args], check=True,
+    subprocess.run(["tmux", "-S", socket, "-f", "/dev/null", *args], check=True,
                    stdout=subprocess.DEVNULL)
 
 
@@ -41,7 +41,7 @@ class Control:
 
     def __init__(self):
         self.proc = subprocess.Popen(
-            ["tmux", "-L", socket, "-f", "/dev/null", "-C", "attach", "-t", "klat"],
+            ["tmux", "-S", socket, "-f", "/dev/null", "-C", "attach", "-t", "klat"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
         self.buffer = b""
 
@@ -63,10 +63,16 @@ class Control:
         text, self.buffer = self.buffer.split(b"\n", 1)
         return text.decode("utf-8", "replace"), at
 
+    def drain(self):
+        """Forgets what tmux has said so far: output from before a Tab."""
+        while self.line(0)[0] is not None:
+            pass
+
     def capture(self, pane):
-        """The pane's text, asked through the control client."""
+        """The pane's text, asked through the control client, and when the
+        pane's last output came before the answer (None if none came)."""
         self.send(f"capture-pane -p -t {pane}")
-        lines, inside, outputs = [], False, []
+        lines, inside, last_output = [], False, None
         while True:
             text, at = self.line(5)
             if text is None:
@@ -75,11 +81,11 @@ class Control:
                 inside = True
             elif text.startswith("%end") or text.startswith("%error"):
                 if inside:
-                    return lines, outputs
+                    return lines, last_output
             elif inside:
                 lines.append(text)
-            elif text.startswith("%output"):
-                outputs.append((text, at))
+            elif text.startswith(f"%output {pane} "):
+                last_output = at
 
 
 def row_shown(lines, number):
@@ -88,48 +94,45 @@ def row_shown(lines, number):
 
 
 def start_race(control, name, binary, round_number):
+    """A new race of the binary in a window of its own; its pane's id."""
     folder = os.path.join(work, f"{name}-{round_number}")
     os.makedirs(folder)
     with open(os.path.join(folder, "lapo.sls"), "w") as f:
         f.write("<Latence>\n1..99 +1 'Test'\n")
-    target = f"klat:{name}"
-    tmux("kill-window", "-t", target) if round_number > 0 else None
-    tmux("new-window", "-d", "-t", "klat", "-n", name, "-c", folder, f"exec '{binary}'")
-    pane = wait_for(control, target, lambda lines: len(lines) > 23 and lines[23].startswith(" Novy zavod"))
+    pane = subprocess.run(["tmux", "-S", socket, "new-window", "-d", "-P", "-F", "#{pane_id}", "-t", "klat",
+                           "-c", folder, f"exec '{binary}'"],
+                          check=True, capture_output=True, text=True).stdout.strip()
+    wait_for(control, pane, lambda lines: len(lines) > 23 and lines[23].startswith(" Novy zavod"))
     control.send(f"send-keys -t {pane} F9")
     wait_for(control, pane, lambda lines: len(lines) > 23 and "ZAVOD ODSTARTOVAN" in lines[23])
     return pane
 
 
-def wait_for(control, target, condition):
+def wait_for(control, pane, condition):
     for _ in range(1000):
-        lines, _ = control.capture(target)
-        if condition(lines):
-            return target
+        if condition(control.capture(pane)[0]):
+            return
         time.sleep(0.01)
-    raise RuntimeError(f"{target} never showed what was waited for")
+    raise RuntimeError(f"{pane} never showed what was waited for")
 
 
 def one_tab(control, pane, number):
-    """Milliseconds from the Tab to the output that put its row on the pane."""
+    """Milliseconds from the Tab to the pane's output that put its row there:
+    the last that came before the first capture that shows the row."""
+    control.drain()
     control.send(f"send-keys -t {pane} Tab")
     sent = time.monotonic_ns()
-    pane_id = pane_ids[pane]
     deadline = time.monotonic() + 5
-    while True:
+    while time.monotonic() < deadline:
         text, at = control.line(5)
-        if text is None or time.monotonic() > deadline:
-            raise RuntimeError(f"{pane}: finish {number} never appeared")
-        if not text.startswith(f"%output {pane_id} "):
+        if text is None:
+            break
+        if not text.startswith(f"%output {pane} "):
             continue
         lines, later = control.capture(pane)
         if row_shown(lines, number):
-            return (at - sent) / 1e6
-        # Output that came while the capture was asked counts from its own time.
-        for _, at2 in later:
-            lines, _ = control.capture(pane)
-            if row_shown(lines, number):
-                return (at2 - sent) / 1e6
+            return ((later or at) - sent) / 1e6
+    raise RuntimeError(f"{pane}: finish {number} never appeared")
 
 
 def main():
@@ -140,15 +143,12 @@ def main():
     control.send("refresh-client -C 80x25")
     times = {"earlier": [], "this": []}
     binaries = {"earlier": earlier, "this": this}
-    global pane_ids
-    pane_ids = {}
+    panes = {}
     for round_number in range(rounds):
-        panes = {}
         for name, binary in binaries.items():
+            if name in panes:
+                tmux("kill-pane", "-t", panes[name])
             panes[name] = start_race(control, name, binary, round_number)
-            out = subprocess.run(["tmux", "-L", socket, "display", "-p", "-t", panes[name], "#{pane_id}"],
-                                 check=True, capture_output=True, text=True).stdout.strip()
-            pane_ids[panes[name]] = out
         time.sleep(0.5)
         for number in range(1, round_tabs + 1):
             order = list(binaries) if number % 2 else list(reversed(binaries))
@@ -171,5 +171,5 @@ def main():
 try:
     main()
 finally:
-    subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
+    subprocess.run(["tmux", "-S", socket, "kill-server"], stderr=subprocess.DEVNULL)
     shutil.rmtree(work, ignore_errors=True)

@@ -20,25 +20,8 @@ cc -O2 -o "$ref" "$source_dir/bench/ref_clock.c" -lncursesw
 
 runs=${RUNS:-3}
 seconds=${RUN_SECONDS:-60}
-socket=lapo-quiet-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal tmux-256color
+bench_tmux quiet
 
-wait_line() {  # pane line text: waits up to 5 s for the line to contain text
-    for _ in $(seq 250); do
-        tm capture-pane -p -t "$1" | sed -n "$2p" | grep -qF "$3" && return 0
-        sleep 0.02
-    done
-    echo "pane $1: line $2 never showed \"$3\"" >&2
-    return 1
-}
 # Summed over the threads of the process: wake-ups are the voluntary context
 # switches (each sleep in poll() that ends is one), CPU the scheduler's own account.
 switches() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }

@@ -18,26 +18,8 @@ command -v strace >/dev/null || { echo "strace is not installed"; exit 1; }
 keys=${REPLAY_KEYS:-100000}
 runs=${START_RUNS:-5}
 bench_dir=${BENCH_DIR:-$source_dir/build}
-socket=lapo-rbench-$$
-work=$(mktemp -d "$bench_dir/rbench.XXXXXX")
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal tmux-256color
+bench_tmux rbench "$bench_dir"
 
-wait_until() {  # up to 30 s for the shell condition
-    for _ in $(seq 3000); do
-        eval "$1" && return 0
-        sleep 0.01
-    done
-    echo "timed out waiting for: $1" >&2
-    return 1
-}
-pane_line() { tm capture-pane -p -t "$1" | sed -n "${2}p"; }
 pane_dead() { [[ "$(tm display -p -t "$1" '#{pane_dead}')" == 1 ]]; }
 race_list() {
     mkdir -p "$1"
@@ -88,9 +70,20 @@ summary() {  # microsecond samples on stdin -> "n min median max" in ms
         printf "n=%d min=%.3f median=%.3f max=%.3f ms", NR, v[1] / 1000, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# timed_export FOLDER BINARY OPTIONS... -> "microseconds KiB": the wall time
+# and peak RSS of the lapo-export beside BINARY, run in FOLDER; fails when
+# it does.
+timed_export() {
+    local folder=$1 binary=$2 seconds kib
+    shift 2
+    (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
+        "$(dirname "$binary")/lapo-export" "$@" >/dev/null 2>&1) || return 1
+    read -r seconds kib <"$work/time.txt"
+    awk -v s="$seconds" -v k="$kib" 'BEGIN { printf "%d %d\n", s * 1e6, k }'
+}
 
 measure() {  # NAME BINARY
-    local name=$1 binary=$2 with=() without=() cpu_with=() cpu_without=() export_s=() export_kib=() all_s=() all_kib=() run folder
+    local name=$1 binary=$2 with=() without=() cpu_with=() cpu_without=() export_s=() export_kib=() all_s=() all_kib=() run folder figures
     for run in $(seq "$runs"); do
         folder=$work/$name-replay-$run
         cp -r "$template" "$folder"
@@ -106,19 +99,13 @@ measure() {  # NAME BINARY
         cpu_without+=("$(cpu_to_screen "$binary" "$folder" "$name-ce$run" "Novy zavod")")
         folder=$work/$name-export-$run
         cp -r "$template" "$folder"
-        (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
-            "$(dirname "$binary")/lapo-export" --csv out.csv --html out.html --json out.json \
-            >/dev/null 2>&1)
-        read -r seconds kib <"$work/time.txt"
-        export_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") export_kib+=("$kib")
+        figures=$(timed_export "$folder" "$binary" --csv out.csv --html out.html --json out.json)
+        export_s+=("${figures% *}") export_kib+=("${figures#* }")
         # Every output: the workbook's and the XML's libraries come in too.
         # An earlier lapo-export without some of them is left out.
-        if (cd "$folder" && /usr/bin/time -f '%e %M' -o "$work/time.txt" \
-            "$(dirname "$binary")/lapo-export" --csv out.csv --html out.html --json out.json \
-            --text out.txt --xlsx out.xlsx --iof-results results.xml --iof-startlist start.xml \
-            >/dev/null 2>&1); then
-            read -r seconds kib <"$work/time.txt"
-            all_s+=("$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')") all_kib+=("$kib")
+        if figures=$(timed_export "$folder" "$binary" --csv out.csv --html out.html --json out.json \
+            --text out.txt --xlsx out.xlsx --iof-results results.xml --iof-startlist start.xml); then
+            all_s+=("${figures% *}") all_kib+=("${figures#* }")
         fi
     done
     local w o

@@ -17,26 +17,14 @@ idle_seconds=${IDLE_SECONDS:-10}
 key_count=${KEY_COUNT:-200}
 rate_seconds=${RATE_SECONDS:-20}
 rate_terms=${RATE_TERMS:-tmux-256color linux vt220}
-socket=lapo-bench-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+bench_tmux bench
 
 latency_log=$out/latency_us.txt
 rm -f "$latency_log"
-tm start-server \; set -g exit-empty off \; set -g escape-time 10 \; \
-    set -g remain-on-exit on \; set -g default-terminal tmux-256color \; \
-    new-session -d -s bench -x 80 -y 25 -c "$work" \
+tm new-session -d -s bench -x 80 -y 25 -c "$work" \
     "exec env LAPO_KEY_REPORT=1 LAPO_LATENCY_LOG='$latency_log' '$lapo'"
 
-for _ in $(seq 150); do
-    tm capture-pane -p -t bench | grep -qF "Nebyl nalezen startlist" && break
-    sleep 0.02
-done
+wait_pane bench "Nebyl nalezen startlist"
 pid=$(tm display -p -t bench '#{pane_pid}')
 [[ -r /proc/$pid/schedstat ]] || { echo "no /proc/$pid/schedstat"; exit 1; }
 
@@ -75,14 +63,6 @@ sleep 0.2
 # the window. Each TERM gets its own pane, folder and output file.
 bytes_of() { stat -c %s "$1"; }
 now_ns() { date +%s%N; }
-wait_line() {  # pane line text: waits up to 3 s for the line to contain text
-    for _ in $(seq 150); do
-        tm capture-pane -p -t "$1" | sed -n "$2p" | grep -qF "$3" && return 0
-        sleep 0.02
-    done
-    echo "pane $1: line $2 never showed \"$3\"" >&2
-    return 1
-}
 rate_window() {  # pane file -> "B/s"; counts the pane's output for rate_seconds
     local b0 t0 b1 t1
     sleep 0.5

@@ -11,28 +11,10 @@ bench_binary "${1:-}"
 
 lines=${TRIGGER_LINES:-99}  # the finish log holds 100
 speeds=${TRIGGER_SPEEDS:-9600 38400}
-socket=lapo-trigger-bench-$$
-work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_pane() {
-    for _ in $(seq 500); do
-        tm capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
-        sleep 0.02
-    done
-    echo "timed out waiting for: $2" >&2
-    return 1
-}
+bench_tmux trigger-bench
 
 echo "lapo trigger benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "binary: $lapo"
-tm start-server \; set -g exit-empty off \; set -g remain-on-exit on \; \
-    set -g default-terminal tmux-256color
 for speed in $speeds; do
     dir=$work/race-$speed
     mkdir -p "$dir"
@@ -54,10 +36,7 @@ for speed in $speeds; do
     done
     # F9 and every impulse journaled.
     want=$((32 + 16 * (lines + 1)))
-    for _ in $(seq 500); do
-        (($(stat -c %s "$dir/lapo.jrn") >= want)) && break
-        sleep 0.02
-    done
+    wait_until "((\$(stat -c %s '$dir/lapo.jrn') >= want))"
     cp "$dir/lapo.jrn" "$out/trigger_$speed.jrn"
     # Before the next pseudo-terminal, which may take the same name.
     tm kill-session -t "s$speed"

@@ -197,9 +197,7 @@ const KeyRow* find_key_row(const KeyState& state, int key) {
                      static_cast<unsigned>(state.question) * 3u + (state.measuring ? 1u : 0u)) %
                     (sizeof found_rows / sizeof found_rows[0]);
     FoundRow& found = found_rows[slot];
-    if (found.valid && found.key == key && found.state.view == state.view &&
-        found.state.question == state.question && found.state.measuring == state.measuring)
-        return found.row;
+    if (found.valid && found.key == key && found.state == state) return found.row;
     const KeyRow* match = nullptr;
     for (const KeyRow& row : rows) {
         if (row_holds(row, state) && row_has_key(row, key)) {

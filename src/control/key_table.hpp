@@ -33,6 +33,7 @@ struct KeyState {
     int16_t view;
     int16_t question;
     bool measuring;
+    bool operator==(const KeyState&) const = default;
 };
 
 KeyState present_key_state();

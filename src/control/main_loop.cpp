@@ -90,6 +90,10 @@ static bool impulse_tick_due() {
     return wrap_sub(race.now_ms, race.last_tick_ms) >= tick_ms;
 }
 
+// The start list view's countdown strips run while a lap is measured; their
+// stages and beeps keep to the race clock's own tenths.
+static bool countdowns_shown() { return race.view_mode == VIEW_LIST && race.measuring; }
+
 void tick() {
     race.tick_forced = 0;
     race.clock_now = race.now_stamp.seconds;
@@ -107,7 +111,7 @@ void tick() {
             put_format("%10.10s", "");
         }
     }
-    if (race.view_mode == VIEW_LIST && race.measuring) refresh_countdowns();
+    if (countdowns_shown()) refresh_countdowns();
     race.last_tick_ms = race.now_ms;
     place_cursor();
     if (!journal_replaying()) beeper_step();
@@ -144,7 +148,7 @@ int32_t ms_until_due() {
             // A new second is shown with the tenth that follows it within a
             // tick, as a tick every 50 ms would show it.
             if (tenth - due <= tick_ms) due = tenth;
-        } else if (due - tenth >= tick_ms || race.view_mode == VIEW_LIST) {
+        } else if (due - tenth >= tick_ms || countdowns_shown()) {
             due = tenth;
         }
         // Else a tenth due less than a tick before a new second is shown

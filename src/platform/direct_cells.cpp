@@ -25,6 +25,9 @@
 
 namespace {
 
+using terminal::CellLook;
+using terminal::read_cell_text;
+
 constexpr int few_cells = terminal::WrittenCells::few_cells;
 
 // The moves and cells are planned first, without the colours; what goes to
@@ -97,22 +100,11 @@ struct Place {
     int column = 0;
 };
 
-struct CellLook {
-    attr_t attributes = 0;
-    short pair = 0;
-};
-
-bool same_look(const CellLook& a, const CellLook& b) {
-    return a.attributes == b.attributes && a.pair == b.pair;
-}
-
 // The bytes of the cell as stdscr holds it, its look, and whether it fills
 // one column: only such cells are sent here.
 bool cell_bytes(int line, int column, char* bytes, size_t& length, CellLook& look) {
-    cchar_t cell;
-    if (mvwin_wch(stdscr, line - 1, column - 1, &cell) == ERR) return false;
     wchar_t text[CCHARW_MAX + 1] = {};
-    if (getcchar(&cell, text, &look.attributes, &look.pair, nullptr) == ERR) return false;
+    if (!read_cell_text(line, column, text, look)) return false;
     if (text[0] == 0 || wcwidth(text[0]) != 1) return false;
     std::mbstate_t state{};
     length = 0;
@@ -222,7 +214,7 @@ bool move_to(const Motions& motions, const Place& from, int line, int column,
                         size_t length = 0;
                         CellLook look;
                         way.possible = cell_bytes(line, c, bytes, length, look) &&
-                                       same_look(look, in_use);
+                                       look == in_use;
                         add_bytes(way, bytes, length);
                     }
                     break;
@@ -353,12 +345,12 @@ bool send_direct_cells(const WrittenCells& written) {
     int look_count = 0;
     for (int i = 0; i < count; ++i) {
         bool known = false;
-        for (int k = 0; k < look_count && !known; ++k) known = same_look(looks[k], changes[i].look);
+        for (int k = 0; k < look_count && !known; ++k) known = looks[k] == changes[i].look;
         if (!known) looks[look_count++] = changes[i].look;
     }
     int kept = 0;
     for (int k = 0; k < look_count; ++k)
-        if (terminal_look_known && same_look(looks[k], terminal_look)) kept = k;
+        if (terminal_look_known && looks[k] == terminal_look) kept = k;
     CellLook final_look = looks[kept];
     int place_of_kept = dec_restore ? 0 : look_count - 1;
     looks[kept] = looks[place_of_kept];
@@ -376,8 +368,8 @@ bool send_direct_cells(const WrittenCells& written) {
         Change group[few_cells];
         int n = 0;
         for (int i = 0; i < count; ++i)
-            if (same_look(changes[i].look, looks[k])) group[n++] = changes[i];
-        if (!same_look(in_use, looks[k])) {
+            if (changes[i].look == looks[k]) group[n++] = changes[i];
+        if (in_use != looks[k]) {
             switch_at[switch_count] = plan.length;
             switch_to[switch_count++] = looks[k];
             in_use = looks[k];
@@ -444,6 +436,12 @@ bool send_direct_cells(const WrittenCells& written) {
         sent += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool read_cell_text(int line, int column, wchar_t (&text)[CCHARW_MAX + 1], CellLook& look) {
+    cchar_t cell;
+    if (mvwin_wch(stdscr, line - 1, column - 1, &cell) == ERR) return false;
+    return getcchar(&cell, text, &look.attributes, &look.pair, nullptr) != ERR;
 }
 
 }  // namespace terminal

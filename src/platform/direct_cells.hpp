@@ -4,7 +4,20 @@
 // a second, and a slow serial line must carry them easily.
 #pragma once
 
+#include <curses.h>
+
 namespace terminal {
+
+// The attributes and colour pair a cell is drawn in.
+struct CellLook {
+    attr_t attributes = 0;
+    short pair = 0;
+    bool operator==(const CellLook&) const = default;
+};
+
+// The text and look of a cell of stdscr as curses holds it; false off the
+// screen.
+bool read_cell_text(int line, int column, wchar_t (&text)[CCHARW_MAX + 1], CellLook& look);
 
 // The columns written on each line since the last update, from the first
 // to the last (0 where none was).

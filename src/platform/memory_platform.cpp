@@ -334,7 +334,7 @@ void unplug_trigger() {
     machine.trigger_plugged = false;
     if (machine.trigger_state != platform::trigger_connected) return;
     machine.trigger_state = platform::trigger_lost;
-    machine.trigger_retry_ms = machine.clock_ms + trigger_retry_period;
+    machine.trigger_retry_ms = machine.clock_ms + platform::trigger_reopen_ms;
 }
 
 void plug_trigger() { machine.trigger_plugged = true; }
@@ -583,7 +583,7 @@ bool trigger_start() {
     if (machine.trigger_text.empty()) return true;
     if (!parse_trigger_setting(machine.trigger_text.c_str(), machine.trigger)) return false;
     machine.trigger_state = machine.trigger_plugged ? trigger_connected : trigger_lost;
-    machine.trigger_retry_ms = machine.clock_ms + memory_platform::trigger_retry_period;
+    machine.trigger_retry_ms = machine.clock_ms + trigger_reopen_ms;
     return true;
 }
 
@@ -594,23 +594,17 @@ int trigger_state() {
             machine.trigger_state = trigger_connected;
             machine.contact = ContactDebounce{};
         } else {
-            machine.trigger_retry_ms += memory_platform::trigger_retry_period;
+            machine.trigger_retry_ms += trigger_reopen_ms;
         }
     }
     return machine.trigger_state;
 }
 
-const char* trigger_device() { return machine.trigger.device; }
-
 bool trigger_take(ClockReading& at) {
     if (machine.impulses.empty()) return false;
-    int64_t ms = machine.impulses.front();
+    at = reading_at_ms(machine.impulses.front(), static_cast<int16_t>(machine.zone),
+                       static_cast<int16_t>(machine.dst));
     machine.impulses.pop_front();
-    int64_t seconds = ms / 1000;
-    at.seconds = static_cast<int32_t>(seconds);
-    at.millis = static_cast<int16_t>(ms - seconds * 1000);
-    at.zone = static_cast<int16_t>(machine.zone);
-    at.dst = static_cast<int16_t>(machine.dst);
     return true;
 }
 bool input_closed() {
@@ -619,13 +613,8 @@ bool input_closed() {
 }
 
 ClockReading clock_read() {
-    ClockReading reading;
-    int64_t seconds = machine.clock_ms / 1000;
-    reading.seconds = static_cast<int32_t>(seconds);
-    reading.millis = static_cast<int16_t>(machine.clock_ms - seconds * 1000);
-    reading.zone = static_cast<int16_t>(machine.zone);
-    reading.dst = static_cast<int16_t>(machine.dst);
-    return reading;
+    return reading_at_ms(machine.clock_ms, static_cast<int16_t>(machine.zone),
+                         static_cast<int16_t>(machine.dst));
 }
 
 int32_t clock_calendar_seconds() { return static_cast<int32_t>(machine.clock_ms / 1000); }

@@ -71,7 +71,6 @@ void set_zone(int minutes_west, int dst);
 // at chosen clock times through the same debounce as on the serial port;
 // impulses wait, with those times, until the main loop takes them.
 void set_trigger(const std::string& setting);
-inline constexpr int64_t trigger_retry_period = 2000;
 // The watch woke at at_ms and read the contact closed or open.
 void trigger_line(int64_t at_ms, bool closed);
 // A press of 20 ms: closed at at_ms, open again at at_ms + 20.

@@ -84,6 +84,16 @@ struct ClockReading {
     int16_t dst;      // daylight saving in force
 };
 
+// The reading of a moment in milliseconds since the epoch, and back.
+inline ClockReading reading_at_ms(int64_t epoch_ms, int16_t zone, int16_t dst) {
+    int64_t seconds = epoch_ms / 1000;
+    return ClockReading{static_cast<int32_t>(seconds), static_cast<int16_t>(epoch_ms - seconds * 1000),
+                        zone, dst};
+}
+inline int64_t reading_ms(const ClockReading& at) {
+    return static_cast<int64_t>(at.seconds) * 1000 + at.millis;
+}
+
 struct LocalTime {
     int year;   // four digits
     int month;  // 1..12
@@ -111,8 +121,6 @@ inline constexpr int trigger_lost = 2;       // it is gone; opened again every 2
 // understood; nothing is watched then.
 bool trigger_start();
 int trigger_state();
-// The device named by the setting, "" without one.
-const char* trigger_device();
 // The next impulse's clock reading; false when none is waiting. Never waits.
 bool trigger_take(ClockReading& at);
 

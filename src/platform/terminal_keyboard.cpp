@@ -251,15 +251,15 @@ void drain() {
 // Only a wait notes key arrivals: a key found by key_waiting() is taken in the same pass.
 // A wait also ends for the finish trigger: true when its pipe is readable.
 bool poll_keyboard(int timeout_ms, bool note_arrival) {
+    // poll passes over the trigger's -1 when there is none.
     pollfd watches[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::trigger_wake_fd(), POLLIN, 0}};
-    nfds_t count = note_arrival && watches[1].fd >= 0 ? 2 : 1;
-    int ready = poll(watches, count, timeout_ms);
+    int ready = poll(watches, 2, timeout_ms);
     if (ready < 0) {
         if (errno != EINTR) keyboard.closed = true;
         return false;
     }
     if (ready == 0) return false;
-    bool trigger = count == 2 && (watches[1].revents & POLLIN) != 0;
+    bool trigger = (watches[1].revents & POLLIN) != 0;
     const pollfd& watch = watches[0];
     if (watch.revents == 0) return trigger;
     int64_t woke_ns = terminal::monotonic_ns();
@@ -281,7 +281,6 @@ bool poll_keyboard(int timeout_ms, bool note_arrival) {
 // Sleeps without the keyboard, woken by the finish trigger only.
 bool sleep_for_trigger(int timeout_ms) {
     pollfd watch{terminal::trigger_wake_fd(), POLLIN, 0};
-    if (watch.fd < 0) return poll(nullptr, 0, timeout_ms) > 0;
     return poll(&watch, 1, timeout_ms) > 0;
 }
 

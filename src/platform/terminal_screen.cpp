@@ -31,10 +31,7 @@ namespace {
 constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-struct Look {
-    attr_t attributes;
-    short pair;
-};
+using Look = terminal::CellLook;
 
 struct Screen {
     bool up = false;
@@ -395,10 +392,8 @@ void put_cell(int column, int line, wchar_t glyph, const Look& look) {
 
 // The glyph and look of a cell as curses holds it.
 bool read_cell(int column, int line, wchar_t& glyph, Look& look) {
-    cchar_t cell;
     wchar_t text[CCHARW_MAX + 1] = {};
-    if (mvwin_wch(stdscr, line - 1, column - 1, &cell) == ERR) return false;
-    if (getcchar(&cell, text, &look.attributes, &look.pair, nullptr) == ERR) return false;
+    if (!terminal::read_cell_text(line, column, text, look)) return false;
     glyph = text[0];
     return true;
 }
@@ -413,8 +408,7 @@ void paint_cursor(bool show) {
         Look look{};
         if (inside(console.painted_column, console.painted_line) &&
             read_cell(console.painted_column, console.painted_line, glyph, look) &&
-            glyph == console.painted_glyph && look.attributes == console.painted_look.attributes &&
-            look.pair == console.painted_look.pair)
+            glyph == console.painted_glyph && look == console.painted_look)
             put_cell(console.painted_column, console.painted_line, glyph, console.painted_under);
     }
     if (!show) return;

@@ -188,20 +188,12 @@ ClockReading clock_read() {
 namespace terminal {
 
 platform::ClockReading clock_reading_now() {
-    using platform::ClockReading;
-    int64_t ms = calendar_ms();
-    int64_t seconds = ms / 1000;
-    ClockReading reading;
-    reading.seconds = static_cast<int32_t>(seconds);
-    reading.millis = static_cast<int16_t>(ms - seconds * 1000);
-    time_t t = static_cast<time_t>(seconds);
+    platform::ClockReading reading = platform::reading_at_ms(calendar_ms(), 0, 0);
+    time_t t = static_cast<time_t>(reading.seconds);
     tm parts{};
     if (localtime_r(&t, &parts) != nullptr) {
         reading.zone = static_cast<int16_t>(-parts.tm_gmtoff / 60);
         reading.dst = static_cast<int16_t>(parts.tm_isdst > 0 ? 1 : 0);
-    } else {
-        reading.zone = 0;
-        reading.dst = 0;
     }
     return reading;
 }

@@ -149,8 +149,6 @@ bool trigger_start() {
 
 int trigger_state() { return trigger.state.load(); }
 
-const char* trigger_device() { return trigger.setting.device; }
-
 bool trigger_take(ClockReading& at) {
     if (trigger.pipe_read < 0) return false;
     PipeRecord record{};

@@ -19,6 +19,8 @@ enum class ModemLine : uint8_t { cts, dcd, dsr, ri };
 
 inline constexpr int trigger_device_size = 128;
 inline constexpr int default_debounce_ms = 30;
+// A device that is gone is opened again this often.
+inline constexpr int trigger_reopen_ms = 2000;
 
 struct TriggerSetting {
     char device[trigger_device_size] = {};
@@ -59,10 +61,5 @@ struct TextLineReader {
 // A byte that arrived at the clock reading at; true when it ended a line,
 // whose first byte's reading is then in started.
 bool text_line_byte(TextLineReader& reader, char byte, const ClockReading& at);
-
-// Milliseconds since the epoch of a clock reading.
-inline int64_t reading_ms(const ClockReading& at) {
-    return static_cast<int64_t>(at.seconds) * 1000 + at.millis;
-}
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+namespace {
+
+// The TIOCM_ bit of the line the contact is on.
 int modem_line_bit(ModemLine line) {
     switch (line) {
     case ModemLine::cts: return TIOCM_CTS;
@@ -16,8 +19,6 @@ int modem_line_bit(ModemLine line) {
     }
     return TIOCM_CTS;
 }
-
-namespace {
 
 // Reads the lines; false when the port is gone.
 bool contact_closed(const TriggerSetting& setting, const TriggerPort& port, int fd, bool& closed) {

@@ -14,7 +14,6 @@
 
 namespace platform {
 
-inline constexpr int trigger_reopen_ms = 2000;
 // A port that cannot wait for a change of its lines is read this often.
 inline constexpr int trigger_poll_ms = 1;
 
@@ -37,9 +36,6 @@ struct TriggerPort {
     // Sleeps; false when the watch is to end (the tests' fake port).
     bool (*pause)(void* context, int ms) = nullptr;
 };
-
-// The TIOCM_ bit of the line the contact is on.
-int modem_line_bit(ModemLine line);
 
 // Opens the device; on a modem-status line only when its lines can be
 // read (a pseudo-terminal's cannot). The descriptor, or -1.

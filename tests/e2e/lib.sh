@@ -7,9 +7,9 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=lapo-test-$$
 work=$(mktemp -d)
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+# The server's socket lives in the scratch folder and goes with it.
+tm() { tmux -S "$work/tmux" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server >/dev/null 2>&1
     # A lapo that loses its terminal saves the race on the way out, which
@@ -92,11 +92,16 @@ lapo_pid() {
 # lap_clock PANE: the lap clock of the header (columns 58..67) in tenths of
 # a second, empty when it does not read m:ss.t.
 lap_clock() {
-    local text
-    text=$(pane_line "$1" 1)
-    text=${text:57:10}
-    [[ "$text" =~ ^\ *([0-9]+):([0-5][0-9])\.([0-9])$ ]] || return 1
-    echo $(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
+    local tenths
+    lap_tenths "$(pane_line "$1" 1)" || return 1
+    echo "$tenths"
+}
+
+# lap_tenths HEADER: sets tenths to the lap clock of a header line already
+# captured (its columns 58..67), in the shell itself; fails without one.
+lap_tenths() {
+    [[ ${1:57:10} =~ ^\ *([0-9]+):([0-5][0-9])\.([0-9])$ ]] || return 1
+    tenths=$(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
 }
 
 # wait_clock_past PANE TENTHS: the lap clock reads more than TENTHS (10 s at most).

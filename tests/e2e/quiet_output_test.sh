@@ -55,10 +55,9 @@ while (($(ms) - start_ms < 3000 || (captures < 10 && $(ms) - start_ms < 20000)))
     printf -v now_c '%(%H:%M:%S)T' "$wall_after"
     [[ $shown == "$now_a" || $shown == "$now_b" || $shown == "$now_c" ]] ||
         fail quiet "wall clock $shown at $now_b"
-    # The lap clock of the same capture (columns 58..67), in tenths.
-    [[ ${header:57:10} =~ ^\ *([0-9]+):([0-5][0-9])\.([0-9])$ ]] ||
-        fail quiet "no lap clock in \"$header\""
-    clock=$(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
+    # The lap clock of the same capture, in tenths.
+    lap_tenths "$header" || fail quiet "no lap clock in \"$header\""
+    clock=$tenths
     # Within the time the captures took, and three tenths either side.
     if [[ -z $first ]]; then
         first=$clock first_before=$before first_after=$after

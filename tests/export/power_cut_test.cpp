@@ -20,6 +20,7 @@
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
+#include "host_folder.hpp"
 #include "platform/key_codes.hpp"
 #include "race_source.hpp"
 #include "support/harness.hpp"
@@ -216,34 +217,6 @@ std::string torn_numbered_file(const std::string& name, const std::string& bytes
     }
     return "";
 }
-
-// The export's reading of the folder, on the real disk.
-class HostFolder {
-public:
-    HostFolder() {
-        char path[] = "/tmp/lapo-power-cut-XXXXXX";
-        if (mkdtemp(path) != nullptr) path_ = path;
-    }
-    ~HostFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    HostFolder(const HostFolder&) = delete;
-    HostFolder& operator=(const HostFolder&) = delete;
-
-    bool ready() const { return !path_.empty(); }
-
-    LoadedRace load(const FolderImage& folder) const {
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            std::filesystem::remove(entry.path());
-        for (const auto& [name, bytes] : folder)
-            harness::write_host_file(path_ + "/" + name, bytes);
-        return load_race(path_ + "/" + working_snapshot_name);
-    }
-
-private:
-    std::string path_;
-};
 
 std::string key_name(const Scenario& s, int key) {
     return key < 0 ? std::string("none")

@@ -1,15 +1,12 @@
 // lapo-export of a race whose finishes came from the finish trigger: the
 // journal's impulses are replayed as lapo's own restart replays them.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/race_state.hpp"
+#include "host_folder.hpp"
 #include "platform/key_codes.hpp"
-#include "race_source.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -29,14 +26,11 @@ TEST(ExportTrigger, ImpulsesOfTheJournalGiveTheirFinishTimes) {
     harness::press('1');
     ASSERT_EQ(race.finish_count, 2);
 
-    char pattern[] = "/tmp/lapo-trigger-export-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    for (const std::string& name : memory_platform::file_names())
-        ASSERT_TRUE(harness::write_host_file(folder + "/" + name, memory_platform::file_bytes(name)));
+    HostFolder folder;
+    ASSERT_TRUE(folder.ready());
+    const memory_platform::FolderImage files = memory_platform::folder_as_seen();
     race = RaceState{};
-    LoadedRace loaded = load_race(folder + "/lapo.dat");
-    std::filesystem::remove_all(folder);
+    LoadedRace loaded = folder.load(files);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     ASSERT_EQ(race.finish_count, 2);
     EXPECT_EQ(race.finish_log[0].time, 81);

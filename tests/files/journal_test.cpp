@@ -28,12 +28,6 @@ constexpr const char* start_list =
     "3 +20 \"Gama Gita\" 'Zeny'\n"
     "4 +30 \"Delta Dan\" 'Zeny'\n";
 
-std::string message() {
-    std::string text = harness::line(race.screen_rows - 1);
-    size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? "" : text.substr(1, last);
-}
-
 // The race as a save would write it, without what only the speaker and the
 // message line hold.
 std::string race_image() {
@@ -135,11 +129,11 @@ TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
             EXPECT_EQ(race_image(), moments[k].image) << what;
             EXPECT_EQ(page(), moments[k].page) << what;
             if (extra > 0) {
-                EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: " +
+                EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: " +
                                          std::to_string(k) + " (poskozeny konec zaznamu)")
                     << what;
             } else if (k > 0) {
-                EXPECT_EQ(message(),
+                EXPECT_EQ(harness::message(),
                           "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(k))
                     << what;
             }
@@ -158,7 +152,7 @@ TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
     journal[journal_header_size + 5 * journal_record_size + 3] ^= 0x10;
     start_with_journal(journal, moments.back().clock_ms);
     EXPECT_EQ(race_image(), moments[5].image);
-    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
 }
 
 // The worked example of docs/journal-format.md, byte for byte: a reader
@@ -213,7 +207,7 @@ TEST(Journal, PowerCutLosesNothingThatWasOnTheScreen) {
     harness::restart();
     EXPECT_EQ(race_image(), before);
     EXPECT_EQ(page(), seen);
-    EXPECT_EQ(message(),
+    EXPECT_EQ(harness::message(),
               "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(moments.size() - 1));
 }
 
@@ -236,13 +230,13 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     // A save that failed leaves its U in the journal.
     memory_platform::fail_call(FileOp::create);
     harness::press('u');
-    EXPECT_EQ(message(), "Mezivysledky nelze ulozit !");
+    EXPECT_EQ(harness::message(), "Mezivysledky nelze ulozit !");
     harness::press('2');
     const std::string before = race_image();
     memory_platform::lose_power();
     harness::restart();
     EXPECT_EQ(race_image(), before);
-    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 4");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 4");
     EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved);
     EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
               journal_header_size + 4 * journal_record_size);
@@ -287,7 +281,7 @@ TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {
         EXPECT_EQ(memory_platform::file_bytes("lapo002.jrn.bad"), journal) << c.what;
         EXPECT_EQ(memory_platform::file_bytes("lapo001.jrn.bad"), "earlier") << c.what;
         EXPECT_EQ(race.finish_count, c.lapo_dat.empty() ? 0 : saved_finishes) << c.what;
-        EXPECT_EQ(message().find("Prehrano"), std::string::npos) << c.what;
+        EXPECT_EQ(harness::message().find("Prehrano"), std::string::npos) << c.what;
         // The run journals its own race from the start.
         EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size) << c.what;
     }
@@ -304,7 +298,7 @@ TEST(Journal, UnwritableJournalWarnsAndIsRetried) {
     memory_platform::fail_call(FileOp::write);
     harness::press(key::tab);
     EXPECT_EQ(race.finish_count, 1);
-    EXPECT_EQ(message(),
+    EXPECT_EQ(harness::message(),
               "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
     memory_platform::fail_writes_after(0);  // the disk is full
     harness::advance(1000);
@@ -312,7 +306,7 @@ TEST(Journal, UnwritableJournalWarnsAndIsRetried) {
     harness::press('0');
     EXPECT_EQ(race.finish_count, 2);
     EXPECT_EQ(race.finish_log[0].number, 100);
-    EXPECT_EQ(message(),
+    EXPECT_EQ(harness::message(),
               "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
     memory_platform::fail_writes_after(-1);
     harness::press('1');  // a save puts the race so far on the disk, then the key is journaled
@@ -338,7 +332,7 @@ TEST(Journal, EndingsOfTheProgram) {
     harness::restart();
     EXPECT_FALSE(race.program_ended);
     EXPECT_EQ(race.beep_level, 0);
-    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 1");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 1");
     EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
               journal_header_size + journal_record_size);
 
@@ -398,7 +392,7 @@ TEST(Journal, InterruptThatFailedIsReplayedAsItHappened) {
         harness::press(key::ctrl_f10);
         c.break_disk();
         harness::press('a');
-        EXPECT_EQ(message(), "Preruseni neprovedeno, nelze ulozit mezivysledky !") << c.what;
+        EXPECT_EQ(harness::message(), "Preruseni neprovedeno, nelze ulozit mezivysledky !") << c.what;
         c.mend_disk();
         for (const char* number : {"02", "03", "04"}) {
             harness::advance(700);
@@ -416,7 +410,7 @@ TEST(Journal, InterruptThatFailedIsReplayedAsItHappened) {
         EXPECT_EQ(race_image(), before) << c.what;
         EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved) << c.what;
         EXPECT_FALSE(memory_platform::has_file("lapo.dat.new")) << c.what;
-        EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 13") << c.what;
+        EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 13") << c.what;
     }
 }
 
@@ -475,7 +469,7 @@ TEST(Journal, JournalSetAsideIsNamedAtStartUp) {
         if (!c.lapo_dat.empty()) memory_platform::put_file("lapo.dat", c.lapo_dat);
         memory_platform::put_file(journal_name, journal);
         harness::start();
-        EXPECT_EQ(message(), c.message) << c.what;
+        EXPECT_EQ(harness::message(), c.message) << c.what;
         EXPECT_EQ(memory_platform::file_bytes("lapo002.jrn.bad"), journal) << c.what;
     }
 }
@@ -487,7 +481,7 @@ TEST(Journal, ReplayCountsBeyondSixteenBits) {
     harness::start();
     for (int i = 0; i < 40000; ++i) harness::press('x');
     harness::restart();
-    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 40000");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 40000");
 }
 
 // A run from an archive journals nothing until its first save, and says so.
@@ -498,15 +492,15 @@ TEST(Journal, RunFromAnArchiveWarnsUntilItsFirstSave) {
     harness::reset();
     memory_platform::put_file("lapo007.dat", saved);
     harness::start({"lapo007.dat"});
-    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven !");
     const char* warning =
         "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !";
     harness::press('x');
-    EXPECT_EQ(message(), warning);
+    EXPECT_EQ(harness::message(), warning);
     harness::press('u');
-    EXPECT_EQ(message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
+    EXPECT_EQ(harness::message(), "Mezivysledky ulozeny. Lze vypnout pocitac bez ztraty dat.");
     harness::press('x');
-    EXPECT_EQ(message(), "");
+    EXPECT_EQ(harness::message(), "");
 }
 
 // A restart on a full disk, with a question pending from before the crash:
@@ -531,7 +525,7 @@ TEST(Journal, WarningHeldBackByARestoredQuestionComesWithTheAnswer) {
     harness::start();
     EXPECT_EQ(race.confirm_mode, CONFIRM_INTERRUPT);
     harness::press('n');
-    EXPECT_EQ(message(),
+    EXPECT_EQ(harness::message(),
               "Pozor ! Zaznam klaves nejde zapsat, pri vypadku se ztrati vse od ulozeni !");
 }
 
@@ -551,7 +545,7 @@ TEST(Journal, SaveCutBetweenItsTwoRenamesLosesNothingAndWarnsOfNothing) {
     memory_platform::put_file(journal_name, old_journal);
     memory_platform::put_file("lapo.jrn.new", new_journal);
     harness::start();
-    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven !");
     EXPECT_EQ(race_image(), before);
     EXPECT_EQ(memory_platform::file_names(),
               (std::vector<std::string>{"lapo.dat", "lapo.jrn", "lapo.lck", "lapo.sls"}));

@@ -11,6 +11,7 @@
 #include "control/main_loop.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
+#include "files/journal_codec.hpp"
 #include "platform/key_codes.hpp"
 #include "support/harness.hpp"
 
@@ -21,12 +22,6 @@ constexpr const char* start_list =
     "1 +0 \"Alfa Adam\" 'Muzi'\n"
     "2 +0 \"Beta Bohdan\" 'Muzi'\n"
     "3 +0 \"Gama Gita\" 'Zeny'\n";
-
-std::string message() {
-    std::string text = harness::line(race.screen_rows - 1);
-    size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? "" : text.substr(1, last);
-}
 
 std::vector<int32_t> times() {
     std::vector<int32_t> out;
@@ -137,9 +132,9 @@ TEST_F(FinishTrigger, AnImpulseUnderAQuestionOrInTheHelpIsRecordedAsTabIs) {
         press_at(10000);
         clock_at(10500);
         harness::press(c.keys);
-        ASSERT_EQ(race.confirm_mode, c.confirm_mode) << message();
+        ASSERT_EQ(race.confirm_mode, c.confirm_mode) << harness::message();
         ASSERT_EQ(race.view_mode, c.view_mode);
-        std::string asked = message();
+        std::string asked = harness::message();
         press_at(15550);
         clock_at(16000);
         EXPECT_EQ(race.finish_count, 2);
@@ -148,7 +143,7 @@ TEST_F(FinishTrigger, AnImpulseUnderAQuestionOrInTheHelpIsRecordedAsTabIs) {
         EXPECT_EQ(race.confirm_mode, c.confirm_mode);
         EXPECT_EQ(race.view_mode, c.view_mode);
         if (c.confirm_mode != CONFIRM_NONE) {
-            EXPECT_EQ(message(), asked);
+            EXPECT_EQ(harness::message(), asked);
         }
     }
 }
@@ -166,11 +161,15 @@ TEST_F(FinishTrigger, AReplayAfterAKillGivesTheSameFinishTimes) {
     ASSERT_EQ(before, (std::vector<int32_t>{200, 204, 449}));
     // Each impulse is in the journal with its own reading, kept apart from Tab.
     const std::string journal = memory_platform::file_bytes(journal_name);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(journal.data());
+    const uint32_t header_check = journal_header_check(bytes);
     int impulses = 0;
-    for (size_t at = journal_header_size; at + journal_record_size <= journal.size();
-         at += journal_record_size) {
-        int key = static_cast<uint8_t>(journal[at + 10]) | static_cast<uint8_t>(journal[at + 11]) << 8;
-        if (key == key::trigger) ++impulses;
+    for (uint32_t index = 0; journal_header_size + (index + 1) * journal_record_size <= journal.size();
+         ++index) {
+        JournalRecord record;
+        ASSERT_TRUE(decode_journal_record(bytes + journal_header_size + index * journal_record_size,
+                                          header_check, index, record));
+        if (record.key == key::trigger) ++impulses;
     }
     EXPECT_EQ(impulses, 3);
     // SIGKILL: nothing saved, the journal is all there is.
@@ -178,7 +177,7 @@ TEST_F(FinishTrigger, AReplayAfterAKillGivesTheSameFinishTimes) {
     harness::restart();
     EXPECT_EQ(times(), before);
     EXPECT_EQ(race.finish_log[0].number, 1);
-    EXPECT_EQ(message(), "Program uspesne obnoven ! Prehrano klaves: 6");
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 6");
 }
 
 TEST_F(FinishTrigger, APulledCableWarnsAndIsOpenedAgainEveryTwoSeconds) {
@@ -189,13 +188,13 @@ TEST_F(FinishTrigger, APulledCableWarnsAndIsOpenedAgainEveryTwoSeconds) {
     memory_platform::unplug_trigger();
     clock_at(1010);
     EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
-    EXPECT_EQ(message(), warning);
+    EXPECT_EQ(harness::message(), warning);
     // Tab records all the same, and the warning comes back after its key.
     clock_at(4000);
     harness::press(key::tab);
     EXPECT_EQ(times(), (std::vector<int32_t>{40}));
     harness::press('2');
-    EXPECT_EQ(message(), warning);
+    EXPECT_EQ(harness::message(), warning);
     // Plugged in again: it is open at the next try, 2 s after the loss
     // and every 2 s after that.
     memory_platform::plug_trigger();
@@ -203,7 +202,7 @@ TEST_F(FinishTrigger, APulledCableWarnsAndIsOpenedAgainEveryTwoSeconds) {
     EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
     clock_at(5010);
     EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: OK ");
-    EXPECT_EQ(message(), "");
+    EXPECT_EQ(harness::message(), "");
     press_at(7000);
     clock_at(7100);
     EXPECT_EQ(times(), (std::vector<int32_t>{40, 70}));
@@ -214,13 +213,13 @@ TEST_F(FinishTrigger, AWarningOfALossWaitsForTheQuestionToBeAnswered) {
     press_at(1000);
     clock_at(1100);
     harness::press(key::ctrl_del);
-    std::string question = message();
+    std::string question = harness::message();
     memory_platform::unplug_trigger();
     clock_at(1200);
-    EXPECT_EQ(message(), question);
+    EXPECT_EQ(harness::message(), question);
     EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: NE!");
     harness::press('n');
-    EXPECT_EQ(message(),
+    EXPECT_EQ(harness::message(),
               "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !");
 }
 

@@ -58,11 +58,7 @@ struct FakePort {
         p.read = [](void* c, int, char* buffer, size_t length) {
             return static_cast<FakePort*>(c)->read(buffer, length);
         };
-        p.clock = [](void* c) {
-            int64_t ms = static_cast<FakePort*>(c)->clock_ms;
-            return platform::ClockReading{static_cast<int32_t>(ms / 1000),
-                                          static_cast<int16_t>(ms % 1000), -60, 0};
-        };
+        p.clock = [](void* c) { return platform::reading_at_ms(static_cast<FakePort*>(c)->clock_ms, -60, 0); };
         p.impulse = [](void* c, const platform::ClockReading& at) {
             static_cast<FakePort*>(c)->impulses.push_back(platform::reading_ms(at));
         };

@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
-// The library of that soname, opened once and kept for the run; nullptr,
-// with why set, when it is not on this machine.
+// The library of that soname, opened for the rest of the run; nullptr, with
+// why set, when it is not on this machine.
 void* library_open(const char* soname, std::string& why);
 
 // A function of an open library; nullptr, with why set, when it has none of
