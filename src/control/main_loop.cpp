@@ -236,7 +236,6 @@ static void journaled_pass(const TimeStamp& clock, int key) {
 
 void main_loop_pass() {
     follow_console();
-    follow_trigger();
     // Each impulse is a pass of its own at its own reading, before the
     // keyboard's pass, whose reading is later.
     platform::ClockReading impulse{};
@@ -245,6 +244,9 @@ void main_loop_pass() {
         journaled_pass(time_stamp_of(impulse), key::trigger);
     }
     if (race.program_ended) return;
+    // After the impulses: taking them also takes the news of a change of
+    // the device's state, which would not wake the loop again.
+    follow_trigger();
     TimeStamp clock = take_time_stamp();
     journaled_pass(clock, read_key());
 }

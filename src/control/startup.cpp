@@ -156,7 +156,7 @@ static void require_terminal() {
 // A trigger the operator set up but that is not watched would lose every
 // finish it should record: a setting that cannot be read stops the start.
 static void require_trigger_setting() {
-    if (platform::trigger_start()) return;
+    if (platform::trigger_read_setting()) return;
     platform::error_write(
         "lapo: LAPO_TRIGGER ma spatny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:line:9600\n");
     platform::process_exit(2);
@@ -174,6 +174,8 @@ void start_race(const StartupPlan& plan) {
     install_key_line();
     // Two copies in one folder would overwrite each other's lapo.dat.
     take_race_folder();
+    // The first screen already says whether the device is there.
+    platform::trigger_start();
     race.restore_result = load_snapshot(plan.snapshot);
     // A race that could not be read is not a race that is not there: a new
     // one's first save would write over it.

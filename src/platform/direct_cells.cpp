@@ -10,6 +10,7 @@
 #include "platform/direct_cells.hpp"
 
 #include <curses.h>
+#include <errno.h>
 #include <term.h>
 #include <unistd.h>
 #include <wchar.h>
@@ -432,6 +433,9 @@ bool send_direct_cells(const WrittenCells& written) {
     size_t sent = 0;
     while (sent < output.length) {
         ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.length - sent);
+        // A resize signal may cut a write short: curses already counts the
+        // cells as sent, so the rest must go too.
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }

@@ -79,6 +79,7 @@ struct Machine {
     std::deque<int> keys;
     std::string trigger_text;
     platform::TriggerSetting trigger;
+    bool trigger_set = false;  // a setting was read
     int trigger_state = platform::trigger_none;
     bool trigger_plugged = true;
     int64_t trigger_retry_ms = 0;
@@ -579,12 +580,18 @@ void wait_for_input(int timeout_ms) {
     machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
 }
 
-bool trigger_start() {
+bool trigger_read_setting() {
+    machine.trigger_set = false;
     if (machine.trigger_text.empty()) return true;
     if (!parse_trigger_setting(machine.trigger_text.c_str(), machine.trigger)) return false;
+    machine.trigger_set = true;
+    return true;
+}
+
+void trigger_start() {
+    if (!machine.trigger_set) return;
     machine.trigger_state = machine.trigger_plugged ? trigger_connected : trigger_lost;
     machine.trigger_retry_ms = machine.clock_ms + trigger_reopen_ms;
-    return true;
 }
 
 int trigger_state() {

@@ -67,7 +67,7 @@ int64_t clock_ms();
 void set_zone(int minutes_west, int dst);
 
 // Finish trigger. The setting as LAPO_TRIGGER would give it ("" for none,
-// after reset()), read by trigger_start(). The contact's line is then read
+// after reset()), read by trigger_read_setting(). The contact's line is then read
 // at chosen clock times through the same debounce as on the serial port;
 // impulses wait, with those times, until the main loop takes them.
 void set_trigger(const std::string& setting);

@@ -117,9 +117,12 @@ inline constexpr int trigger_none = 0;       // no trigger is set
 inline constexpr int trigger_connected = 1;  // the device is open and watched
 inline constexpr int trigger_lost = 2;       // it is gone; opened again every 2 s
 
-// Reads the setting and starts the watch. False when the setting cannot be
-// understood; nothing is watched then.
-bool trigger_start();
+// Reads the setting; false when it cannot be understood.
+bool trigger_read_setting();
+// Opens the device of a setting read and starts its watch; nothing without
+// one. Called once the race folder is taken, so that a second copy started
+// in a folder already timing takes no impulses from the first.
+void trigger_start();
 int trigger_state();
 // The next impulse's clock reading; false when none is waiting. Never waits.
 bool trigger_take(ClockReading& at);

@@ -330,8 +330,11 @@ void wait_for_input(int timeout_ms) {
             if (sleep_for_trigger(static_cast<int>(left))) return;
             continue;
         }
+        // A resize interrupts the poll, or came since the pass: the next
+        // pass follows the new size.
+        if (terminal::resize_pending()) return;
         bool trigger = poll_keyboard(static_cast<int>(left), true);
-        if (keyboard.count > 0 || trigger) return;
+        if (keyboard.count > 0 || trigger || terminal::resize_pending()) return;
     }
 }
 

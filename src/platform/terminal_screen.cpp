@@ -449,6 +449,8 @@ bool full_screen_up() { return console.up; }
 
 bool termination_requested() { return termination_signal.load() != 0; }
 
+bool resize_pending() { return size_signalled != 0; }
+
 void ending_begins() { ending_begun.store(true); }
 
 }  // namespace terminal

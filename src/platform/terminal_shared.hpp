@@ -46,6 +46,10 @@ bool full_screen_up();
 // so that the main loop ends the program through its normal ending.
 bool termination_requested();
 
+// SIGWINCH came and the next pass has not followed the size yet: a wait
+// for keys ends for it.
+bool resize_pending();
+
 // The keyboard has told the main loop it is gone, which saves the race and
 // says farewell next: further termination signals are only noted.
 void ending_begins();

@@ -31,6 +31,7 @@ struct PipeRecord {
 
 struct Trigger {
     platform::TriggerSetting setting;
+    bool set = false;  // a setting was read
     std::atomic<int> state{platform::trigger_none};
     int pipe_read = -1;
     int pipe_write = -1;
@@ -116,12 +117,23 @@ int trigger_wake_fd() { return trigger.pipe_read; }
 
 namespace platform {
 
-bool trigger_start() {
+bool trigger_read_setting() {
     const char* text = std::getenv("LAPO_TRIGGER");
     if (text == nullptr || text[0] == 0) return true;
     if (!parse_trigger_setting(text, trigger.setting)) return false;
+    trigger.set = true;
+    return true;
+}
+
+void trigger_start() {
+    if (!trigger.set || trigger.state.load() != trigger_none) return;
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        // No watch can hand anything over: the header and the message line
+        // say the trigger is gone.
+        trigger.state.store(trigger_lost);
+        return;
+    }
     trigger.pipe_read = ends[0];
     trigger.pipe_write = ends[1];
     static TriggerPort port;
@@ -144,7 +156,6 @@ bool trigger_start() {
     pthread_sigmask(SIG_SETMASK, &all, &before);
     std::thread([first] { watch_trigger(trigger.setting, port, first); }).detach();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return true;
 }
 
 int trigger_state() { return trigger.state.load(); }

@@ -98,9 +98,10 @@ bool debounce_contact(ContactDebounce& contact, int debounce_ms, bool closed, in
         return false;
     }
     // A closing, or a wake that finds the line open again: closed and
-    // opened in between. From a closed line nothing counts: an opening is
-    // the release, a closing follows an opening too short to be seen.
-    bool impulse = !contact.closed && at_ms - contact.changed_ms >= debounce_ms;
+    // opened in between. An opening is the release. A wake that finds a
+    // closed line closed still saw a release go by before its wait began:
+    // the next rider's closing, once past the bounces.
+    bool impulse = (!contact.closed || closed) && at_ms - contact.changed_ms >= debounce_ms;
     contact.closed = closed;
     contact.changed_ms = at_ms;
     return impulse;

@@ -41,7 +41,8 @@ bool parse_trigger_setting(const char* text, TriggerSetting& setting);
 // closing counts once the line has stayed open for the debounce time, so
 // the bounces of a press and of a release give no second impulse; a wake
 // that finds the line as it was hides a pulse too short to be seen (a
-// photocell's), which counts as a closing at that moment.
+// photocell's) or a release missed between two waits, which counts as a
+// closing at that moment.
 struct ContactDebounce {
     bool closed = false;
     bool seen = false;    // a first state was read

@@ -13,6 +13,7 @@
 #include "files/journal.hpp"
 #include "files/journal_codec.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -262,6 +263,23 @@ TEST(FinishTriggerSetting, ASettingThatCannotBeReadStopsTheStart) {
     }
     EXPECT_NE(memory_platform::error_output().find("LAPO_TRIGGER"), std::string::npos);
     EXPECT_FALSE(memory_platform::has_file("lapo.lck"));
+}
+
+// A second copy started in a folder already timing must not read the port:
+// a timer's lines it took would be finishes the first copy never sees.
+TEST(FinishTriggerSetting, ASecondCopyInTheFolderNeverOpensTheDevice) {
+    harness::reset();
+    memory_platform::exit_throws(true);
+    memory_platform::set_trigger("/dev/ttyUSB0:line:9600");
+    memory_platform::lock_held_elsewhere(true);
+    try {
+        harness::start();
+        ADD_FAILURE() << "started";
+    } catch (const memory_platform::ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 2);
+    }
+    memory_platform::lock_held_elsewhere(false);
+    EXPECT_EQ(platform::trigger_state(), platform::trigger_none);
 }
 
 TEST(FinishTriggerSetting, WithoutATriggerTheHeaderShowsTheVersion) {

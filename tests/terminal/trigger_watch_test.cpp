@@ -145,6 +145,10 @@ TEST(TriggerWatch, ModemLinesGiveTheClockOfTheWakeOfEachDebouncedClosing) {
         // A photocell's pulse over before the lines were read: woken, still open.
         {"/dev/ttyUSB0:dsr", 0, {{101000, 0}, {101010, 0}, {101700, 0}}, TIOCM_DSR,
          {101000, 101700}},
+        // The first rider's release came before the next wait began: the
+        // second rider's closing finds the line closed still.
+        {"/dev/ttyUSB0:cts", 0, {{101000, TIOCM_CTS}, {101500, TIOCM_CTS}, {101900, 0}}, TIOCM_CTS,
+         {101000, 101500}},
         // Ring: the wait ends as the ring ends, with the line off again.
         {"/dev/ttyUSB0:ri", 0, {{101300, 0}, {102300, 0}}, TIOCM_RNG, {101300, 102300}},
         // The port's state when opened is no impulse, and an interrupted wait is waited again.
