@@ -172,6 +172,10 @@ expect_message iof "znaky, ktere kodovani CP852 nema"
 [[ -s $work/iof/race/lapo.sls ]] || { echo "FAIL [iof]: -o FOLDER did not write FOLDER/lapo.sls"; exit 1; }
 check_race iof/race 2 "  1.     1:00.0  [21]  Wood George           H21" \
     "21|Wood George|H21|600" "22|Aberg Sören|H21|1800"
+# A folder named with its slash is made when it is not there yet.
+import iof startlist.xml -o new-race/ --zero 18:59:00
+expect_status iof 0
+[[ -s $work/iof/new-race/lapo.sls ]] || { echo "FAIL [iof]: -o NEW-FOLDER/ did not make it with lapo.sls"; exit 1; }
 
 # --- The federation's examples: bibs above 99 and a runner without one are
 # errors of their rows; relays are said to be relays.

@@ -61,10 +61,14 @@ std::string failure_text(int error) {
     }
 }
 
+// A name ending in a slash is a race folder, made if it is not there yet.
+static bool names_folder(const std::string& named) { return !named.empty() && named.back() == '/'; }
+
 std::string output_path(const std::string& named) {
     struct stat info {};
+    if (names_folder(named)) return named + "lapo.sls";
     if (named != "-" && stat(named.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return named + (named.back() == '/' ? "" : "/") + "lapo.sls";
+        return named + "/lapo.sls";
     return named;
 }
 
@@ -76,6 +80,10 @@ bool write_start_list(const std::string& named, const std::string& bytes, bool r
         return false;
     }
     const std::string path = output_path(named);
+    if (names_folder(named) && mkdir(named.c_str(), 0777) != 0 && errno != EEXIST) {
+        why = named + ": slozku nejde vytvorit: " + failure_text(errno);
+        return false;
+    }
     struct stat info {};
     // A device or a FIFO (/dev/stdout, a pipe to another program) is
     // written as it is: a file renamed over it would destroy it.
