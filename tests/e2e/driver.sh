@@ -1,13 +1,14 @@
 # Terminal driver for timing a race at the keyboard of the real program:
-# lapo in an 80x25 tmux pane under a shell that keeps its exit status, keys,
-# the message line, and the rows of the finish view and the start list view
-# read back as data. Sourced after lib.sh, with `lapo` set.
+# lapo in an 80x25 (or taller) tmux pane under a shell that keeps its exit
+# status, keys, the message line, and the rows of the finish view and the
+# start list view read back as data. Sourced after lib.sh, with `lapo` set.
 
-# lapo_open SESSION DIR: starts lapo in DIR in a new pane. The shell stays
-# after the program, so its last output is not lost with the pane.
+# lapo_open SESSION DIR [LINES]: starts lapo in DIR in a new pane of 80
+# columns and LINES lines (25 by default). The shell stays after the
+# program, so its last output is not lost with the pane.
 lapo_open() {
     rm -f "$2/status"
-    tm new-session -d -s "$1" -x 80 -y 25 -c "$2" "'$lapo'; echo \$? > status; sleep 60"
+    tm new-session -d -s "$1" -x 80 -y "${3:-25}" -c "$2" "'$lapo'; echo \$? > status; sleep 60"
 }
 
 # lapo_reopen SESSION DIR: runs lapo again in the pane of SESSION.
