@@ -229,7 +229,8 @@ static void journaled_pass(const TimeStamp& clock, int key) {
     }
     // A key that no journal holds is safe only once lapo.dat holds what it
     // did; the save also starts a new journal after it, when it can.
-    if (key != 0 && !journaled && journal_running()) save_snapshot(true);
+    bool page_unjournaled = take_unjournaled_page();
+    if (((key != 0 && !journaled) || page_unjournaled) && journal_running()) save_snapshot(true);
     if (update_standing_warning(held_back && race.confirm_mode == CONFIRM_NONE))
         platform::console_flush();
 }

@@ -3,6 +3,7 @@
 
 #include "control/main_loop.hpp"
 #include "control/race_folder.hpp"
+#include "control/screen_redraw.hpp"
 #include "control/startup.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
@@ -18,6 +19,7 @@ void reset_program_state() {
     race_folder_reset();
     main_loop_reset();
     startup_reset();
+    screen_redraw_reset();
     hold_drawing(false);
     trigger_status_reset();
 }

@@ -127,8 +127,9 @@ void stop_measurement() {
 }
 
 void interrupt_confirmed() {
+    // Answered before the save: the race saved is the one a restart shows.
+    withdraw_question();
     if (save_snapshot(true) < 0) {
-        withdraw_question();
         show_message("Preruseni neprovedeno, nelze ulozit mezivysledky !");
         return;
     }
@@ -165,7 +166,11 @@ void interrupt_question() {
 void race_control_yes() {
     switch (race.confirm_mode) {
     case CONFIRM_STOP: stop_measurement(); break;
-    case CONFIRM_END: end_program(); break;
+    case CONFIRM_END:
+        // Answered before the race is saved (when its records cannot be).
+        withdraw_question();
+        end_program();
+        break;
     case CONFIRM_INTERRUPT: interrupt_confirmed(); break;
     default: break;
     }

@@ -2,7 +2,10 @@
 #include "control/screen_redraw.hpp"
 
 #include "control/fatal_error.hpp"
+#include "core/clock.hpp"
 #include "core/race_state.hpp"
+#include "files/journal.hpp"
+#include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
@@ -25,8 +28,8 @@ static constexpr const char* too_small_notice =
 void redraw_screen() {
     hide_cursor();
     // Measuring goes on meanwhile: the race is drawn once the window has grown.
-    if (platform::console_too_small()) {
-        platform::console_show_notice(too_small_notice);
+    if (race.screen_too_small) {
+        if (!drawing_is_held()) platform::console_show_notice(too_small_notice);
         return;
     }
     draw_frame();
@@ -42,23 +45,85 @@ void redraw_screen() {
     show_message(race.sticky_message);
 }
 
+void take_console_page() {
+    race.screen_rows = static_cast<int16_t>(platform::console_screen_rows());
+    race.screen_too_small = platform::console_too_small() ? flag_set : 0;
+}
+
+// What the redraw knows of the pass beside the race.
+struct PageState {
+    bool unjournaled = false;  // a change the journal could not take
+    int switch_answer = 0;     // the replay's answer to an O
+};
+static PageState page;
+
+void screen_redraw_reset() { page = PageState{}; }
+
+bool take_unjournaled_page() {
+    bool unjournaled = page.unjournaled;
+    page.unjournaled = false;
+    return unjournaled;
+}
+
+// The page as the terminal gives it now, into the race and the journal.
+static void journal_page(int kind) {
+    take_console_page();
+    int16_t event = journal_console_event(kind, race.screen_rows, race.screen_too_small != 0);
+    if (!journal_append(take_time_stamp(), event) && journal_running()) page.unjournaled = true;
+}
+
+static void use_journaled_page(int event) {
+    race.screen_rows = journal_event_rows(event);
+    race.screen_too_small = journal_event_too_small(event) ? flag_set : 0;
+}
+
 static void finish_screen_height_switch() {
     redraw_screen();
     show_text_mode_message();
 }
 
+void answer_switch(int event) { page.switch_answer = event; }
+
 void switch_screen_height() {
     hide_cursor();
-    switch_text_mode();
-    if (!platform::console_mode_pending()) finish_screen_height_switch();
+    bool done = false;
+    if (journal_replaying()) {
+        // No answer journaled (the journal ends with this key): the page
+        // stays as it was.
+        if (page.switch_answer == 0) return;
+        use_journaled_page(page.switch_answer);
+        done = journal_event_kind(page.switch_answer) == JOURNAL_EVENT_SWITCHED;
+    } else {
+        switch_text_mode();
+        done = !platform::console_mode_pending();
+        journal_page(done ? JOURNAL_EVENT_SWITCHED : JOURNAL_EVENT_SWITCH_WAITS);
+    }
+    if (done) finish_screen_height_switch();
 }
 
-void follow_console() {
-    switch (platform::console_poll()) {
-    case platform::console_resized: redraw_screen(); break;
-    case platform::console_mode_set: finish_screen_height_switch(); break;
-    default: return;
+static void follow(bool mode_set) {
+    if (mode_set) {
+        finish_screen_height_switch();
+    } else {
+        redraw_screen();
     }
     race.tick_forced = flag_set;  // the clock fields of the header too
     place_cursor();
+}
+
+void follow_console() {
+    int change = platform::console_poll();
+    if (change != platform::console_resized && change != platform::console_mode_set) return;
+    bool mode_set = change == platform::console_mode_set;
+    journal_page(mode_set ? JOURNAL_EVENT_MODE_SET : JOURNAL_EVENT_RESIZED);
+    follow(mode_set);
+    // What no journal holds is safe only once lapo.dat holds it.
+    if (take_unjournaled_page()) save_snapshot(true);
+}
+
+void follow_journaled_console(int event) {
+    int kind = journal_event_kind(event);
+    if (kind != JOURNAL_EVENT_RESIZED && kind != JOURNAL_EVENT_MODE_SET) return;
+    use_journaled_page(event);
+    follow(kind == JOURNAL_EVENT_MODE_SET);
 }

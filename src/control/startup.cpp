@@ -42,7 +42,7 @@ struct Replay {
 };
 
 // Every journaled key runs through the pass it ran through before, at its
-// own clock reading.
+// own clock reading, and every change of the page comes where it came.
 static Replay replay_journal() {
     Replay replay;
     if (journal_replay_open()) {
@@ -50,14 +50,25 @@ static Replay replay_journal() {
         JournalRecord record;
         bool have = journal_replay_next(record);
         while (have && !race.program_ended) {
+            if (journal_is_event(record.key)) {
+                // An answer to an O is taken with the O's pass.
+                follow_journaled_console(record.key);
+                have = journal_replay_next(record);
+                continue;
+            }
             JournalRecord next;
             bool more = journal_replay_next(next);
+            answer_switch(0);
+            if (more && journal_event_answers_switch(next.key)) {
+                answer_switch(next.key);
+                more = journal_replay_next(next);
+            }
             // The replay stops before a key that ended the program when it
             // was pressed: the operator is asked again rather than the race
-            // ended unseen. A key journaled after an ending key proves that
-            // the program went on: an interrupt whose save failed. No save
-            // gets through during the replay, so it fails again, and the race
-            // goes on as it did.
+            // ended unseen. A record journaled after an ending key proves
+            // that the program went on: an interrupt whose save failed. No
+            // save gets through during the replay, so it fails again, and
+            // the race goes on as it did.
             if (key_ends_program(record.key) && !(more && key_confirms_interrupt(record.key))) {
                 replay.stopped = true;
                 break;
@@ -67,14 +78,63 @@ static Replay replay_journal() {
             record = next;
             have = more;
         }
+        answer_switch(0);
         set_replaying(false);
     }
     // Keys the system failed to read may still be in the journal.
     if (journal_read_failed())
         fatal_file_error(journal_name, "nejde precist", platform::file_error_text());
     replay.torn = journal_tail_torn();
-    journal_replay_finish(replay.keys, replay.stopped);
+    journal_replay_close();
     beeper_reset();
+    return replay;
+}
+
+// The start list read at every start over the race restored: names,
+// categories and start times from the file, the results kept. A faulty
+// list ends the start before anything is written.
+static void merge_start_list() {
+    uint64_t hash = 0;
+    race.start_list_merged = start_list_file_hash(hash) ? flag_set : 0;
+    race.start_list_hash = hash;
+    InputError error;
+    if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
+    if (!race.no_start_list && race.gmethod_on) {
+        apply_gmethod();
+        race.list_cursor = 0;
+        race.list_top = 0;
+    }
+}
+
+// Saved in the help view, and the help text has gone since.
+static void leave_missing_help() {
+    if (race.view_mode == VIEW_HELP && race.help_line_count < 0)
+        race.view_mode = race.view_before_help;
+}
+
+// A list merged already is not merged again: the race stays as it was on
+// the screen, its order and cursor too.
+static bool start_list_changed() {
+    uint64_t hash = 0;
+    bool there = start_list_file_hash(hash);
+    return !race.start_list_merged || !there || hash != race.start_list_hash;
+}
+
+// A journal that holds its race replays over it, with the page and the help
+// text's length that run had, whatever this run's terminal and help file
+// are: the race comes back as it was on the screen. A start list edited
+// since, the help text and the terminal of this run follow, as after an
+// interrupt and a restart.
+static Replay replay_over_journaled_race(bool read_start_list) {
+    int16_t help_lines = race.help_line_count;
+    int16_t help_truncated = race.help_truncated;
+    journal_restore_race();
+    Replay replay = replay_journal();
+    race.help_line_count = help_lines;
+    race.help_truncated = help_truncated;
+    if (read_start_list && start_list_changed()) merge_start_list();
+    take_console_page();
+    leave_missing_help();
     return replay;
 }
 
@@ -196,15 +256,10 @@ void start_race(const StartupPlan& plan) {
         race.created_at = journal_created_at;
         race.time_base = journal_time_base;
     }
-    if (plan.read_start_list) {
-        InputError error;
-        if (load_start_list(error) == START_LIST_FAULTY) fatal_input_error(error);
-        if (!race.no_start_list && race.gmethod_on) {
-            apply_gmethod();
-            race.list_cursor = 0;
-            race.list_top = 0;
-        }
-    }
+    bool replays = plan.use_journal && (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE);
+    // Over a journal that holds its race this reading only checks the list:
+    // it is merged once the keys are replayed.
+    if (plan.read_start_list) merge_start_list();
     // Only now: a faulty start list ends the run before the operator could
     // read why the saved race was not restored, and the next start retries.
     // A race that cannot be saved is never run.
@@ -212,9 +267,8 @@ void start_race(const StartupPlan& plan) {
         fatal_file_error(working_snapshot_name, "nejde odlozit stranou jako lapoNNN.bad",
                          platform::file_error_text());
     load_help_file();
-    // Saved in the help view, and the help text has gone since.
-    if (race.view_mode == VIEW_HELP && race.help_line_count < 0)
-        race.view_mode = race.view_before_help;
+    leave_missing_help();
+    take_console_page();
     race.last_tick_ms = 0;
     race.tick_forced = flag_set;
     race.measured_once = race.measuring;
@@ -224,14 +278,15 @@ void start_race(const StartupPlan& plan) {
     Replay replay;
     if (!plan.use_journal) {
         journal_after_first_save();
-    } else if (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE) {
+    } else if (replays && journal_holds_race()) {
+        replay = replay_over_journaled_race(plan.read_start_list);
+    } else if (replays) {
+        // A journal of an earlier version: over lapo.dat and the list read.
         replay = replay_journal();
-    } else {
+    } else if (journal == JOURNAL_FOREIGN && !journal_keep_foreign()) {
         // The new journal would take its name.
-        if (journal == JOURNAL_FOREIGN && !journal_keep_foreign())
-            fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",
-                             platform::file_error_text());
-        journal_begin_fresh();
+        fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",
+                         platform::file_error_text());
     }
     journal_at_start = StartupJournal{journal, replay.keys, replay.torn};
     if (replay.keys > 0 || replay.torn) {
@@ -239,6 +294,9 @@ void start_race(const StartupPlan& plan) {
         race.tick_forced = flag_set;
     }
     redraw_screen();
+    // After the first screen, which brings the views' first rows to their
+    // cursors: the journal begins with the race its keys will act on.
+    if (plan.use_journal) journal_begin_fresh();
     if (replay.keys > 0 || replay.torn) {
         show_replay_message(replay);
     } else if (journal == JOURNAL_FOREIGN) {

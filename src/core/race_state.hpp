@@ -91,11 +91,18 @@ struct RaceState {
     uint8_t show_finish_times = 0;
     uint8_t gmethod_on = 0;
     uint8_t no_start_list = 0;
+    // The start list this run's race merged, by the hash of its file's
+    // bytes: a restart merges the list again only when it has changed.
+    uint8_t start_list_merged = 0;
+    uint64_t start_list_hash = 0;
     int16_t restore_result = 0;
     char race_name[race_name_width] = {};
     char sticky_message[sticky_message_size] = {};
     int16_t row_style = 0;
+    // The page the race is drawn on: the terminal's rows as the race saw
+    // them, and whether the terminal was too small to show it.
     int16_t screen_rows = 25;
+    uint8_t screen_too_small = 0;
     int16_t last_key = 0;
 
     // Clock.

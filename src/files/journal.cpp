@@ -30,6 +30,7 @@ struct JournalState {
     // Start-up: the header examined and the replay's reading.
     JournalHeader examined;
     uint8_t examined_bytes[journal_header_size];
+    bool examined_holds_race = false;  // the race block of examined_race decodes
     platform::FileHandle replay_handle = -1;
     size_t block_length = 0;
     size_t block_at = 0;
@@ -45,10 +46,24 @@ struct JournalState {
 };
 JournalState state;
 
-// Room for the replay's reading and for hashing lapo.dat, filled before
-// each use.
+// Room for the replay's reading, for hashing lapo.dat and for a journal's
+// race block, filled before each use.
 uint8_t block[read_block_records * journal_record_size];
 uint8_t snapshot_bytes[snapshot_size + 1];
+uint8_t race_block[journal_race_size];
+// The race block of the journal examined at start-up.
+uint8_t examined_race[journal_race_size];
+
+// Reads up to length bytes; the count read.
+size_t read_whole(platform::FileHandle file, uint8_t* into, size_t length) {
+    size_t got = 0;
+    while (got < length) {
+        size_t n = platform::file_read(file, into + got, length - got);
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
 
 void close_append() {
     if (state.append_handle >= 0) platform::file_close(state.append_handle);
@@ -97,38 +112,14 @@ void remove_temporary() {
         platform::file_remove(temporary_journal_name);
 }
 
-// Writes lapo.jrn.new whole and pushes it to the disk: header and the
-// records of the journal being replayed from first up to end, renumbered
-// under the new header.
-bool write_temporary(const uint8_t* header, uint32_t first, uint32_t end) {
+// Writes lapo.jrn.new whole and pushes it to the disk: the header and the
+// race as it is now, which the keys from here on act on.
+bool write_temporary(const uint8_t* header) {
     platform::FileHandle file = platform::file_create(temporary_journal_name);
     if (file < 0) return false;
-    bool ok = platform::file_write(file, header, journal_header_size) == journal_header_size;
-    uint32_t check = journal_header_check(header);
-    if (ok && end > first) {
-        // The records come from the old journal: read again from its start.
-        platform::FileHandle old = platform::file_open_read(journal_name);
-        ok = old >= 0;
-        uint8_t skipped[journal_header_size];
-        uint8_t raw[journal_record_size];
-        ok = ok && platform::file_read(old, skipped, sizeof skipped) == sizeof skipped;
-        uint32_t old_check = journal_header_check(state.examined_bytes);
-        for (uint32_t i = 0; ok && i < end; ++i) {
-            size_t got = 0;
-            while (got < journal_record_size) {
-                size_t n = platform::file_read(old, raw + got, journal_record_size - got);
-                if (n == 0) break;
-                got += n;
-            }
-            JournalRecord record;
-            ok = got == journal_record_size && decode_journal_record(raw, old_check, i, record);
-            if (!ok || i < first) continue;
-            uint8_t out[journal_record_size];
-            encode_journal_record(record, check, i - first, out);
-            ok = platform::file_write(file, out, sizeof out) == sizeof out;
-        }
-        if (old >= 0) platform::file_close(old);
-    }
+    encode_journal_race(race, journal_header_check(header), race_block);
+    bool ok = platform::file_write(file, header, journal_header_size) == journal_header_size &&
+              platform::file_write(file, race_block, sizeof race_block) == sizeof race_block;
     ok = ok && platform::file_sync(file);
     ok = platform::file_close(file) && ok;
     if (!ok) remove_temporary();
@@ -144,21 +135,21 @@ bool resume_after(const uint8_t* header, uint32_t records) {
     return true;
 }
 
-// Replaces lapo.jrn in one step by header and the records of the journal
-// being replayed from first up to end. The handle then appends to it.
-bool write_journal(const uint8_t* header, uint32_t first, uint32_t end) {
+// Replaces lapo.jrn in one step by a journal of the race as it is now. The
+// handle then appends to it.
+bool write_journal(const uint8_t* header) {
     close_append();
-    if (!write_temporary(header, first, end)) return false;
+    if (!write_temporary(header)) return false;
     if (!platform::file_rename(temporary_journal_name, journal_name)) {
         remove_temporary();
         return false;
     }
     if (!platform::folder_sync()) return false;
-    return resume_after(header, end - first);
+    return resume_after(header, 0);
 }
 
 bool start_after(const uint8_t* header) {
-    state.off = !write_journal(header, 0, 0);
+    state.off = !write_journal(header);
     return !state.off;
 }
 
@@ -219,21 +210,32 @@ void forget_run() {
 
 int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& time_base) {
     forget_run();
+    state.examined = JournalHeader{};
+    state.examined_holds_race = false;
     if (!platform::name_exists(journal_name)) return JOURNAL_NONE;
     platform::FileHandle file = platform::file_open_read(journal_name);
     if (file < 0)
         return platform::name_is_special(journal_name) ? JOURNAL_FOREIGN : JOURNAL_READ_FAILED;
-    size_t got = 0;
-    while (got < journal_header_size) {
-        size_t n = platform::file_read(file, state.examined_bytes + got, journal_header_size - got);
-        if (n == 0) break;
-        got += n;
+    size_t got = read_whole(file, state.examined_bytes, journal_header_size);
+    bool whole = got == journal_header_size &&
+                 decode_journal_header(state.examined_bytes, state.examined);
+    bool race_whole = false;
+    if (whole && state.examined.version >= 2) {
+        race_whole = read_whole(file, examined_race, sizeof examined_race) == sizeof examined_race;
     }
     bool failed = platform::file_failed(file);
     platform::file_close(file);
     if (failed) return JOURNAL_READ_FAILED;
-    if (got < journal_header_size || !decode_journal_header(state.examined_bytes, state.examined))
-        return JOURNAL_FOREIGN;
+    if (!whole) return JOURNAL_FOREIGN;
+    if (state.examined.version >= 2) {
+        // A race block that does not decode is no race to replay keys over.
+        static RaceState probe;
+        probe = race;
+        if (!race_whole ||
+            !decode_journal_race(examined_race, journal_header_check(state.examined_bytes), probe))
+            return JOURNAL_FOREIGN;
+        state.examined_holds_race = true;
+    }
     if (state.examined.kind == JOURNAL_AFTER_NEW_RACE) {
         if (restore_result != RESTORE_NOTHING) return JOURNAL_FOREIGN;
         created_at = state.examined.created_at;
@@ -244,6 +246,13 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
     uint64_t hash = 0;
     if (!working_file_hash(hash)) return JOURNAL_READ_FAILED;
     return hash == state.examined.snapshot_hash ? JOURNAL_REPLAY : JOURNAL_FOREIGN;
+}
+
+bool journal_holds_race() { return state.examined_holds_race; }
+
+void journal_restore_race() {
+    if (journal_holds_race())
+        decode_journal_race(examined_race, journal_header_check(state.examined_bytes), race);
 }
 
 bool journal_keep_foreign() {
@@ -259,18 +268,19 @@ bool journal_replay_open() {
     state.torn = false;
     state.read_failed = false;
     state.block_length = state.block_at = 0;
-    // The header was read whole when the journal was examined: a failure
-    // now is the system's, not the journal's.
+    // The header and the race were read whole when the journal was
+    // examined: a failure now is the system's, not the journal's.
     state.read_failed = true;
     if (state.replay_handle < 0) return false;
-    uint8_t skip[journal_header_size];
+    size_t skip = state.examined_holds_race ? journal_records_offset : journal_header_size;
     size_t got = 0;
-    while (got < journal_header_size) {
-        size_t n = platform::file_read(state.replay_handle, skip + got, journal_header_size - got);
+    while (got < skip) {
+        size_t want = skip - got < sizeof block ? skip - got : sizeof block;
+        size_t n = platform::file_read(state.replay_handle, block, want);
         if (n == 0) break;
         got += n;
     }
-    state.read_failed = got != journal_header_size;
+    state.read_failed = got != skip || platform::file_failed(state.replay_handle);
     return !state.read_failed;
 }
 
@@ -313,21 +323,9 @@ bool journal_tail_torn() { return state.torn; }
 
 bool journal_read_failed() { return state.read_failed; }
 
-bool journal_replay_finish(int32_t replayed, bool stopped_early) {
+void journal_replay_close() {
     if (state.replay_handle >= 0) platform::file_close(state.replay_handle);
     state.replay_handle = -1;
-    claim_race();
-    state.running = true;
-    uint32_t end = static_cast<uint32_t>(replayed);
-    if (state.torn || stopped_early) {
-        state.off = !write_journal(state.examined_bytes, 0, end);
-    } else {
-        use_header(state.examined_bytes);
-        state.record_index = end;
-        state.append_handle = platform::file_open_append(journal_name);
-        state.off = state.append_handle < 0;
-    }
-    return !state.off;
 }
 
 bool journal_begin_fresh() {
@@ -398,7 +396,7 @@ void journal_prepare_save(const uint8_t* image, size_t length) {
     header.kind = JOURNAL_AFTER_SNAPSHOT;
     header.snapshot_hash = journal_hash(image, length);
     encode_journal_header(header, state.save_header);
-    state.save_prepared = write_temporary(state.save_header, 0, 0);
+    state.save_prepared = write_temporary(state.save_header);
 }
 
 void journal_switch_at_save() {

@@ -1,7 +1,9 @@
-// The key journal lapo.jrn: every key the operator pressed since the last
-// working save, with the clock reading of its pass, each record pushed to
-// the disk before the pass runs. A start after a crash, a kill or a power
-// cut replays it over lapo.dat, so no finish is lost.
+// The key journal lapo.jrn: the race as it was when the journal began (at
+// a run's start or at a working save), then every key the operator pressed
+// and every change of the terminal's page, with the clock reading of its
+// pass, each record pushed to the disk before the pass runs. A start after
+// a crash, a kill or a power cut replays the keys over that race, so no
+// finish is lost and the race comes back as it was on the screen.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,13 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
 bool journal_keep_foreign();
 const char* kept_bad_journal_name();
 
+// The journal examined holds the race its keys act on (the journals of
+// this version); one of an earlier version replays over lapo.dat and the
+// start list as read now.
+bool journal_holds_race();
+// Puts that race in place: every field the keys' passes read.
+void journal_restore_race();
+
 // Replay: opens the journal examined; next gives the records in order until
 // the end or the first record that is cut off or fails its checksum.
 bool journal_replay_open();
@@ -39,14 +48,13 @@ bool journal_tail_torn();  // the replay ended at a bad or partial record
 // journal was never judged.
 bool journal_read_failed();
 
-// After the replay of replayed records (stopped_early: the next one was not
-// replayed): the journal is rewritten to hold exactly the replayed keys, if
-// it holds anything else, and this run journals from here on. False when it
-// could not be written (the journal is off then).
-bool journal_replay_finish(int32_t replayed, bool stopped_early);
+void journal_replay_close();
 
 // This run journals the race as it is now: a new journal after lapo.dat,
-// or after the new race when there is no lapo.dat. Replaces lapo.jrn.
+// or after the new race when there is no lapo.dat, that holds the race.
+// Replaces lapo.jrn in one step, so that a replayed journal stays until
+// the race it gave is on the disk. False when it could not be written
+// (the journal is off then).
 bool journal_begin_fresh();
 
 // A run restored from an archive journals only from its first working save

@@ -46,6 +46,37 @@ TimeStamp get_stamp(const uint8_t* at) {
     return stamp;
 }
 
+// Where the race block keeps what the snapshot does not hold.
+namespace extras {
+constexpr size_t screen_rows = 0;
+constexpr size_t screen_too_small = 2;
+constexpr size_t measured_once = 3;
+constexpr size_t no_start_list = 4;
+constexpr size_t confirm_mode = 6;
+constexpr size_t view_before_help = 8;
+constexpr size_t help_line_count = 10;
+constexpr size_t help_top = 12;
+constexpr size_t help_truncated = 14;
+constexpr size_t edit_saved_time = 16;
+constexpr size_t sticky_message = 20;
+constexpr size_t start_list_merged = 100;
+constexpr size_t start_list_hash = 104;
+static_assert(sticky_message + sticky_message_size <= start_list_merged);
+static_assert(start_list_hash + 8 <= journal_race_extras_size);
+}  // namespace extras
+
+bool extras_valid(const RaceState& state) {
+    if (state.screen_rows != 25 && state.screen_rows != 43 && state.screen_rows != 50)
+        return false;
+    if (state.confirm_mode < CONFIRM_NONE || state.confirm_mode > CONFIRM_INTERRUPT) return false;
+    if (state.view_before_help != VIEW_LIST && state.view_before_help != VIEW_FINISH) return false;
+    if (state.help_line_count < -1 || state.help_line_count > help_line_limit) return false;
+    if (state.help_top < 0 || state.help_top >= help_line_limit) return false;
+    // Only a run that had a help text could show it.
+    if (state.view_mode == VIEW_HELP && state.help_line_count < 0) return false;
+    return true;
+}
+
 }  // namespace
 
 uint64_t journal_hash(const uint8_t* bytes, size_t length) {
@@ -59,7 +90,7 @@ uint64_t journal_hash(const uint8_t* bytes, size_t length) {
 
 void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]) {
     std::memset(out, 0, sizeof out);
-    std::memcpy(out, journal_magic, 8);
+    std::memcpy(out, header.version == 1 ? journal_magic_v1 : journal_magic, 8);
     put16(out + 8, header.kind);
     if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
         put32(out + 12, static_cast<uint32_t>(header.snapshot_hash));
@@ -72,9 +103,13 @@ void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_h
 }
 
 bool decode_journal_header(const uint8_t* bytes, JournalHeader& header) {
-    if (std::memcmp(bytes, journal_magic, 8) != 0) return false;
+    int16_t version = 0;
+    if (std::memcmp(bytes, journal_magic, 8) == 0) version = 2;
+    if (std::memcmp(bytes, journal_magic_v1, 8) == 0) version = 1;
+    if (version == 0) return false;
     if (get32(bytes + 28) != check32(0, bytes, 28)) return false;
     header = JournalHeader{};
+    header.version = version;
     header.kind = get16(bytes + 8);
     if (header.kind == JOURNAL_AFTER_SNAPSHOT) {
         header.snapshot_hash = get32(bytes + 12) | static_cast<uint64_t>(get32(bytes + 16)) << 32;
@@ -105,5 +140,63 @@ bool decode_journal_record(const uint8_t* bytes, uint32_t check, uint32_t index,
     if (get32(bytes + 12) != (check32(check, seed, 4) ^ check32(0, bytes, 12))) return false;
     record.clock = get_stamp(bytes);
     record.key = get16(bytes + 10);
+    return true;
+}
+
+int16_t journal_console_event(int kind, int rows, bool too_small) {
+    return static_cast<int16_t>(kind | (rows & 0x7f) | (too_small ? 0x80 : 0));
+}
+
+void encode_journal_race(const RaceState& state, uint32_t header_check,
+                         uint8_t (&out)[journal_race_size]) {
+    std::memset(out, 0, sizeof out);
+    uint8_t image[snapshot_size];
+    encode_snapshot(state, image);
+    std::memcpy(out, image, snapshot_size);
+    uint8_t* more = out + snapshot_size;
+    put16(more + extras::screen_rows, state.screen_rows);
+    more[extras::screen_too_small] = state.screen_too_small;
+    more[extras::measured_once] = state.measured_once;
+    more[extras::no_start_list] = state.no_start_list;
+    put16(more + extras::confirm_mode, state.confirm_mode);
+    put16(more + extras::view_before_help, state.view_before_help);
+    put16(more + extras::help_line_count, state.help_line_count);
+    put16(more + extras::help_top, state.help_top);
+    put16(more + extras::help_truncated, state.help_truncated);
+    put32(more + extras::edit_saved_time, static_cast<uint32_t>(state.edit_saved_time));
+    std::memcpy(more + extras::sticky_message, state.sticky_message, sticky_message_size - 1);
+    more[extras::start_list_merged] = state.start_list_merged;
+    put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
+    put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
+    const size_t checked = journal_race_size - 4;
+    put32(out + checked, check32(header_check, out, checked));
+}
+
+bool decode_journal_race(const uint8_t* bytes, uint32_t header_check, RaceState& state) {
+    const size_t checked = journal_race_size - 4;
+    if (get32(bytes + checked) != check32(header_check, bytes, checked)) return false;
+    // A whole copy, so that nothing changes unless every value holds.
+    static RaceState scratch;
+    scratch = state;
+    if (decode_snapshot(bytes, snapshot_size, scratch) != RESTORE_OK) return false;
+    const uint8_t* more = bytes + snapshot_size;
+    scratch.screen_rows = get16(more + extras::screen_rows);
+    scratch.screen_too_small = more[extras::screen_too_small];
+    scratch.measured_once = more[extras::measured_once];
+    scratch.no_start_list = more[extras::no_start_list];
+    scratch.confirm_mode = get16(more + extras::confirm_mode);
+    scratch.view_before_help = get16(more + extras::view_before_help);
+    scratch.help_line_count = get16(more + extras::help_line_count);
+    scratch.help_top = get16(more + extras::help_top);
+    scratch.help_truncated = get16(more + extras::help_truncated);
+    scratch.edit_saved_time = static_cast<int32_t>(get32(more + extras::edit_saved_time));
+    std::memcpy(scratch.sticky_message, more + extras::sticky_message, sticky_message_size - 1);
+    scratch.sticky_message[sticky_message_size - 1] = 0;
+    scratch.start_list_merged = more[extras::start_list_merged];
+    scratch.start_list_hash = get32(more + extras::start_list_hash) |
+                              static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
+                                  << 32;
+    if (!snapshot_values_valid(scratch) || !extras_valid(scratch)) return false;
+    state = scratch;
     return true;
 }

@@ -60,7 +60,6 @@ static void clear_frame_line(int line) {
 }
 
 void draw_frame() {
-    race.screen_rows = static_cast<int16_t>(platform::console_screen_rows());
     platform::console_set_attribute(plain_attribute);
     platform::console_clear_screen();
     platform::console_set_attribute(frame_attribute);

@@ -386,6 +386,24 @@ int16_t load_start_list_checked(InputError& error, StartListNotes& notes_out) {
     return read_start_list(error, notes_out);
 }
 
+bool start_list_file_hash(uint64_t& hash) {
+    platform::FileHandle file = platform::file_open_read("lapo.sls");
+    if (file < 0) return false;
+    hash = 14695981039346656037ull;
+    uint8_t chunk[512];
+    for (;;) {
+        size_t got = platform::file_read(file, chunk, sizeof chunk);
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i) {
+            hash ^= chunk[i];
+            hash *= 1099511628211ull;
+        }
+    }
+    bool failed = platform::file_failed(file);
+    platform::file_close(file);
+    return !failed;
+}
+
 void start_list_reset() {
     tokenizer_reset();
     parser = Parser{};

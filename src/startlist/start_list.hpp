@@ -15,6 +15,11 @@ inline constexpr int16_t START_LIST_FAULTY = -1;  // error holds the first fault
 // up to it; the caller ends the program.
 int16_t load_start_list(InputError& error);
 
+// The bytes of lapo.sls as they are now, by a 64-bit FNV-1a hash: a race
+// knows whether the list it merged has changed since. False when there is
+// no list to read.
+bool start_list_file_hash(uint64_t& hash);
+
 // Forgets the list read last, its tokens and its fault, as a new process
 // would; the race's fields are the race's.
 void start_list_reset();

@@ -53,21 +53,21 @@ $after"
 # Twenty kills at random moments while finishes are sent: each start
 # replays at least every key the journal held before the kill, and never
 # one that was not sent. Keys sent but not yet read die with the process.
-journal_keys() { echo $((($(stat -c %s "$dir/lapo.jrn") - 32) / 16)); }
+# Each start begins the journal anew with the race it replayed, so the keys
+# are counted from the last start.
+journal_keys() { echo $((($(stat -c %s "$dir/lapo.jrn") - 10848) / 16)); }
 has_keys() { (($(journal_keys) >= $1)); }
-keys=11
 for ((k = 1; k <= 20; k++)); do
     count=$((1 + RANDOM % 3))
     for ((i = 0; i < count; i++)); do tm send-keys -t jrn Tab; done
-    retry has_keys $((keys + 1)) || fail jrn "kill $k: the Tab sent was not journaled"
+    retry has_keys 1 || fail jrn "kill $k: the Tab sent was not journaled"
     held=$(journal_keys)
     kill_lapo
     tm respawn-pane -k -t jrn -c "$dir" "exec '$lapo'"
     wait_line_starts jrn 24 " Program uspesne obnoven ! Prehrano klaves: " ||
         fail jrn "kill $k: no replay"
     got=$(grep -oE 'klaves: [0-9]+' <<<"$(pane_line jrn 24)" | grep -oE '[0-9]+')
-    ((got >= held && got <= keys + count)) ||
-        fail jrn "kill $k: $got keys back, $held journaled, $((keys + count)) sent"
-    keys=$got
+    ((got >= held && got <= count)) ||
+        fail jrn "kill $k: $got keys back, $held journaled, $count sent"
 done
 echo "PASS: a kill without a save loses no finish and no number; 20 random kills lose nothing"

@@ -117,12 +117,12 @@ TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
     const std::vector<Moment> moments = race_with_a_journal();
     const std::string journal = memory_platform::file_bytes(journal_name);
     const size_t keys = moments.size() - 1;
-    ASSERT_EQ(journal.size(), journal_header_size + keys * journal_record_size);
+    ASSERT_EQ(journal.size(), journal_records_offset + keys * journal_record_size);
     const int64_t later = moments.back().clock_ms + 60000;
     for (size_t k = 0; k <= keys; ++k) {
         for (size_t extra : {size_t{0}, size_t{7}}) {
             if (k == keys && extra > 0) continue;
-            const size_t length = journal_header_size + k * journal_record_size + extra;
+            const size_t length = journal_records_offset + k * journal_record_size + extra;
             const std::string what =
                 "cut after " + std::to_string(k) + " keys + " + std::to_string(extra) + " bytes";
             start_with_journal(journal.substr(0, length), later);
@@ -137,10 +137,11 @@ TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
                           "Program uspesne obnoven ! Prehrano klaves: " + std::to_string(k))
                     << what;
             }
-            // The torn tail is gone: the keys from here on replay too.
+            // The journal begins anew with the race replayed, the torn tail
+            // gone: the keys from here on replay too.
             harness::press('p');
             EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
-                      journal_header_size + (k + 1) * journal_record_size)
+                      journal_records_offset + journal_record_size)
                 << what;
         }
     }
@@ -149,7 +150,7 @@ TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
 TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
     const std::vector<Moment> moments = race_with_a_journal();
     std::string journal = memory_platform::file_bytes(journal_name);
-    journal[journal_header_size + 5 * journal_record_size + 3] ^= 0x10;
+    journal[journal_records_offset + 5 * journal_record_size + 3] ^= 0x10;
     start_with_journal(journal, moments.back().clock_ms);
     EXPECT_EQ(race_image(), moments[5].image);
     EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
@@ -159,11 +160,11 @@ TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
 // who follows the document computes what lapo writes.
 TEST(Journal, CodecWritesTheDocumentedExample) {
     const uint8_t expected_header[journal_header_size] = {
-        0x4c, 0x61, 0x70, 0x6f, 0x4a, 0x52, 0x4e, 0x31,  // LapoJRN1
+        0x4c, 0x61, 0x70, 0x6f, 0x4a, 0x52, 0x4e, 0x32,  // LapoJRN2
         0x01, 0x00, 0x00, 0x00,                          // kind 1, then 0
         0xef, 0xcd, 0xab, 0x89, 0x67, 0x45, 0x23, 0x01,  // the hash
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // unused by kind 1
-        0xff, 0x40, 0xd4, 0x5b,                          // header check
+        0xfa, 0xe1, 0x98, 0x32,                          // header check
     };
     const uint8_t expected_record[journal_record_size] = {
         0x20, 0xa7, 0x27, 0x6b,  // seconds
@@ -171,7 +172,7 @@ TEST(Journal, CodecWritesTheDocumentedExample) {
         0xc4, 0xff,              // zone
         0x00, 0x00,              // daylight saving
         0x09, 0x00,              // key code
-        0xa8, 0xd0, 0x22, 0x9f,  // record check
+        0x1d, 0xeb, 0x9e, 0x14,  // record check
     };
     JournalHeader header;
     header.kind = JOURNAL_AFTER_SNAPSHOT;
@@ -181,7 +182,7 @@ TEST(Journal, CodecWritesTheDocumentedExample) {
     EXPECT_EQ(std::vector<uint8_t>(header_bytes, header_bytes + journal_header_size),
               std::vector<uint8_t>(expected_header, expected_header + journal_header_size));
     const uint32_t check = journal_header_check(header_bytes);
-    EXPECT_EQ(check, 0x5bd440ffu);
+    EXPECT_EQ(check, 0x3298e1fau);
 
     // Tab at 2026-12-20 10:00:00.250 UTC in winter Prague, the third record.
     JournalRecord record;
@@ -222,7 +223,7 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     harness::press(key::tab);
     harness::type("01");
     harness::press('u');
-    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size);
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_records_offset);
     const std::string saved = memory_platform::file_bytes("lapo.dat");
     harness::advance(3000);
     harness::press(key::tab);
@@ -238,8 +239,8 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     EXPECT_EQ(race_image(), before);
     EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 4");
     EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved);
-    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
-              journal_header_size + 4 * journal_record_size);
+    // The replayed race begins the journal anew: its keys are in it.
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_records_offset);
     memory_platform::lose_power();
     harness::restart();
     EXPECT_EQ(race_image(), before);
@@ -283,7 +284,8 @@ TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {
         EXPECT_EQ(race.finish_count, c.lapo_dat.empty() ? 0 : saved_finishes) << c.what;
         EXPECT_EQ(harness::message().find("Prehrano"), std::string::npos) << c.what;
         // The run journals its own race from the start.
-        EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size) << c.what;
+        EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_records_offset)
+            << c.what;
     }
 }
 
@@ -333,8 +335,7 @@ TEST(Journal, EndingsOfTheProgram) {
     EXPECT_FALSE(race.program_ended);
     EXPECT_EQ(race.beep_level, 0);
     EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 1");
-    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(),
-              journal_header_size + journal_record_size);
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_records_offset);
 
     harness::press(key::f9);
     harness::press(key::f9);
@@ -357,7 +358,7 @@ TEST(Journal, RunFromAnArchiveJournalsOnlyAfterItsFirstSave) {
     harness::press(key::tab);
     EXPECT_FALSE(memory_platform::has_file(journal_name));
     harness::press('u');
-    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_header_size);
+    EXPECT_EQ(memory_platform::file_bytes(journal_name).size(), journal_records_offset);
     harness::press(key::tab);
     const std::string before = race_image();
     memory_platform::lose_power();

@@ -165,10 +165,10 @@ TEST_F(FinishTrigger, AReplayAfterAKillGivesTheSameFinishTimes) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(journal.data());
     const uint32_t header_check = journal_header_check(bytes);
     int impulses = 0;
-    for (uint32_t index = 0; journal_header_size + (index + 1) * journal_record_size <= journal.size();
+    for (uint32_t index = 0; journal_records_offset + (index + 1) * journal_record_size <= journal.size();
          ++index) {
         JournalRecord record;
-        ASSERT_TRUE(decode_journal_record(bytes + journal_header_size + index * journal_record_size,
+        ASSERT_TRUE(decode_journal_record(bytes + journal_records_offset + index * journal_record_size,
                                           header_check, index, record));
         if (record.key == key::trigger) ++impulses;
     }
