@@ -244,7 +244,8 @@ void start_race(const StartupPlan& plan) {
     // lapo.jrn continues lapo.dat: a run from an archive leaves it alone.
     int32_t journal_created_at = 0;
     TimeStamp journal_time_base;
-    if (plan.use_journal && race_folder_locked()) journal_settle_cut_save(race.restore_result);
+    if (plan.use_journal && race_folder_locked() && !journal_settle_cut_save(race.restore_result))
+        fatal_file_error(temporary_journal_name, "nejde precist", platform::file_error_text());
     int16_t journal = !plan.use_journal ? JOURNAL_NONE
                                         : journal_examine(race.restore_result, journal_created_at,
                                                           journal_time_base);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* temporary_journal_name = "lapo.jrn.new";
 constexpr size_t read_block_records = 256;
 
 // Everything the journal knows of the run; journal_reset() forgets it.
@@ -429,10 +428,10 @@ void journal_after_working_save() {
     state.off = !resume_after(state.save_header, 0);
 }
 
-void journal_settle_cut_save(int16_t restore_result) {
+bool journal_settle_cut_save(int16_t restore_result) {
     if (!platform::name_exists(temporary_journal_name) ||
         platform::name_is_special(temporary_journal_name))
-        return;
+        return true;
     uint64_t hash = 0;
     int new_fits = 0;
     int old_fits = 0;
@@ -441,14 +440,18 @@ void journal_settle_cut_save(int16_t restore_result) {
         old_fits = platform::name_exists(journal_name) ? header_fits(journal_name, hash) : 0;
     }
     // A journal that could not be read may fit: start-up says so.
-    if (old_fits < 0) return;
+    if (old_fits < 0) return true;
+    // The journal of lapo.dat may be the one the system failed to read:
+    // nothing is moved or removed, and the start ends naming it.
+    if (new_fits < 0) return false;
     if (new_fits == 1 && old_fits == 0) {
         // The save got lapo.dat in place, not its journal: every key of the
         // old one is in lapo.dat.
         if (platform::file_rename(temporary_journal_name, journal_name)) platform::folder_sync();
-        return;
+        return true;
     }
     remove_temporary();
+    return true;
 }
 
 void journal_stop() {

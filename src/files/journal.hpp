@@ -87,8 +87,10 @@ void journal_cancel_save();
 // Start-up, once lapo.dat was restored: a save cut between its two renames
 // left the new lapo.dat beside the old journal, and lapo.jrn.new after it;
 // that one takes over. Any other lapo.jrn.new is what a cut rewrite left,
-// and goes.
-void journal_settle_cut_save(int16_t restore_result);
+// and goes. False, with every file left as it is, when the system failed
+// to read a lapo.jrn.new that may be the journal of lapo.dat.
+bool journal_settle_cut_save(int16_t restore_result);
+inline constexpr const char* temporary_journal_name = "lapo.jrn.new";
 
 // A working save renamed lapo.dat but could not push the folder: the
 // journal is turned off, as after a failed write.

@@ -165,6 +165,16 @@ TEST(StartupDeath, RaceFileThatCannotBeReadEndsTheStart) {
              memory_platform::fail_open_read(journal_name);
          },
          "Soubor lapo\\.jrn nejde precist \\(Permission denied\\)\\.\n"},
+        // A save cut between its renames: the new journal may be the one
+        // of lapo.dat, the old one is not.
+        {"lapo.jrn.new of a cut save cannot be opened",
+         [](const std::string& saved) {
+             memory_platform::put_file("lapo.dat", saved);
+             memory_platform::put_file(journal_name, "LapoJRN1 and more");
+             memory_platform::put_file(temporary_journal_name, "LapoJRN2 and more");
+             memory_platform::fail_open_read(temporary_journal_name);
+         },
+         "Soubor lapo\\.jrn\\.new nejde precist \\(Permission denied\\)\\.\n"},
         {"a folder named lapo.dat cannot be moved",
          [](const std::string&) {
              memory_platform::put_special("lapo.dat");

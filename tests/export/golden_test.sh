@@ -314,14 +314,14 @@ for fault in replaced_output_keeps_mode reader_quits_early sigterm_while_waiting
     why=$($fault) || fail "$fault: $why"
 done
 
-# lapo reads its start list again at every start, and the export's replay
+# lapo merges an edited start list at every start, and the export's replay
 # does too: a name changed in lapo.sls shows. A list that cannot be read
-# costs no finish: the journal is replayed over the list lapo.dat holds.
+# costs no finish: the journal is replayed over the race it holds.
 edited=$work/edited
 # edit|the CSV expected, from the golden one|a message expected on stderr
 edits=(
     "s/Adam Alfa/Renamed Rider/|s/Adam Alfa/Renamed Rider/|"
-    "s/^1 \"/1 x \"/||jmena a starty jsou z lapo.dat"
+    "s/^1 \"/1 x \"/||jmena a starty jsou ze zaznamu klaves"
 )
 for entry in "${edits[@]}"; do
     IFS='|' read -r edit expected message <<<"$entry"

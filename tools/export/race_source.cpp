@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* start_list_name = "lapo.sls";
-// A journal holds 16 bytes a key: this is some four million keys.
+// A journal holds 16 bytes a key after its race: some four million keys.
 constexpr size_t journal_read_limit = 64u << 20;
 
 std::string restore_fault(int16_t result, size_t length) {
@@ -62,6 +62,15 @@ bool start_list_readable(const std::string& bytes, std::string& fault) {
     }
     reset_program_state();
     return result == START_LIST_READ;
+}
+
+// A journal of this version begins with the race its keys act on, so a
+// race never saved is there without its start list too.
+bool journal_holds_its_race(const std::string& bytes) {
+    JournalHeader header;
+    return bytes.size() >= journal_records_offset &&
+           decode_journal_header(reinterpret_cast<const uint8_t*>(bytes.data()), header) &&
+           header.version >= 2;
 }
 
 // lapo's start-up on the in-memory machine, at the real time: lapo.dat
@@ -111,11 +120,12 @@ LoadedRace load_race(const std::string& snapshot_path) {
         return loaded;
     }
 
-    // lapo reads the start list again whenever it starts, and so does its
+    // lapo merges an edited start list whenever it starts, and so does its
     // replay here: a rider added between laps, with lapo restarted to take
     // him, is in the export before the next save. A list that lapo could
     // not read (edited into a fault while it runs) does not cost a finish:
-    // the journal is then replayed over the list lapo.dat holds.
+    // the journal is then replayed over the race it holds (one of an
+    // earlier version: over the list lapo.dat holds).
     FileRead start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
     std::string fault;
     bool list_usable = start_list.present && !start_list.cut && start_list.error == 0 &&
@@ -124,12 +134,14 @@ LoadedRace load_race(const std::string& snapshot_path) {
         std::string reason = !start_list.present ? "chybi startlist lapo.sls"
                              : fault.empty()     ? "startlist lapo.sls nejde precist"
                                                  : "chyba startlistu: " + fault;
-        if (journal_only) {
+        bool holds_race = journal_holds_its_race(journal.bytes);
+        if (journal_only && !holds_race) {
             loaded.error =
                 beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
-        loaded.source.warning = reason + "; jmena a starty jsou z lapo.dat";
+        loaded.source.warning = reason + (holds_race ? "; jmena a starty jsou ze zaznamu klaves"
+                                                       : "; jmena a starty jsou z lapo.dat");
         start_list = FileRead{};
     }
 
