@@ -2,7 +2,8 @@
 """Appends keys to the lapo.jrn of a new race, as lapo would have journaled
 them: F9 a second after the race's time base, then Down and Up in turn every
 30 ms in the finish view, each record with its clock and its check.
-Usage: make_journal.py JOURNAL KEYS   (the journal holds only its header)"""
+Usage: make_journal.py JOURNAL KEYS   (the journal holds only its header
+and the race it began with)"""
 import struct
 import sys
 
@@ -16,9 +17,11 @@ def check32(seed, data):
 
 
 path, count = sys.argv[1], int(sys.argv[2])
+RECORDS_AT = 32 + 10816  # the header, then the race block
 with open(path, "rb") as f:
-    header = f.read(32)
-assert header[:8] == b"LapoJRN1" and struct.unpack_from("<h", header, 8)[0] == 2, "not a new race's journal"
+    start = f.read(RECORDS_AT)
+header = start[:32]
+assert len(start) == RECORDS_AT and header[:8] == b"LapoJRN2" and struct.unpack_from("<h", header, 8)[0] == 2, "not a new race's journal"
 header_check = struct.unpack_from("<I", header, 28)[0]
 seconds, millis, zone, dst = struct.unpack_from("<ihhh", header, 16)
 F9, DOWN, UP = 323, 336, 328
@@ -32,4 +35,4 @@ for i in range(count):
     check = check32(header_check, struct.pack("<I", i)) ^ check32(0, body)
     records += body + struct.pack("<I", check)
 with open(path, "wb") as f:
-    f.write(header + records)
+    f.write(start + records)

@@ -35,7 +35,7 @@ for speed in $speeds; do
         echo "$at" >>"$writes"
     done
     # F9 and every impulse journaled.
-    want=$((32 + 16 * (lines + 1)))
+    want=$((10848 + 16 * (lines + 1)))
     wait_until "((\$(stat -c %s '$dir/lapo.jrn') >= want))"
     cp "$dir/lapo.jrn" "$out/trigger_$speed.jrn"
     # Before the next pseudo-terminal, which may take the same name.
@@ -47,7 +47,7 @@ import statistics, struct, sys
 data = open(sys.argv[1], "rb").read()
 writes = [float(w) for w in open(sys.argv[2]).read().split()]
 readings = []
-for at in range(32, len(data) - 15, 16):
+for at in range(10848, len(data) - 15, 16):
     seconds, millis, _, _, key = struct.unpack_from("<iHhhH", data, at)
     if key == 1033:
         readings.append(seconds * 1000 + millis)
