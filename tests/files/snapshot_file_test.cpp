@@ -247,7 +247,9 @@ TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
         {"sync", [] { memory_platform::fail_call(FileOp::sync, 1); }},
         {"close", [] { memory_platform::fail_call(FileOp::close); }},
         {"rename", [] { memory_platform::fail_call(FileOp::rename); }},
-        {"folder sync", [] { memory_platform::fail_call(FileOp::folder_sync); }},
+        {"folder sync before the renames", [] { memory_platform::fail_call(FileOp::folder_sync); }},
+        {"folder sync after lapo.dat's rename",
+         [] { memory_platform::fail_call(FileOp::folder_sync, 1); }},
     };
     for (const SaveFault& fault : faults) {
         timed_lap();
@@ -262,6 +264,11 @@ TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
         EXPECT_FALSE(memory_platform::has_file("lapo.dat.new")) << fault.what;
         memory_platform::lose_power();
         EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved) << fault.what;
+        // Its journal is still the one that follows it: the finish is back.
+        memory_platform::fail_create(false);
+        memory_platform::fail_writes_after(-1);
+        harness::restart();
+        EXPECT_EQ(race.finish_count, 3) << fault.what;
     }
 }
 
