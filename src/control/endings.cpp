@@ -34,14 +34,17 @@ void end_program() {
         // Both records are on the disk: the working file has done its job,
         // unless it holds another race than the one just ended.
         if (working_snapshot_is_ours()) {
-            // lapo.dat goes first: restored without the journal's keys it
-            // would be an earlier state of the race, live again. The journal
-            // without lapo.dat is only kept aside by the next start.
+            // lapo.dat goes first, and is gone on the disk before the
+            // journal goes: restored without the journal's keys it would be
+            // an earlier state of the race, live again. The journal without
+            // lapo.dat is only kept aside by the next start.
             bool working_gone = !platform::name_exists(working_snapshot_name) ||
                                 platform::file_remove(working_snapshot_name);
             // The journal's keys are in both records too.
-            if (working_gone) journal_remove();
-            platform::folder_sync();
+            if (working_gone && platform::folder_sync()) {
+                journal_remove();
+                platform::folder_sync();
+            }
         }
     } else {
         // Keep the finished race restorable, so that it can be ended again.

@@ -388,14 +388,15 @@ static bool journals_after_save() {
     return state.running || state.after_first_save;
 }
 
-void journal_prepare_save(const uint8_t* image, size_t length) {
+bool journal_prepare_save(const uint8_t* image, size_t length) {
     state.save_prepared = false;
-    if (!journals_after_save()) return;
+    if (!journals_after_save()) return false;
     JournalHeader header;
     header.kind = JOURNAL_AFTER_SNAPSHOT;
     header.snapshot_hash = journal_hash(image, length);
     encode_journal_header(header, state.save_header);
     state.save_prepared = write_temporary(state.save_header);
+    return state.save_prepared;
 }
 
 void journal_switch_at_save() {

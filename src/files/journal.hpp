@@ -74,14 +74,15 @@ bool journal_off();
 bool journal_append(const TimeStamp& clock, int key);
 
 // A working save, in three steps. Before lapo.dat is replaced, the journal
-// that is to follow the image is written whole as lapo.jrn.new. Once the
-// image is lapo.dat, it takes the place of lapo.jrn (or, when it could not
-// be written, the old journal goes: its keys are in lapo.dat). Once the
-// folder is on the disk, this run appends to it.
-void journal_prepare_save(const uint8_t* image, size_t length);
+// that is to follow the image is written whole as lapo.jrn.new (true when
+// it was). Once the image is lapo.dat and the folder on the disk, it takes
+// the place of lapo.jrn (or, when it could not be written, the old journal
+// goes: its keys are in lapo.dat). Once the folder is on the disk again,
+// this run appends to it.
+bool journal_prepare_save(const uint8_t* image, size_t length);
 void journal_switch_at_save();
 void journal_after_working_save();
-// The save failed before lapo.dat was replaced: its journal goes.
+// The save failed before its journal's switch: its journal goes.
 void journal_cancel_save();
 
 // Start-up, once lapo.dat was restored: a save cut between its two renames
@@ -96,8 +97,8 @@ inline constexpr const char* temporary_journal_name = "lapo.jrn.new";
 // journal is turned off, as after a failed write.
 void journal_stop();
 
-// The race ended and lapo.dat was removed: the journal goes too. The
-// caller pushes the folder to the disk once for both.
+// The race ended and lapo.dat was removed, and the folder is on the disk:
+// the journal goes too. The caller pushes the folder again.
 void journal_remove();
 
 // Forgets every run before, as a new process would: a test's fresh machine,

@@ -95,8 +95,11 @@ bool keep_aside_numbered(const char* name, const char* name_template, char* kept
         int published = platform::file_publish(name, kept_out);
         if (published == platform::file_taken) continue;
         if (published < 0) break;
-        // A link leaves the old name too; a rename where links are missing does not.
-        if (platform::name_exists(name) && !platform::file_remove(name)) {
+        // A link leaves the old name too; a rename where links are missing
+        // does not. The new name is on the disk before the old one goes: a
+        // disk that wrote the removal first would lose the file.
+        if (platform::name_exists(name) &&
+            (!platform::folder_sync() || !platform::file_remove(name))) {
             platform::file_remove(kept_out);
             break;
         }

@@ -37,9 +37,10 @@ int16_t write_numbered_file(const char* name_template, const char* temporary_nam
                             const void* bytes, size_t length);
 
 // Gives the file (or folder, or FIFO) name the first free numbered name of
-// name_template ("lapo000.bad", "lapo000.jrn.bad") and takes the old name
-// away, never replacing anything: a power cut in between leaves it under
-// both names, never an empty numbered file. kept_out (kept_size bytes) gets
+// name_template ("lapo000.bad", "lapo000.jrn.bad") and, once that is on the
+// disk, takes the old name away, never replacing anything: a power cut in
+// between leaves it under both names, never under none and never an empty
+// numbered file. kept_out (kept_size bytes) gets
 // the new name. False when it had to stay; kept_out is "" then.
 bool keep_aside_numbered(const char* name, const char* name_template, char* kept_out,
                          size_t kept_size);

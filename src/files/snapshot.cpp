@@ -100,20 +100,31 @@ int16_t save_working() {
         platform::file_remove(temporary_snapshot_name);
         return save_write_failed;
     }
-    // The journal after the new lapo.dat is whole on the disk before
-    // lapo.dat changes: a cut between the two renames leaves both at hand.
-    journal_prepare_save(image, sizeof image);
-    if (!platform::file_rename(temporary_snapshot_name, working_snapshot_name)) {
+    // The journal after the new lapo.dat is whole on the disk, under its
+    // name, before lapo.dat changes: a cut between the two renames leaves
+    // both at hand. A disk may write name changes in any order, so each
+    // step below is pushed with the folder before the next one is made.
+    bool journal_prepared = journal_prepare_save(image, sizeof image);
+    if ((journal_prepared && !platform::folder_sync()) ||
+        !platform::file_rename(temporary_snapshot_name, working_snapshot_name)) {
         platform::file_remove(temporary_snapshot_name);
         journal_cancel_save();
         return save_write_failed;
     }
     state.working_file_ours = true;
-    journal_switch_at_save();
-    // The renames are on the disk only once the folder is.
+    // lapo.dat is replaced on the disk before the journal is: the old
+    // lapo.dat beside the new journal would lose the old journal's keys.
     if (!platform::folder_sync()) {
-        // Which lapo.dat a power cut leaves is open now: the journal stops
-        // until a save gets through.
+        // Which lapo.dat a power cut leaves is open now: the old journal
+        // stays as it is and takes no more keys until a save gets through.
+        journal_cancel_save();
+        journal_stop();
+        return save_write_failed;
+    }
+    journal_switch_at_save();
+    if (!platform::folder_sync()) {
+        // Which journal a power cut leaves is open now: it stops until a
+        // save gets through.
         journal_stop();
         return save_write_failed;
     }

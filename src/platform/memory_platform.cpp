@@ -50,11 +50,29 @@ struct OpenFile {
 
 constexpr int file_op_count = static_cast<int>(memory_platform::FileOp::lock) + 1;
 
+using Entries = std::map<std::string, int>;
+
+// A change of the folder's entries that no folder_sync has made durable yet:
+// the name gone leaves, then the name set leads to node. A power cut may keep
+// it or lose it apart from every other one.
+struct NameChange {
+    memory_platform::DiskChange change;
+    std::string gone;
+    std::string set;
+    int node = 0;
+
+    void apply(Entries& entries) const {
+        if (!gone.empty()) entries.erase(gone);
+        if (!set.empty()) entries[set] = node;
+    }
+};
+
 struct Disk {
     std::map<int, Node> nodes;
     int next_node = 1;
-    std::map<std::string, int> entries;          // the folder now
-    std::map<std::string, int> durable_entries;  // the folder after a power cut
+    Entries entries;          // the folder now
+    Entries durable_entries;  // the folder at the last folder sync
+    std::vector<NameChange> pending;  // since then, in the order made
     std::map<std::string, int> locks;  // name, and the file it was taken on
 };
 
@@ -140,6 +158,26 @@ void note_disk_change(memory_platform::FileOp op, const std::string& name,
     if (watch.hook != nullptr) watch.hook(memory_platform::DiskChange{watch.count, op, name, to});
 }
 
+// Made in the folder at once and durable at the next folder sync. Noted
+// before the watch is told, so that its hook sees it pending.
+void note_name_change(memory_platform::FileOp op, const std::string& name, const std::string& to,
+                      const std::string& gone, const std::string& set, int node) {
+    machine.disk.pending.push_back(NameChange{
+        memory_platform::DiskChange{watch.count + 1, op, name, to}, gone, set, node});
+    if (!gone.empty()) machine.disk.entries.erase(gone);
+    if (!set.empty()) machine.disk.entries[set] = node;
+    note_disk_change(op, name, to);
+}
+
+// The folder's entries after a power cut that kept the pending name changes
+// whose bits are set and lost the others.
+Entries entries_after_cut(const Disk& disk, uint64_t kept) {
+    Entries entries = disk.durable_entries;
+    for (size_t i = 0; i < disk.pending.size() && i < 64; ++i)
+        if ((kept >> i & 1u) != 0) disk.pending[i].apply(entries);
+    return entries;
+}
+
 // The disk as the power cut left it, once the cutting call has done its work.
 void take_pending_cut() {
     if (!machine.cut_pending) return;
@@ -208,15 +246,15 @@ platform::FileHandle open_for_writing(const char* name, memory_platform::FileOp 
     if (existing != nullptr && op == FileOp::create_exclusive) return platform::file_taken;
     if (existing != nullptr && existing->special) return -1;
     if (call_fails(op)) return -1;
-    platform::FileHandle handle = -1;
     if (existing == nullptr) {
         int id = new_node(std::string(), false);
-        machine.disk.entries[name] = id;
-        handle = new_handle(id, true, 0, name);
-    } else {
-        if (op == FileOp::create) existing->to_change().clear();
-        handle = new_handle(machine.disk.entries[name], true, existing->bytes.size(), name);
+        platform::FileHandle handle = new_handle(id, true, 0, name);
+        note_name_change(op, name, "", "", name, id);
+        return handle;
     }
+    if (op == FileOp::create) existing->to_change().clear();
+    platform::FileHandle handle =
+        new_handle(machine.disk.entries[name], true, existing->bytes.size(), name);
     note_disk_change(op, name);
     return handle;
 }
@@ -392,14 +430,22 @@ std::string durable_bytes(const std::string& name) {
     return machine.disk.nodes[entry->second].durable();
 }
 
-void lose_power() {
+std::vector<DiskChange> pending_name_changes() {
+    std::vector<DiskChange> changes;
+    for (const NameChange& pending : machine.disk.pending) changes.push_back(pending.change);
+    return changes;
+}
+
+void lose_power(uint64_t kept_name_changes) {
     take_pending_cut();
     if (machine.cut_taken) {
         machine.cut_taken = false;
         machine.disk = machine.disk_at_cut;
     }
     Disk& disk = machine.disk;
-    disk.entries = disk.durable_entries;
+    disk.entries = entries_after_cut(disk, kept_name_changes);
+    disk.durable_entries = disk.entries;
+    disk.pending.clear();
     std::map<int, Node> kept;
     for (const auto& entry : disk.entries) {
         Node node = disk.nodes[entry.second];
@@ -445,9 +491,9 @@ FolderImage folder_as_seen() {
     return image;
 }
 
-FolderImage folder_after_power_cut() {
+FolderImage folder_after_power_cut(uint64_t kept_name_changes) {
     FolderImage image;
-    for (const auto& [name, id] : machine.disk.durable_entries) {
+    for (const auto& [name, id] : entries_after_cut(machine.disk, kept_name_changes)) {
         const Node& node = machine.disk.nodes[id];
         if (!node.special) image[name] = node.durable();
     }
@@ -724,8 +770,7 @@ bool file_exists(const char* name) {
 bool file_remove(const char* name) {
     if (machine.disk.entries.count(name) == 0) return false;
     if (call_fails(memory_platform::FileOp::remove)) return false;
-    machine.disk.entries.erase(name);
-    note_disk_change(memory_platform::FileOp::remove, name);
+    note_name_change(memory_platform::FileOp::remove, name, "", name, "", 0);
     return true;
 }
 
@@ -747,10 +792,7 @@ bool file_rename(const char* from, const char* to) {
     auto entry = machine.disk.entries.find(from);
     if (entry == machine.disk.entries.end()) return false;
     if (call_fails(memory_platform::FileOp::rename)) return false;
-    int id = entry->second;
-    machine.disk.entries.erase(entry);
-    machine.disk.entries[to] = id;
-    note_disk_change(memory_platform::FileOp::rename, from, to);
+    note_name_change(memory_platform::FileOp::rename, from, to, from, to, entry->second);
     return true;
 }
 
@@ -759,14 +801,15 @@ int file_publish(const char* temporary, const char* final_name) {
     if (entry == machine.disk.entries.end()) return -1;
     if (machine.disk.entries.count(final_name) != 0) return file_taken;
     if (call_fails(memory_platform::FileOp::publish)) return -1;
-    machine.disk.entries[final_name] = entry->second;
-    note_disk_change(memory_platform::FileOp::publish, temporary, final_name);
+    note_name_change(memory_platform::FileOp::publish, temporary, final_name, "", final_name,
+                     entry->second);
     return 0;
 }
 
 bool folder_sync() {
     if (call_fails(memory_platform::FileOp::folder_sync)) return false;
     machine.disk.durable_entries = machine.disk.entries;
+    machine.disk.pending.clear();
     note_disk_change(memory_platform::FileOp::folder_sync, "");
     return true;
 }
@@ -783,10 +826,9 @@ int folder_lock(const char* lock_file_name) {
     if (call_fails(memory_platform::FileOp::lock)) return lock_unavailable;
     Node* node = node_named(lock_file_name);
     if (node != nullptr && node->special) return lock_unavailable;
-    if (node == nullptr) {
-        disk.entries[lock_file_name] = new_node(std::string(), false);
-        note_disk_change(memory_platform::FileOp::lock, lock_file_name);
-    }
+    if (node == nullptr)
+        note_name_change(memory_platform::FileOp::lock, lock_file_name, "", "", lock_file_name,
+                         new_node(std::string(), false));
     disk.locks[lock_file_name] = disk.entries[lock_file_name];
     return lock_taken;
 }

@@ -108,9 +108,11 @@ void route_speaker(void (*on)(int frequency_hz), void (*off)());
 // Files: a disk of one folder. Each file's bytes are visible in the store as
 // soon as they are written; a power cut keeps only what was made durable:
 // a file's bytes by file_sync, the folder's entries (create, rename, publish,
-// remove) by folder_sync. A published name is a second name of the same file
-// (a hard link). A file that is renamed or removed keeps its bytes under
-// every name that still refers to it.
+// remove) by folder_sync. The name changes since the last folder sync may
+// reach the disk in any order, so a cut may keep any of them and lose the
+// others. A published name is a second name of the same file (a hard
+// link). A file that is renamed or removed keeps its bytes under every name
+// that still refers to it.
 void put_file(const std::string& name, std::string bytes);  // already durable
 // A name that holds something other than a regular file, such as a FIFO:
 // it cannot be opened, does not exist for reading and blocks an exclusive
@@ -124,9 +126,11 @@ std::vector<std::string> file_names();  // the folder's entries, sorted
 bool durable_has_file(const std::string& name);
 std::string durable_bytes(const std::string& name);
 
-// The machine loses power and comes back: unsynced bytes and entry changes
-// not made durable are gone, open handles and held locks with them.
-void lose_power();
+// The machine loses power and comes back: unsynced bytes are gone, and so
+// are the name changes not made durable but those whose bits are set in
+// kept_name_changes (see pending_name_changes); open handles and held locks
+// go with them.
+void lose_power(uint64_t kept_name_changes = 0);
 
 // Fault switches. The first four stay until changed.
 // Opening it fails though it exists, as without the permission to read it.
@@ -187,11 +191,19 @@ struct DiskChange {
 void watch_disk_changes(void (*hook)(const DiskChange& change));
 int disk_changes();  // since the last watch_disk_changes
 
+// The name changes that no folder sync has made durable yet, in the order
+// made: a create of a new name (also an open for append or a lock that
+// created its file), a rename, a publish, a remove. Bit i of a
+// kept_name_changes mask stands for the i-th of them (the first 64).
+std::vector<DiskChange> pending_name_changes();
+
 // The folder's regular files and their bytes, as the running program sees
-// them, or as a power cut at this moment would leave them.
+// them, or as a power cut at this moment would leave them: the unsynced
+// bytes lost, and of the pending name changes those in kept_name_changes
+// kept, each apart from the others.
 using FolderImage = std::map<std::string, std::string>;
 FolderImage folder_as_seen();
-FolderImage folder_after_power_cut();
+FolderImage folder_after_power_cut(uint64_t kept_name_changes = 0);
 
 // process_exit throws ProgramExit instead of ending the test program, so
 // that a test can check that a start did not end. Cleared by reset().

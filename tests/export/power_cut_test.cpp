@@ -1,12 +1,18 @@
 // One race over four runs of the program, with the power cut after every
 // change of the disk in turn, once with every unsynced change lost and once
-// with every one kept. Each state left starts again: no key whose record
-// was on the disk is lost, lapo-export reads the same race from the same
-// folder, and no numbered file is ever torn. It lives with the export's
-// tests for the export's reading of a folder, which it links.
+// with every one kept, and then with the unsynced bytes lost and each name
+// change since the last folder sync kept or lost apart from the others, as
+// a disk that writes them out of order may leave them. Each state left
+// starts again: no key whose record was on the disk is lost, an ended race
+// never comes back as an earlier state beside its report and archive,
+// lapo-export reads the same race from the same folder, and no numbered
+// file is ever torn. It lives with the export's tests for the export's
+// reading of a folder, which it links.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -71,10 +77,17 @@ const char* op_name(FileOp op) {
     }
 }
 
-// The disk right after one change, in both models, and how far the race
-// had got: the key being handled (or the last one before a start-up or a
-// lost terminal's save), and the last key whose journal record each model
-// holds.
+// A folder a power cut may leave when the disk wrote only some of the name
+// changes since the last folder sync, and which ones it wrote.
+struct Reordered {
+    std::string written;
+    FolderImage folder;
+};
+
+// The disk right after one change, in both models and reordered, and how
+// far the race had got: the key being handled (or the last one before a
+// start-up or a lost terminal's save), and the last key whose journal
+// record each model holds.
 struct CutState {
     DiskChange change;
     std::string during;
@@ -84,7 +97,45 @@ struct CutState {
     int64_t clock_ms = 0;
     FolderImage lost;
     FolderImage kept;
+    std::vector<Reordered> reordered;  // the unsynced bytes lost, as in lost
 };
+
+// Up to this many pending name changes are kept or lost each apart; of more,
+// the earlier ones are kept or lost together.
+constexpr size_t changes_apart = 6;
+
+std::string change_text(const DiskChange& change) {
+    return std::to_string(change.index) + " (" + op_name(change.op) + " " + change.name +
+           (change.to.empty() ? "" : " to " + change.to) + ")";
+}
+
+// Every folder that a cut now may leave with some of the pending name
+// changes written and the others not, but for the one with none written.
+std::vector<Reordered> reordered_folders(const FolderImage& none_written, size_t& most_pending) {
+    const std::vector<DiskChange> pending = memory_platform::pending_name_changes();
+    most_pending = std::max(most_pending, pending.size());
+    // A mask holds 64 of them; any beyond stay lost.
+    const size_t count = std::min<size_t>(pending.size(), 64);
+    const size_t apart = std::min(count, changes_apart);
+    const size_t together = count - apart;
+    std::vector<Reordered> folders;
+    for (uint64_t earlier : {uint64_t{0}, (uint64_t{1} << together) - 1}) {
+        for (uint64_t bits = 0; bits < uint64_t{1} << apart; ++bits) {
+            const uint64_t kept = earlier | bits << together;
+            FolderImage folder = memory_platform::folder_after_power_cut(kept);
+            bool seen = folder == none_written;
+            for (const Reordered& other : folders) seen = seen || other.folder == folder;
+            if (seen) continue;
+            std::string written;
+            for (size_t i = 0; i < count; ++i)
+                if ((kept >> i & 1u) != 0)
+                    written += (written.empty() ? "" : ", ") + change_text(pending[i]);
+            folders.push_back(Reordered{written, std::move(folder)});
+        }
+        if (together == 0) break;
+    }
+    return folders;
+}
 
 struct Scenario {
     std::vector<std::string> images;  // the race after key i; [0] before the first
@@ -97,6 +148,7 @@ struct Scenario {
     int key = 0;
     int held_if_lost = 0;
     int held_if_kept = 0;
+    size_t most_pending = 0;  // name changes between two folder syncs
 };
 
 Scenario* recording = nullptr;
@@ -106,9 +158,11 @@ void note_change(const DiskChange& change) {
     // A key is on the disk once its record is written (kept) or synced (lost).
     if (change.name == journal_name && change.op == FileOp::write) s.held_if_kept = s.key;
     if (change.name == journal_name && change.op == FileOp::sync) s.held_if_lost = s.key;
-    s.cuts.push_back(CutState{
-        change, s.during, s.key, s.held_if_lost, s.held_if_kept, memory_platform::clock_ms(),
-        memory_platform::folder_after_power_cut(), memory_platform::folder_as_seen()});
+    FolderImage lost = memory_platform::folder_after_power_cut();
+    std::vector<Reordered> reordered = reordered_folders(lost, s.most_pending);
+    s.cuts.push_back(CutState{change, s.during, s.key, s.held_if_lost, s.held_if_kept,
+                              memory_platform::clock_ms(), std::move(lost),
+                              memory_platform::folder_as_seen(), std::move(reordered)});
 }
 
 void press(Scenario& s, int code, const std::string& name) {
@@ -198,6 +252,12 @@ void drive_race(Scenario& s) {
 
 bool has(const FolderImage& folder, const std::string& name) { return folder.count(name) != 0; }
 
+// The finished race's report and archive, both whole under their numbers.
+bool race_recorded(const FolderImage& folder, const Scenario& s) {
+    return has(folder, "lapo001.dat") && folder.at("lapo001.dat") == s.archive &&
+           has(folder, "lapo001.rep") && folder.at("lapo001.rep") == s.report;
+}
+
 // A numbered file that lapo writes or keeps: whole, or a fault.
 std::string torn_numbered_file(const std::string& name, const std::string& bytes,
                                const Scenario& s) {
@@ -260,19 +320,23 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
     const std::string image = comparable(harness::snapshot_image(race));
     const FolderImage after = memory_platform::folder_as_seen();
 
+    const bool every_key = !restored || live_key_of(s, image, held, cut.key) >= 0;
     if (restored) {
-        if (live_key_of(s, image, held, cut.key) < 0) {
+        if (!every_key) {
             int was = live_key_of(s, image, 0, static_cast<int>(s.images.size()) - 1);
             faults.push_back("restored the race after key " + key_name(s, was) +
                              ", the disk held every key to " + key_name(s, held));
         }
-    } else if (held > 0) {
+        // Beside its records the ended race may only come back as it ended.
+        if (race_recorded(folder, s) && image != comparable(s.archive)) {
+            int was = live_key_of(s, image, 0, static_cast<int>(s.images.size()) - 1);
+            faults.push_back("the race after key " + key_name(s, was) +
+                             " comes back to be continued beside its report and archive");
+        }
+    } else if (held > 0 && !race_recorded(after, s)) {
         // Nothing to restore: only a race that F10 ended, whole in its records.
-        bool race_ended = has(after, "lapo001.dat") && after.at("lapo001.dat") == s.archive &&
-                          has(after, "lapo001.rep") && after.at("lapo001.rep") == s.report;
-        if (!race_ended)
-            faults.push_back("a new race, the disk held every key to " + key_name(s, held) +
-                             " and no whole report and archive");
+        faults.push_back("a new race, the disk held every key to " + key_name(s, held) +
+                         " and no whole report and archive");
     }
     for (const char* temporary : {"lapo.dat.new", "lapo.jrn.new", "lapo.rep.new", "lapo.arc.new"})
         if (has(after, temporary))
@@ -282,19 +346,35 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
         if (!torn.empty()) faults.push_back(torn);
     }
     const std::string kept_journal = kept_bad_journal_name();
-    if (!kept_journal.empty() && !has(folder, kept_journal) &&
-        message.find(kept_journal) == std::string::npos)
-        faults.push_back("journal kept aside as " + kept_journal + " unsaid: \"" + message + "\"");
+    if (!kept_journal.empty() && !has(folder, kept_journal)) {
+        if (message.find(kept_journal) == std::string::npos)
+            faults.push_back("journal kept aside as " + kept_journal + " unsaid: \"" + message +
+                             "\"");
+        // The operator adds the keys of a journal kept aside from paper: the
+        // race must then lack them, unless F10 had recorded it.
+        if (restored && every_key && !race_recorded(folder, s))
+            faults.push_back("journal kept aside as " + kept_journal +
+                             " though the race restored holds every key on the disk");
+    }
 
     // The start left the disk ready for the next cut: a key pressed now is
-    // there after it.
+    // there after it, whichever of the start's name changes that cut keeps.
     harness::press('p');
     const std::string went_on = comparable(harness::snapshot_image(race));
-    ended = start_on(memory_platform::folder_after_power_cut(), memory_platform::clock_ms());
-    if (!ended.empty()) {
-        faults.push_back("after a key and another cut, " + ended);
-    } else if (comparable(harness::snapshot_image(race)) != went_on) {
-        faults.emplace_back("a key pressed after the start is lost by the next power cut");
+    const int64_t went_on_at = memory_platform::clock_ms();
+    const FolderImage none_written = memory_platform::folder_after_power_cut();
+    size_t pending_after_start = 0;
+    std::vector<Reordered> next_cuts = reordered_folders(none_written, pending_after_start);
+    next_cuts.insert(next_cuts.begin(), Reordered{"", none_written});
+    for (const Reordered& next : next_cuts) {
+        const std::string how =
+            next.written.empty() ? "" : " with only the name changes " + next.written + " written";
+        ended = start_on(next.folder, went_on_at);
+        if (!ended.empty()) {
+            faults.push_back("after a key and another cut" + how + ", " + ended);
+        } else if (comparable(harness::snapshot_image(race)) != went_on) {
+            faults.push_back("a key pressed after the start is lost by the next power cut" + how);
+        }
     }
 
     // lapo-export reads the same folder as lapo restored it.
@@ -331,17 +411,22 @@ TEST(PowerCut, EveryStateLeftStartsWithEveryKeyOnTheDisk) {
                       FileOp::publish, FileOp::remove, FileOp::folder_sync})
         EXPECT_EQ(kinds.count(op), 1u) << "no cut after a " << op_name(op);
 
+    // A save's and an ending's name changes are among those reordered.
+    size_t reordered_cuts = 0;
+    for (const CutState& cut : s->cuts) reordered_cuts += cut.reordered.empty() ? 0 : 1;
+    EXPECT_GT(reordered_cuts, 0u);
+
     HostFolder host;
     ASSERT_TRUE(host.ready());
     int covered_lost = 0;
     int covered_kept = 0;
+    int covered_reordered = 0;
     int failed_lost = 0;
     int failed_kept = 0;
+    int failed_reordered = 0;
     for (const CutState& cut : s->cuts) {
-        const std::string where = "cut after change " + std::to_string(cut.change.index) + " (" +
-                                  op_name(cut.change.op) + " " + cut.change.name +
-                                  (cut.change.to.empty() ? "" : " to " + cut.change.to) + ") in " +
-                                  cut.during;
+        const std::string where =
+            "cut after change " + change_text(cut.change) + " in " + cut.during;
         std::string lost = check_cut(*s, cut, cut.lost, cut.held_if_lost, host);
         ++covered_lost;
         if (!lost.empty()) {
@@ -354,13 +439,25 @@ TEST(PowerCut, EveryStateLeftStartsWithEveryKeyOnTheDisk) {
             ++failed_kept;
             ADD_FAILURE() << "unsynced kept, " << where << ": " << kept;
         }
+        for (const Reordered& state : cut.reordered) {
+            std::string fault = check_cut(*s, cut, state.folder, cut.held_if_lost, host);
+            ++covered_reordered;
+            if (!fault.empty()) {
+                ++failed_reordered;
+                ADD_FAILURE() << "unsynced lost but for the name changes " << state.written << ", "
+                              << where << ": " << fault;
+            }
+        }
     }
     RecordProperty("cut_points_unsynced_lost", covered_lost);
     RecordProperty("cut_points_unsynced_kept", covered_kept);
+    RecordProperty("states_name_changes_reordered", covered_reordered);
     std::printf(
         "power cut: %d cut points with unsynced changes lost (%d failed), %d with them "
-        "kept (%d failed)\n",
-        covered_lost, failed_lost, covered_kept, failed_kept);
+        "kept (%d failed), %d more states with only some name changes written (%d failed; "
+        "at most %zu name changes between two folder syncs)\n",
+        covered_lost, failed_lost, covered_kept, failed_kept, covered_reordered,
+        failed_reordered, s->most_pending);
 }
 
 }  // namespace

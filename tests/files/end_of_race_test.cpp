@@ -117,8 +117,8 @@ struct Step {
 // The file operations of the ending, each taken up to four times: the key
 // A journaled (write, sync), the report and the archive each written to a
 // temporary, pushed, closed, published under their number, the temporary
-// removed and the folder pushed, then lapo.dat and the journal removed and
-// the folder pushed once more.
+// removed and the folder pushed, then lapo.dat removed and the folder
+// pushed, and the journal removed and the folder pushed once more.
 constexpr Step steps[] = {
     {"create", FileOp::create_exclusive},
     {"write", FileOp::write},

@@ -4,6 +4,8 @@
 // writes the report and the archive before the working file goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,7 +247,9 @@ TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
         {"sync", [] { memory_platform::fail_call(FileOp::sync, 1); }},
         {"close", [] { memory_platform::fail_call(FileOp::close); }},
         {"rename", [] { memory_platform::fail_call(FileOp::rename); }},
-        {"folder sync", [] { memory_platform::fail_call(FileOp::folder_sync); }},
+        {"folder sync before the renames", [] { memory_platform::fail_call(FileOp::folder_sync); }},
+        {"folder sync after lapo.dat's rename",
+         [] { memory_platform::fail_call(FileOp::folder_sync, 1); }},
     };
     for (const SaveFault& fault : faults) {
         timed_lap();
@@ -260,6 +264,11 @@ TEST_F(SnapshotFile, FailedSaveKeepsThePreviousFile) {
         EXPECT_FALSE(memory_platform::has_file("lapo.dat.new")) << fault.what;
         memory_platform::lose_power();
         EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), saved) << fault.what;
+        // Its journal is still the one that follows it: the finish is back.
+        memory_platform::fail_create(false);
+        memory_platform::fail_writes_after(-1);
+        harness::restart();
+        EXPECT_EQ(race.finish_count, 3) << fault.what;
     }
 }
 
@@ -404,6 +413,78 @@ TEST_F(SnapshotFile, AnotherRacesWorkingFileIsNeverLost) {
     EXPECT_TRUE(memory_platform::has_file("lapo001.rep"));
     EXPECT_TRUE(memory_platform::has_file("lapo001.dat"));
     EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), other);  // not this run's to delete
+}
+
+// The bytes of a file being kept aside, and the cuts that would leave them
+// under no name: after each change of the disk, with any of the name changes
+// since the last folder sync written and the others not.
+std::string kept_bytes;
+std::vector<std::string> cuts_losing_them;
+
+void look_for_kept_bytes(const memory_platform::DiskChange& change) {
+    const std::vector<memory_platform::DiskChange> pending_changes =
+        memory_platform::pending_name_changes();
+    const size_t pending = std::min<size_t>(pending_changes.size(), 8);
+    for (uint64_t written = 0; written < uint64_t{1} << pending; ++written) {
+        bool there = false;
+        for (const auto& [name, bytes] : memory_platform::folder_after_power_cut(written))
+            there = there || bytes == kept_bytes;
+        if (there) continue;
+        std::string cut = "change " + std::to_string(change.index) + " with only these written:";
+        for (size_t i = 0; i < pending; ++i)
+            if ((written >> i & 1u) != 0) cut += " " + pending_changes[i].name;
+        cuts_losing_them.push_back(cut);
+    }
+}
+
+// A file that must be kept aside is on the disk under its old name or its
+// new one whichever name changes a cut keeps: the new name is there before
+// the old one goes.
+TEST_F(SnapshotFile, AFileKeptAsideSurvivesEveryCut) {
+    const std::string good = lap_in_progress_image();
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<void()> run;
+        const char* kept_as;
+    } cases[] = {
+        {"a damaged lapo.dat at the start", good.substr(0, snapshot_size - 1),
+         [&] {
+             memory_platform::put_file("lapo.dat", good.substr(0, snapshot_size - 1));
+             memory_platform::watch_disk_changes(look_for_kept_bytes);
+             harness::start();
+         },
+         "lapo001.bad"},
+        {"a journal of another lapo.dat at the start", "LapoJRN1 of another race",
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_file("lapo.jrn", "LapoJRN1 of another race");
+             memory_platform::watch_disk_changes(look_for_kept_bytes);
+             harness::start();
+         },
+         "lapo001.jrn.bad"},
+        {"another race's lapo.dat at a save of a run on an archive", good,
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_file("lapo004.dat", lap_in_progress_image([](RaceState& r) {
+                                           r.finish_count = 0;
+                                       }));
+             harness::start({"lapo004.dat"});
+             memory_platform::watch_disk_changes(look_for_kept_bytes);
+             harness::press('u');
+         },
+         "lapo001.bad"},
+    };
+    for (const auto& c : cases) {
+        harness::reset();
+        kept_bytes = c.bytes;
+        cuts_losing_them.clear();
+        c.run();
+        memory_platform::watch_disk_changes(nullptr);
+        EXPECT_EQ(memory_platform::durable_bytes(c.kept_as), c.bytes) << c.what;
+        for (const std::string& cut : cuts_losing_them)
+            ADD_FAILURE() << c.what << ": lost by a cut after " << cut;
+    }
 }
 
 TEST_F(SnapshotFile, FolderWithoutLocksStillOpens) {

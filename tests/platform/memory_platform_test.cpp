@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -155,6 +156,50 @@ TEST(MemoryDisk, PowerCutKeepsOnlyWhatWasSynced) {
         memory_platform::lose_power();
         EXPECT_EQ(folder(), c.after_power_cut);
     }
+}
+
+// A disk may write the name changes since the last folder sync in any
+// order: a cut keeps any of them and loses the others.
+TEST(MemoryDisk, NameChangesSinceTheFolderSyncAreKeptOrLostEachApart) {
+    using Folder = std::map<std::string, std::string>;
+    auto steps = [] {
+        memory_platform::reset();
+        memory_platform::put_file("lapo.dat", "old");
+        memory_platform::put_file("lapo.jrn", "j");
+        platform::FileHandle file = write_new("lapo.tmp", "new");
+        platform::file_sync(file);
+        platform::file_close(file);
+        platform::file_rename("lapo.tmp", "lapo.dat");
+        platform::file_remove("lapo.jrn");
+    };
+    steps();
+    std::vector<std::string> pending;
+    for (const memory_platform::DiskChange& change : memory_platform::pending_name_changes())
+        pending.push_back(change.name + (change.to.empty() ? "" : ">" + change.to));
+    EXPECT_EQ(pending, (std::vector<std::string>{"lapo.tmp", "lapo.tmp>lapo.dat", "lapo.jrn"}));
+    const struct {
+        uint64_t kept;
+        Folder after_power_cut;
+    } cases[] = {
+        {0, {{"lapo.dat", "old"}, {"lapo.jrn", "j"}}},
+        {1, {{"lapo.dat", "old"}, {"lapo.jrn", "j"}, {"lapo.tmp", "new"}}},
+        {2, {{"lapo.dat", "new"}, {"lapo.jrn", "j"}}},
+        {4, {{"lapo.dat", "old"}}},
+        {7, {{"lapo.dat", "new"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        steps();
+        EXPECT_EQ(memory_platform::folder_after_power_cut(c.kept), c.after_power_cut);
+        memory_platform::lose_power(c.kept);
+        EXPECT_EQ(folder(), c.after_power_cut);
+        EXPECT_TRUE(memory_platform::pending_name_changes().empty());
+    }
+    // Once the folder is synced, nothing of them is left to lose.
+    steps();
+    platform::folder_sync();
+    EXPECT_TRUE(memory_platform::pending_name_changes().empty());
+    EXPECT_EQ(memory_platform::folder_after_power_cut(), (Folder{{"lapo.dat", "new"}}));
 }
 
 TEST(MemoryDisk, WritesShowAtOnceAndHandlesDieWithThePower) {
