@@ -44,9 +44,10 @@ header_re='^ Kratka casovka +[A-Z][a-z]+ [0-9]{2}\.[0-9]{2}\.[0-9]{4} ([0-9]{2}:
 # longer over each (shell builtins only inside the loop, and one capture).
 while (($(ms) - start_ms < 3000 || (captures < 10 && $(ms) - start_ms < 20000))); do
     before=$(ms)
-    printf -v wall_before '%(%s)T' -1
+    # The calendar clock as lapo reads it: time() lags it by up to a tick.
+    wall_before=${EPOCHREALTIME%.*}
     header=$(pane_line quiet 1)
-    printf -v wall_after '%(%s)T' -1
+    wall_after=${EPOCHREALTIME%.*}
     after=$(ms)
     [[ $header =~ $header_re ]] || fail quiet "header reads \"$header\""
     shown=${BASH_REMATCH[1]}
