@@ -1,7 +1,9 @@
 // Endings of the program.
 #include "control/endings.hpp"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/program_texts.hpp"
 #include "core/race_state.hpp"
@@ -26,10 +28,29 @@ void farewell(const char* final_lines) {
     race.program_ended = true;
 }
 
+namespace {
+
+// Appends to the farewell's lines; what does not fit is cut.
+void add_lines(char* lines, size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void add_lines(char* lines, size_t size, const char* format, ...) {
+    size_t used = std::strlen(lines);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(lines + used, size - used, format, arguments);
+    va_end(arguments);
+}
+
+}  // namespace
+
 void end_program() {
     race.ended_at = platform::clock_calendar_seconds();
     int report = write_report();
     int archive = save_snapshot(false);
+    // A lapo.dat that should have gone but stayed, in the system's words.
+    bool working_kept = false;
+    char working_error[100] = "";
     if (report >= 0 && archive >= 0) {
         // Both records are on the disk: the working file has done its job,
         // unless it holds another race than the one just ended.
@@ -40,7 +61,14 @@ void end_program() {
             // lapo.dat is only kept aside by the next start.
             bool working_gone = !platform::name_exists(working_snapshot_name) ||
                                 platform::file_remove(working_snapshot_name);
-            // The journal's keys are in both records too.
+            if (!working_gone) {
+                working_kept = true;
+                std::snprintf(working_error, sizeof working_error, "%s",
+                              platform::file_error_text());
+            }
+            // The journal's keys are in both records too; a lapo.dat that
+            // stays keeps its journal, so the next start restores the race
+            // as it was ended.
             if (working_gone && platform::folder_sync()) {
                 journal_remove();
                 platform::folder_sync();
@@ -50,22 +78,28 @@ void end_program() {
         // Keep the finished race restorable, so that it can be ended again.
         save_snapshot(true);
     }
-    char lines[400];
-    int used = std::snprintf(lines, sizeof lines, "Program ukoncen !\n");
+    char lines[600] = "";
+    add_lines(lines, sizeof lines, "Program ukoncen !\n");
     if (report < 0) {
-        used += std::snprintf(lines + used, sizeof lines - used,
-                              "Textovy soubor s vysledky nemohl byt vytvoren !\n");
+        add_lines(lines, sizeof lines, "Textovy soubor s vysledky nemohl byt vytvoren !\n");
     } else {
-        used += std::snprintf(lines + used, sizeof lines - used,
-                              "Vysledky jsou ulozeny v textovem souboru lapo%03i.rep\n", report);
+        add_lines(lines, sizeof lines, "Vysledky jsou ulozeny v textovem souboru lapo%03i.rep\n",
+                  report);
     }
     if (archive < 0) {
-        std::snprintf(lines + used, sizeof lines - used,
-                      "Soubor s daty pro pozdejsi zpracovani nemohl byt vytvoren !\n");
+        add_lines(lines, sizeof lines,
+                  "Soubor s daty pro pozdejsi zpracovani nemohl byt vytvoren !\n");
     } else {
-        std::snprintf(lines + used, sizeof lines - used,
-                      "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo%03i.dat\n",
-                      archive);
+        add_lines(lines, sizeof lines,
+                  "Data pro pozdejsi zpracovani jsou ulozeny v souboru lapo%03i.dat\n", archive);
+    }
+    if (working_kept) {
+        // Otherwise the operator meets the ended race again at the next
+        // start and does not know why.
+        add_lines(lines, sizeof lines,
+                  "Pracovni soubor %s nejde smazat (%s) !\n"
+                  "Pri dalsim spusteni se zavod obnovi (novy zavod: smazte %s a %s) !\n",
+                  working_snapshot_name, working_error, working_snapshot_name, journal_name);
     }
     farewell(lines);
 }

@@ -5,7 +5,9 @@
 
 // F10 confirmed: report, archive snapshot, and the working snapshot deleted
 // once both are on the disk; when either failed, the working snapshot is
-// saved instead, so the race can be restored and ended again.
+// saved instead, so the race can be restored and ended again. A working
+// snapshot that cannot be deleted keeps its journal and is named on the
+// farewell with the system's reason.
 void end_program();
 
 // Ctrl-F10 confirmed, after the working snapshot was written.

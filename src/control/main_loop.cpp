@@ -1,6 +1,7 @@
 // The main loop.
 #include "control/main_loop.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 #include "control/beeper.hpp"
@@ -213,6 +214,25 @@ static void follow_trigger() {
     platform::console_flush();
 }
 
+// A timer's lines that came while nobody watched its device were dropped
+// when it was opened: the operator inserts those finishes by hand. Told
+// once no question holds the line, until the next key as any message.
+static int dropped_lines_untold = 0;
+
+static void tell_dropped_lines() {
+    dropped_lines_untold += platform::trigger_take_dropped();
+    if (dropped_lines_untold == 0 || race.confirm_mode != CONFIRM_NONE) return;
+    char text[sticky_message_size];
+    std::snprintf(text, sizeof text,
+                  "Pozor ! Radky z cidla pred pripojenim zahozeny: %i, vlozte ty cile Ctrl-Ins !",
+                  dropped_lines_untold);
+    dropped_lines_untold = 0;
+    hide_cursor();
+    show_message(text);
+    place_cursor();
+    platform::console_flush();
+}
+
 // More impulses than this wait for the next pass, so keys still get theirs.
 static constexpr int impulses_per_pass = 16;
 
@@ -250,6 +270,8 @@ void main_loop_pass() {
     follow_trigger();
     TimeStamp clock = take_time_stamp();
     journaled_pass(clock, read_key());
+    // After the key, whose answer to a question may free the line.
+    if (!race.program_ended) tell_dropped_lines();
 }
 
 int run_main_loop() {
@@ -270,4 +292,7 @@ int run_main_loop() {
     return race.exit_status;
 }
 
-void main_loop_reset() { lock_checked_at = 0; }
+void main_loop_reset() {
+    lock_checked_at = 0;
+    dropped_lines_untold = 0;
+}

@@ -103,6 +103,8 @@ struct Machine {
     int64_t trigger_retry_ms = 0;
     platform::ContactDebounce contact;
     std::deque<int64_t> impulses;
+    int trigger_waiting = 0;  // the timer's lines sent while the device was not open
+    int trigger_dropped = 0;  // dropped at an open, not yet taken
     std::vector<memory_platform::Wait> waits;
     void (*wait_hook)(int64_t, int) = nullptr;
     bool sleeping = false;  // waits move the clock, up to sleep_end_ms
@@ -369,6 +371,10 @@ void trigger_text_line(int64_t at_ms) {
     if (platform::trigger_state() == platform::trigger_connected) machine.impulses.push_back(at_ms);
 }
 
+void trigger_lines_waiting(int lines) {
+    if (machine.trigger_state != platform::trigger_connected) machine.trigger_waiting += lines;
+}
+
 void unplug_trigger() {
     machine.trigger_plugged = false;
     if (machine.trigger_state != platform::trigger_connected) return;
@@ -621,7 +627,7 @@ void wait_for_input(int timeout_ms) {
     machine.waits.push_back(memory_platform::Wait{machine.clock_ms, timeout_ms});
     if (machine.wait_hook != nullptr) machine.wait_hook(machine.clock_ms, timeout_ms);
     if (!machine.sleeping || timeout_ms <= 0 || !machine.keys.empty()) return;
-    if (!machine.impulses.empty()) return;
+    if (!machine.impulses.empty() || machine.trigger_dropped > 0) return;
     int64_t left = machine.sleep_end_ms - machine.clock_ms;
     machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
 }
@@ -634,9 +640,23 @@ bool trigger_read_setting() {
     return true;
 }
 
+// What waited on the device is dropped as the serial port's watch drops
+// it; a contact has nothing waiting.
+static void open_trigger_device() {
+    machine.trigger_state = trigger_connected;
+    machine.contact = ContactDebounce{};
+    if (machine.trigger.mode == TriggerMode::text_line)
+        machine.trigger_dropped += machine.trigger_waiting;
+    machine.trigger_waiting = 0;
+}
+
 void trigger_start() {
     if (!machine.trigger_set) return;
-    machine.trigger_state = machine.trigger_plugged ? trigger_connected : trigger_lost;
+    if (machine.trigger_plugged) {
+        open_trigger_device();
+    } else {
+        machine.trigger_state = trigger_lost;
+    }
     machine.trigger_retry_ms = machine.clock_ms + trigger_reopen_ms;
 }
 
@@ -644,13 +664,18 @@ int trigger_state() {
     // The tries to open it again, every 2 s on the clock.
     while (machine.trigger_state == trigger_lost && machine.clock_ms >= machine.trigger_retry_ms) {
         if (machine.trigger_plugged) {
-            machine.trigger_state = trigger_connected;
-            machine.contact = ContactDebounce{};
+            open_trigger_device();
         } else {
             machine.trigger_retry_ms += trigger_reopen_ms;
         }
     }
     return machine.trigger_state;
+}
+
+int trigger_take_dropped() {
+    int lines = machine.trigger_dropped;
+    machine.trigger_dropped = 0;
+    return lines;
 }
 
 bool trigger_take(ClockReading& at) {

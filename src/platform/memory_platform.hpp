@@ -77,6 +77,10 @@ void trigger_line(int64_t at_ms, bool closed);
 void trigger_press(int64_t at_ms);
 // A line of text from a timer (the line mode), its first byte at at_ms.
 void trigger_text_line(int64_t at_ms);
+// Lines the timer sent while the device was not open (before the start, or
+// while it is lost; nothing while it is open): they wait on the device,
+// and the line mode drops and counts them when it is opened.
+void trigger_lines_waiting(int lines);
 // The device is pulled out (at once lost) or plugged in again (open again at
 // the next try, 2 s after the loss and every 2 s after that).
 void unplug_trigger();

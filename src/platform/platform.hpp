@@ -126,6 +126,12 @@ void trigger_start();
 int trigger_state();
 // The next impulse's clock reading; false when none is waiting. Never waits.
 bool trigger_take(ClockReading& at);
+// The line mode's lines that were waiting on the device when it was opened
+// (at the start or again after it was lost), since the last call: they came
+// while nobody watched, at moments nobody knows, so they were dropped, not
+// recorded. 0 for none. Never waits; an open that dropped lines wakes
+// wait_for_input as an impulse does.
+int trigger_take_dropped();
 
 // ---- Speaker -------------------------------------------------------------
 

@@ -1,9 +1,11 @@
 // The finish trigger on a real serial port: a thread of its own runs the
 // watch (trigger_watch.cpp), blocked in the port's ioctl or read, and hands
 // each impulse's clock reading to the main loop through a pipe, which
-// wait_for_input watches beside the keyboard.
+// wait_for_input watches beside the keyboard; the count of the lines it
+// dropped at an open waits beside the pipe, which a record wakes.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -33,6 +35,7 @@ struct Trigger {
     platform::TriggerSetting setting;
     bool set = false;  // a setting was read
     std::atomic<int> state{platform::trigger_none};
+    std::atomic<int> dropped{0};  // lines dropped at opens, not yet taken
     int pipe_read = -1;
     int pipe_write = -1;
 };
@@ -85,6 +88,19 @@ int port_ioctl(void*, int fd, unsigned long request, uintptr_t argument) {
 
 long port_read(void*, int fd, char* buffer, size_t length) { return read(fd, buffer, length); }
 
+long port_read_waiting(void*, int fd, char* buffer, size_t length, int wait_ms) {
+    pollfd ready{fd, POLLIN, 0};
+    int got = poll(&ready, 1, wait_ms);
+    if (got <= 0) return got;  // EINTR: the caller asks again
+    if ((ready.revents & POLLIN) == 0) {
+        errno = EIO;  // hung up
+        return -1;
+    }
+    long count = read(fd, buffer, length);
+    if (count == 0) errno = EIO;
+    return count == 0 ? -1 : count;
+}
+
 platform::ClockReading port_clock(void*) { return terminal::clock_reading_now(); }
 
 void send(const PipeRecord& record) {
@@ -97,6 +113,11 @@ void port_impulse(void*, const platform::ClockReading& at) { send(PipeRecord{1, 
 
 void port_state(void*, int state) {
     trigger.state.store(state);
+    send(PipeRecord{0, platform::ClockReading{}});
+}
+
+void port_dropped(void*, int lines) {
+    trigger.dropped.fetch_add(lines);
     send(PipeRecord{0, platform::ClockReading{}});
 }
 
@@ -141,9 +162,11 @@ void trigger_start() {
     port.close = close_port;
     port.ioctl = port_ioctl;
     port.read = port_read;
+    port.read_waiting = port_read_waiting;
     port.clock = port_clock;
     port.impulse = port_impulse;
     port.state = port_state;
+    port.dropped = port_dropped;
     port.pause = port_pause;
     // The first screen already says whether the device is there.
     int first = open_trigger(trigger.setting, port);
@@ -159,6 +182,8 @@ void trigger_start() {
 }
 
 int trigger_state() { return trigger.state.load(); }
+
+int trigger_take_dropped() { return trigger.dropped.exchange(0); }
 
 bool trigger_take(ClockReading& at) {
     if (trigger.pipe_read < 0) return false;

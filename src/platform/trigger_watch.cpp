@@ -77,11 +77,47 @@ void watch_text_lines(const TriggerPort& port, int fd) {
     }
 }
 
+// Reads away what the timer sent before the device was opened, and tells
+// the port how many lines it was.
+void drop_waiting_lines(const TriggerPort& port, int fd) {
+    TextLineReader reader;
+    int lines = 0;
+    char buffer[256];
+    const int64_t opened_ms = reading_ms(port.clock(port.context));
+    int64_t settled_ms = opened_ms + trigger_settle_ms;
+    for (;;) {
+        int64_t now_ms = reading_ms(port.clock(port.context));
+        int wait_ms = now_ms < settled_ms ? static_cast<int>(settled_ms - now_ms) : 0;
+        long count = port.read_waiting(port.context, fd, buffer, sizeof buffer, wait_ms);
+        if (count < 0 && errno == EINTR) continue;
+        // All came that was coming. A port that failed is found by the
+        // watch's first read.
+        if (count <= 0) break;
+        for (long i = 0; i < count; ++i)
+            if (text_line_byte(reader, buffer[i], ClockReading{})) ++lines;
+        now_ms = reading_ms(port.clock(port.context));
+        // The rest of a line still arriving is part of it.
+        if (reader.in_line && now_ms + trigger_settle_ms > settled_ms)
+            settled_ms = now_ms + trigger_settle_ms;
+        if (settled_ms > opened_ms + trigger_settle_limit_ms)
+            settled_ms = opened_ms + trigger_settle_limit_ms;
+        // Once settled, only what piled up is read away: a timer that
+        // never stops sending does not keep the watch here.
+        if (now_ms >= settled_ms && static_cast<size_t>(count) < sizeof buffer) break;
+    }
+    if (reader.in_line) ++lines;
+    if (lines > 0) port.dropped(port.context, lines);
+}
+
 }  // namespace
 
 int open_trigger(const TriggerSetting& setting, const TriggerPort& port) {
     int fd = port.open(port.context, setting);
-    if (fd < 0 || setting.mode != TriggerMode::modem_line) return fd;
+    if (fd < 0) return fd;
+    if (setting.mode == TriggerMode::text_line) {
+        drop_waiting_lines(port, fd);
+        return fd;
+    }
     bool closed = false;
     if (contact_closed(setting, port, fd, closed)) return fd;
     port.close(port.context, fd);

@@ -2,9 +2,12 @@
 # The finish trigger's line mode on the real binary: a timer's lines are
 # written to a pseudo-terminal at known moments, and each gives a finish
 # whose journaled clock reading is the moment of its line and whose time on
-# the screen is that reading's tenths. Tab works beside it; a SIGKILL and
-# a new start give the same finishes from the journal; the device closed
-# shows the warning, and a new one on the same name is taken again.
+# the screen is that reading's tenths. Lines that waited on the device
+# when lapo opened it (written before it started, or before it opened the
+# device again) are no finishes, and the message line says how many were
+# dropped. Tab works beside it; a SIGKILL and a new start give the same
+# finishes from the journal; the device closed shows the warning, and a new
+# one on the same name is taken again.
 # Usage: trigger_line_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -25,8 +28,18 @@ trap 'echo quit >&"${PTY[1]}" 2>/dev/null; cleanup' EXIT
 # lapo takes it.
 echo anchor >&"${PTY[1]}"
 read -r -t 10 -u "${PTY[0]}" _ || { echo "FAIL: the timer did not anchor"; exit 1; }
+# Two lines before lapo runs: their moment is unknown, so they are dropped
+# (the journal below holds only the five impulses of the race).
+echo "send 2 0" >&"${PTY[1]}"
+read -r -t 10 -u "${PTY[0]}" _ && read -r -t 10 -u "${PTY[0]}" _ || {
+    echo "FAIL: the timer stopped"
+    exit 1
+}
+dropped=" Pozor ! Radky z cidla pred pripojenim zahozeny"
 tm new-session -d -s trg -x 80 -y 25 -c "$dir" "exec env LAPO_TRIGGER='$device:line:9600' '$lapo'"
 wait_line_has trg 1 "Cidlo: OK" || fail trg "the header does not show the trigger"
+wait_line_starts trg 24 "$dropped: 2, vlozte ty cile Ctrl-Ins !" ||
+    fail trg "the lines written before the start were not said to be dropped"
 tm send-keys -t trg F9
 wait_line_starts trg 24 " !!! ZAVOD ODSTARTOVAN !!!" || fail trg "F9 did not start the race"
 
@@ -88,15 +101,18 @@ tm send-keys -t trg Tab
 wait_pane_has trg "  7.  " || fail trg "Tab did not record with the trigger gone"
 
 # A new pseudo-terminal usually takes the freed name; then it is opened
-# again within the 2 s of a retry.
-echo reopen >&"${PTY[1]}"
+# again within the 2 s of a retry. The three lines on it before that are
+# dropped, the warning gives way to the count.
+echo "reopen 3" >&"${PTY[1]}"
 read -r -t 10 -u "${PTY[0]}" again
 if [[ $again == "$device" ]]; then
     wait_line_has trg 1 "Cidlo: OK" || fail trg "the device was not opened again"
-    wait_line_is trg 24 "" || fail trg "the warning stayed"
+    wait_line_starts trg 24 "$dropped: 3," || fail trg "the lines before the reopen were not said"
+    ! tm capture-pane -p -t trg | grep -q "^  8\. " || fail trg "a dropped line was recorded"
     echo "send 1 0" >&"${PTY[1]}"
     read -r -t 10 -u "${PTY[0]}" _
     wait_pane_has trg "  8.  " || fail trg "no finish after the device came back"
+    ! tm capture-pane -p -t trg | grep -q "^  9\. " || fail trg "a dropped line was recorded"
 else
     echo "note: the new pseudo-terminal is $again, not $device; its reopening is not checked"
 fi

@@ -9,7 +9,8 @@ trigger's line mode. Prints the slave's name, then takes commands on stdin:
   send N GAP_MS   writes N lines GAP_MS apart; prints "T <epoch seconds>"
                   for each, read just before its first byte is written
   close           closes the pseudo-terminal: the device is gone
-  reopen          opens a new one and prints its name
+  reopen [N]      opens a new one, writes N lines to it at once (before
+                  lapo can have opened it again) and prints its name
   quit
 """
 import os
@@ -31,6 +32,12 @@ def main():
     print(name, flush=True)
     count = 0
     anchor = None  # calendar seconds less boot-time seconds
+
+    def line():
+        nonlocal count
+        count += 1
+        return b"%04d 12:00:00.000\r\n" % count
+
     for command in sys.stdin:
         words = command.split()
         if not words:
@@ -38,13 +45,12 @@ def main():
         if words[0] == "send":
             n, gap = int(words[1]), int(words[2]) / 1000.0
             for _ in range(n):
-                count += 1
-                line = b"%04d 12:00:00.000\r\n" % count
+                text = line()
                 if anchor is None:
                     at = time.time()
                 else:
                     at = time.clock_gettime(time.CLOCK_BOOTTIME) + anchor
-                os.write(master, line)
+                os.write(master, text)
                 print("T %.6f" % at, flush=True)
                 time.sleep(gap)
         elif words[0] == "anchor":
@@ -56,6 +62,8 @@ def main():
             print("closed", flush=True)
         elif words[0] == "reopen":
             master, slave, name = open_pty()
+            for _ in range(int(words[1]) if len(words) > 1 else 0):
+                os.write(master, line())
             print(name, flush=True)
         elif words[0] == "quit":
             break

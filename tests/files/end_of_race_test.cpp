@@ -161,4 +161,33 @@ TEST(EndOfRace, EveryStepFailingOrCutLeavesWholeRecordsAndTheFinishedRace) {
     }
 }
 
+// The removes of the ending: the report's and the archive's temporaries,
+// then lapo.dat, then the journal. A lapo.dat that stays is said on the
+// farewell with the system's words, since the ended race comes back at the
+// next start, and it keeps its journal.
+TEST(EndOfRace, AWorkingFileThatCannotBeRemovedIsSaidAndKeepsItsJournal) {
+    constexpr const char* kept_lines =
+        "Pracovni soubor lapo.dat nejde smazat (Input/output error) !\n"
+        "Pri dalsim spusteni se zavod obnovi (novy zavod: smazte lapo.dat a lapo.jrn) !\n";
+    int kept_runs = 0;
+    for (int calls = 0; calls < 4; ++calls) {
+        const std::string what = "failing remove #" + std::to_string(calls);
+        race_before_the_end();
+        memory_platform::fail_call(FileOp::remove, calls);
+        harness::press('a');
+        ASSERT_TRUE(race.program_ended) << what;
+        const bool kept = memory_platform::has_file(working_snapshot_name);
+        kept_runs += kept ? 1 : 0;
+        EXPECT_EQ(printed(kept_lines), kept) << what << ":\n" << memory_platform::plain_output();
+        EXPECT_TRUE(!kept || memory_platform::has_file("lapo.jrn")) << what;
+        EXPECT_TRUE(printed("Vysledky jsou ulozeny v textovem souboru lapo001.rep\n")) << what;
+        if (!kept) continue;
+        harness::restart();
+        EXPECT_EQ(harness::message().rfind("Program uspesne obnoven !", 0), 0u) << what;
+        EXPECT_EQ(race.finish_count, 3) << what;
+        EXPECT_FALSE(race.measuring) << what;
+    }
+    EXPECT_EQ(kept_runs, 1);
+}
+
 }  // namespace

@@ -413,6 +413,7 @@ TEST_F(SnapshotFile, AnotherRacesWorkingFileIsNeverLost) {
     EXPECT_TRUE(memory_platform::has_file("lapo001.rep"));
     EXPECT_TRUE(memory_platform::has_file("lapo001.dat"));
     EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), other);  // not this run's to delete
+    EXPECT_EQ(memory_platform::plain_output().find("nejde smazat"), std::string::npos);
 }
 
 // The bytes of a file being kept aside, and the cuts that would leave them

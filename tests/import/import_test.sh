@@ -244,6 +244,13 @@ import usage "$work/libre/entries.csv" --encoding NO-SUCH-CODE
 expect_status usage 1
 import usage "$work/libre/entries.csv" -o /nonexistent/folder/lapo.sls
 expect_status usage 3
+# lapo's own files are never written, not even with --force: the race in
+# lapo.dat stays as it was.
+echo "a race" >"$work/usage/lapo.dat"
+import usage "$work/libre/entries.csv" --force -o lapo.dat
+expect_status usage 1
+expect_message usage "vystup lapo.dat ma jmeno souboru zavodu"
+[[ $(cat "$work/usage/lapo.dat") == "a race" ]] || { echo "FAIL [usage]: lapo.dat was replaced"; exit 1; }
 import usage "$work/libre/entries.csv" -o /dev/null
 expect_status usage 0
 [[ -c /dev/null ]] || { echo "FAIL [usage]: /dev/null is no device any more"; exit 1; }

@@ -224,6 +224,56 @@ TEST_F(FinishTrigger, AWarningOfALossWaitsForTheQuestionToBeAnswered) {
               "Pozor ! Cidlo v cili je odpojene, zkousim ho znovu pripojit. Tab meri dal !");
 }
 
+// A timer's lines that waited on the device when it was opened have no
+// moment of their own: none is a finish, and the operator is told how many
+// to insert by hand, at a start and at a reopen alike.
+std::string dropped_lines_message(int lines) {
+    return "Pozor ! Radky z cidla pred pripojenim zahozeny: " + std::to_string(lines) +
+           ", vlozte ty cile Ctrl-Ins !";
+}
+
+TEST_F(FinishTrigger, LinesSentWhileLapoWasNotRunningAreCountedNotRecorded) {
+    begin("/dev/ttyUSB0:line:9600");
+    memory_platform::trigger_text_line(started + 10000);
+    clock_at(10500);
+    ASSERT_EQ(times(), (std::vector<int32_t>{100}));
+    // Killed; two riders cross before the next start opens the device.
+    memory_platform::advance_ms(5000);
+    harness::restart({}, [] {
+        memory_platform::set_trigger("/dev/ttyUSB0:line:9600");
+        memory_platform::trigger_lines_waiting(2);
+    });
+    harness::pass();
+    EXPECT_EQ(harness::message(), dropped_lines_message(2));
+    EXPECT_EQ(times(), (std::vector<int32_t>{100}));
+    // The next line is a finish at its own moment.
+    memory_platform::trigger_text_line(started + 16000);
+    clock_at(16100);
+    EXPECT_EQ(times(), (std::vector<int32_t>{100, 160}));
+}
+
+TEST_F(FinishTrigger, LinesDroppedAtAReopenAreToldOnceTheQuestionIsAnswered) {
+    begin("/dev/ttyUSB0:line:9600");
+    clock_at(1000);
+    memory_platform::unplug_trigger();
+    clock_at(1010);
+    harness::press(key::tab);
+    harness::press(key::ctrl_del);
+    const std::string question = harness::message();
+    ASSERT_EQ(race.confirm_mode, CONFIRM_DELETE);
+    memory_platform::trigger_lines_waiting(3);
+    memory_platform::plug_trigger();
+    clock_at(3100);
+    EXPECT_EQ(harness::text(70, 1, 10), "Cidlo: OK ");
+    EXPECT_EQ(harness::message(), question);
+    harness::press('n');
+    EXPECT_EQ(harness::message(), dropped_lines_message(3));
+    EXPECT_EQ(times(), (std::vector<int32_t>{10}));
+    // Told once: the next key's pass has nothing more to say.
+    harness::press(key::down);
+    EXPECT_EQ(harness::message(), "");
+}
+
 // The rider crosses while the loop sleeps: the impulse ends the sleep.
 int64_t crossing_ms = 0;
 void cross_during_the_sleep(int64_t at_ms, int) {

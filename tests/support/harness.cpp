@@ -28,7 +28,7 @@ void start(const std::vector<std::string>& arguments) {
     start_program(static_cast<int>(argument_store.size()), argument_pointers.data());
 }
 
-void restart(const std::vector<std::string>& arguments) {
+void restart(const std::vector<std::string>& arguments, void (*before_start)()) {
     std::vector<std::pair<std::string, std::string>> folder;
     for (const std::string& name : memory_platform::file_names())
         folder.emplace_back(name, memory_platform::file_bytes(name));
@@ -36,6 +36,7 @@ void restart(const std::vector<std::string>& arguments) {
     reset();
     for (const auto& [name, bytes] : folder) memory_platform::put_file(name, bytes);
     memory_platform::set_clock_ms(clock);
+    if (before_start != nullptr) before_start();
     start(arguments);
 }
 

@@ -20,7 +20,9 @@ void start(const std::vector<std::string>& arguments = {});
 // The program ends and starts again in the same folder: the files and the
 // clock go on, the screen, the keys, the race in memory and the locks do not.
 // After memory_platform::lose_power() only what was durable is there.
-void restart(const std::vector<std::string>& arguments = {});
+// before_start (nullptr for none) sets the new machine up, as the
+// environment or the devices the next start finds.
+void restart(const std::vector<std::string>& arguments = {}, void (*before_start)() = nullptr);
 
 // One main-loop pass per key, each at the current clock.
 void press(int key);

@@ -42,6 +42,7 @@ struct FakePort {
     std::vector<uintptr_t> masks;
     std::vector<int64_t> impulses;
     std::vector<int> states;
+    std::vector<int> dropped;
     int closes = 0;
 
     platform::TriggerPort port() {
@@ -58,6 +59,10 @@ struct FakePort {
         p.read = [](void* c, int, char* buffer, size_t length) {
             return static_cast<FakePort*>(c)->read(buffer, length);
         };
+        p.read_waiting = [](void* c, int, char* buffer, size_t length, int wait_ms) {
+            return static_cast<FakePort*>(c)->read_waiting(buffer, length, wait_ms);
+        };
+        p.dropped = [](void* c, int lines) { static_cast<FakePort*>(c)->dropped.push_back(lines); };
         p.clock = [](void* c) { return platform::reading_at_ms(static_cast<FakePort*>(c)->clock_ms, -60, 0); };
         p.impulse = [](void* c, const platform::ClockReading& at) {
             static_cast<FakePort*>(c)->impulses.push_back(platform::reading_ms(at));
@@ -105,8 +110,22 @@ struct FakePort {
             errno = EIO;
             return -1;
         }
+        clock_ms = chunks[next_chunk].at_ms;
+        return take_chunk(buffer, length);
+    }
+
+    // Chunks from before the clock's time were waiting on the device.
+    long read_waiting(char* buffer, size_t length, int wait_ms) {
+        if (next_chunk == chunks.size() || chunks[next_chunk].at_ms > clock_ms + wait_ms) {
+            clock_ms += wait_ms;
+            return 0;
+        }
+        if (chunks[next_chunk].at_ms > clock_ms) clock_ms = chunks[next_chunk].at_ms;
+        return take_chunk(buffer, length);
+    }
+
+    long take_chunk(char* buffer, size_t length) {
         const Chunk& chunk = chunks[next_chunk++];
-        clock_ms = chunk.at_ms;
         if (chunk.bytes.empty()) {
             errno = EIO;
             return -1;
@@ -230,6 +249,67 @@ TEST(TriggerWatch, TheLineModeTimesEachLineAtItsFirstByte) {
     platform::watch_trigger(setting_of("/dev/pts/3:line:9600"), fake.port(), -1);
     EXPECT_EQ(fake.impulses, (Impulses{101000, 101500, 101510}));
     EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_connected, platform::trigger_lost}));
+    EXPECT_TRUE(fake.dropped.empty());
+}
+
+// Lines that came while the device was closed have no moment of their own:
+// read away and counted at each open, never impulses at the open's time.
+// The device is opened at 100 s.
+TEST(TriggerWatch, TheLineModeDropsAndCountsWhatWaitedAtEachOpen) {
+    struct Case {
+        const char* what;
+        std::vector<int> opens;
+        std::vector<Chunk> chunks;
+        Impulses impulses;
+        std::vector<int> dropped;
+    };
+    const Case cases[] = {
+        {"two lines and a part of one, whose rest follows",
+         {7},
+         {{98000, "0001 12:00:01.234\r\n0002 12:00:01.734\r\n"},
+          {99000, "0003 12:0"},
+          {100010, "0:02.000\r\n"},
+          {101000, "0004 12:00:03.000\r\n"}},
+         {101000},
+         {3}},
+        {"a USB adapter hands its lines over just after the open",
+         {7},
+         {{100020, "0001\r\n"}, {100030, "0002\n"}, {100080, "0003\r\n"}},
+         {100080},
+         {2}},
+        {"a line still arriving as the settling ends is waited for",
+         {7},
+         {{100040, "0001 12:"}, {100085, "00:01"}, {100120, "\r\n"}, {100300, "0002\r\n"}},
+         {100300},
+         {1}},
+        {"a part of a line and nothing more",
+         {7},
+         {{99000, "0001 12:00"}, {101000, "0002\r\n"}},
+         {101000},
+         {1}},
+        {"empty lines and a lone line end are no lines",
+         {7},
+         {{99000, "\r\n\r\n\n"}, {101000, "\r\n0001\r\n"}},
+         {101000},
+         {}},
+        // Lost at 101.5 s and opened again at 103.5 s.
+        {"again at a reopen",
+         {7, 8},
+         {{101000, "0001\r\n"}, {101500, ""}, {102000, "0002\r\n"}, {102500, "0003\r\n"},
+          {104000, "0004\r\n"}},
+         {101000, 104000},
+         {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePort fake;
+        fake.opens = c.opens;
+        fake.chunks = c.chunks;
+        fake.stop_after_ms = 104500;
+        platform::watch_trigger(setting_of("/dev/ttyUSB0:line:9600"), fake.port(), -1);
+        EXPECT_EQ(fake.impulses, c.impulses);
+        EXPECT_EQ(fake.dropped, c.dropped);
+    }
 }
 
 }  // namespace

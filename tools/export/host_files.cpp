@@ -11,23 +11,7 @@
 #include <cctype>
 #include <cstring>
 
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string last_part(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string beside(const std::string& path, const char* name) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return name;
-    return path.substr(0, slash + 1) + name;
-}
+#include "files/race_file_names.hpp"
 
 namespace {
 
@@ -46,17 +30,8 @@ bool is_numbered(const std::string& name, const char* ending) {
 bool is_archive_name(const std::string& path) { return is_numbered(last_part(path), ".dat"); }
 
 bool is_race_file_name(const std::string& path) {
-    static const char* const fixed[] = {"lapo.dat",     "lapo.dat.new", "lapo.jrn",
-                                        "lapo.jrn.new", "lapo.sls",     "lapo.txt",
-                                        "lapo.lck",     "lapo.rep.new", "lapo.arc.new"};
     const std::string name = last_part(path);
-    for (const char* race_name : fixed) {
-        if (name == race_name) return true;
-    }
-    for (const char* ending : {".dat", ".rep", ".bad", ".jrn.bad"}) {
-        if (is_numbered(name, ending)) return true;
-    }
-    return false;
+    return is_lapo_file_name(name.c_str()) || name == "lapo.sls" || name == "lapo.txt";
 }
 
 std::vector<std::string> archives_beside(const std::string& path) {

@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
-// The folder part of a path ("." when there is none) and the last part.
-std::string folder_of(const std::string& path);
-std::string last_part(const std::string& path);
-// A name in the folder of path: "lapo.jrn" beside "lapo.dat", "r/lapo.jrn" beside "r/lapo.dat".
-std::string beside(const std::string& path, const char* name);
+#include "paths.hpp"
 
 // lapo001.dat .. lapo999.dat, in any folder.
 bool is_archive_name(const std::string& path);
-// A name lapo writes or keeps in a race folder: lapo.dat, its journal, its
-// start list and help, the lock, the temporaries of a save and of the end of
-// a race, and the numbered reports, archives and kept .bad files.
+// A name lapo writes or keeps in a race folder: its own files
+// (files/race_file_names.hpp), and the start list and help it reads.
 bool is_race_file_name(const std::string& path);
 
 // The archives in the folder of path, as paths beside it, oldest number first.

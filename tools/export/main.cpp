@@ -1,8 +1,6 @@
 // lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
 // again at every change while the race goes on.
-#include <dirent.h>
 #include <getopt.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "output_file.hpp"
 #include "platform/folder_watch.hpp"
 #include "platform/host_clock.hpp"
+#include "race_file_guard.hpp"
 #include "race_source.hpp"
 #include "text_output.hpp"
 #include "xlsx_output.hpp"
@@ -149,54 +148,6 @@ bool names_race_file(const std::string& path, const Options& options) {
            (last_part(path) == last_part(options.snapshot) && same_folder(path, options.snapshot));
 }
 
-// The race file an output would replace under another name: through a link
-// named like one, a link whose file is one, or a second name (a hard link) of
-// the snapshot or a race file in the race's folder or the output's. Empty
-// when there is none.
-std::string race_file_behind(const std::string& output, const Options& options) {
-    std::vector<std::string> folders = {folder_of(options.snapshot), folder_of(output)};
-    std::string path = output;
-    for (int depth = 0; depth < 16; ++depth) {
-        struct stat link {};
-        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-        char buffer[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
-        if (length <= 0) break;
-        std::string next(buffer, static_cast<size_t>(length));
-        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
-        if (names_race_file(path, options)) return path;
-        folders.push_back(folder_of(path));
-    }
-    struct stat out {};
-    if (stat(output.c_str(), &out) != 0) return {};
-    char resolved[PATH_MAX];
-    if (realpath(output.c_str(), resolved) != nullptr) {
-        if (names_race_file(resolved, options)) return resolved;
-        folders.push_back(folder_of(resolved));
-    }
-    auto same = [&](const std::string& name) {
-        struct stat file {};
-        return stat(name.c_str(), &file) == 0 && file.st_dev == out.st_dev &&
-               file.st_ino == out.st_ino;
-    };
-    if (same(options.snapshot)) return options.snapshot;
-    for (const std::string& folder : folders) {
-        DIR* listing = opendir(folder.c_str());
-        if (listing == nullptr) continue;
-        std::string found;
-        while (dirent* entry = readdir(listing)) {
-            std::string name = folder + "/" + entry->d_name;
-            if (is_race_file_name(entry->d_name) && same(name)) {
-                found = name;
-                break;
-            }
-        }
-        closedir(listing);
-        if (!found.empty()) return found;
-    }
-    return {};
-}
-
 [[noreturn]] void usage_error(const std::string& why) {
     std::fprintf(stderr, "lapo-export: %s\n(lapo-export --help vypise pouziti)\n", why.c_str());
     std::exit(exit_usage);
@@ -319,14 +270,17 @@ Options parse(int argc, char** argv) {
     }
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
-    // A race file's name is never a sensible output, in any folder.
+    // A race file's name is never a sensible output, in any folder, nor
+    // the snapshot's under another name.
+    RaceFiles race_files;
+    race_files.named = [&](const std::string& path) { return names_race_file(path, options); };
+    race_files.folders = {folder_of(options.snapshot)};
+    race_files.files = {options.snapshot};
     for (const Output& output : outputs) {
         const std::string& out = options.*output.file;
         if (out == "-" || out.empty()) continue;
-        if (names_race_file(out, options))
-            usage_error("vystup " + out + " ma jmeno souboru zavodu, zvolte jine");
-        std::string behind = race_file_behind(out, options);
-        if (!behind.empty()) usage_error("vystup " + out + " by prepsal soubor zavodu " + behind);
+        std::string why = race_file_refusal(out, race_files);
+        if (!why.empty()) usage_error(why);
     }
     return options;
 }

@@ -18,6 +18,7 @@
 #include "core/program_texts.hpp"
 #include "iof_input.hpp"
 #include "output_file.hpp"
+#include "paths.hpp"
 #include "read_back.hpp"
 #include "start_list_plan.hpp"
 #include "table_input.hpp"
@@ -40,7 +41,7 @@ const char* const usage_text =
     "listiny IOF XML 3.0. VSTUP - je standardni vstup.\n"
     "  -o, --output SOUBOR   kam zapsat (vychozi lapo.sls; - je standardni\n"
     "                        vystup; slozka dostane lapo.sls)\n"
-    "  --force               prepsat existujici soubor\n"
+    "  --force               prepsat existujici soubor (soubory zavodu lapo nikdy)\n"
     "  --encoding KODOVANI   kodovani vstupu (CP1250, ISO-8859-2, UTF-8, ...);\n"
     "                        bez volby UTF-8, a neni-li to platne UTF-8, CP1250\n"
     "  --columns POLE=SLOUPEC,...\n"
@@ -214,6 +215,9 @@ Options parse(int argc, char** argv) {
     // After "--" everything is the input, whatever it begins with.
     for (; optind < argc; ++optind) take_input(options, input_named, argv[optind]);
     if (!input_named) usage_error("chybi vstup: soubor CSV, tabulka s tabulatory nebo IOF XML");
+    // Before anything is read: no list is worth a race.
+    std::string refused = refused_output(options.output);
+    if (!refused.empty()) usage_error(refused);
     return options;
 }
 
@@ -291,11 +295,6 @@ std::string now_text() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
-}
-
-std::string last_part(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

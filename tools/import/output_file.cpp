@@ -9,19 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/race_file_names.hpp"
+#include "paths.hpp"
+#include "race_file_guard.hpp"
+
 namespace {
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string last_part(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool write_all(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -70,6 +62,15 @@ std::string output_path(const std::string& named) {
     if (named != "-" && stat(named.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return named + "/lapo.sls";
     return named;
+}
+
+std::string refused_output(const std::string& named) {
+    if (named == "-") return {};
+    RaceFiles race_files;
+    race_files.named = [](const std::string& path) {
+        return is_lapo_file_name(last_part(path).c_str());
+    };
+    return race_file_refusal(output_path(named), race_files);
 }
 
 bool write_start_list(const std::string& named, const std::string& bytes, bool replace,

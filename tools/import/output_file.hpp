@@ -13,5 +13,12 @@ bool write_start_list(const std::string& named, const std::string& bytes, bool r
 // The path the output goes to (a folder's lapo.sls), for the messages.
 std::string output_path(const std::string& named);
 
+// Why the output may not be written, naming it: lapo's own files
+// (lapo.dat, its journal, the lock, the numbered records and the
+// temporaries) are never written, in any folder, with or without --force,
+// nor through a link that leads to one or a second name of one. Empty when
+// it may.
+std::string refused_output(const std::string& named);
+
 // Why a file operation failed, in the operator's words.
 std::string failure_text(int error);
