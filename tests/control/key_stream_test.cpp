@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "core/clock.hpp"
 #include "measuring/finish_view.hpp"
 #include "platform/key_codes.hpp"
 #include "screen/list_view.hpp"
 #include "support/harness.hpp"
 #include "support/invariants.hpp"
+#include "support/race_operator.hpp"
 
 namespace {
 
@@ -128,52 +127,6 @@ std::string stale_body() {
     return "";
 }
 
-int riders_started() {
-    int started = 0;
-    for (int k = 0; k < race.participant_count; ++k)
-        started += race.participants[race.start_order[k]].start_time <= lap_tenths() ? 1 : 0;
-    return started;
-}
-
-// The operator tidies up and stops the lap: every recorded finish gets an
-// entrant who had started by then, each once, numbers typed ahead are
-// removed, and F9 and A stop the measurement. Returns false when the finishes
-// cannot all be given a rider, so the lap goes on.
-bool tidy_up_and_stop() {
-    if (!race.measuring) return false;
-    if (race.confirm_mode != CONFIRM_NONE) harness::press(key::esc);
-    if (race.view_mode == VIEW_HELP) harness::press(key::esc);
-    if (race.view_mode == VIEW_LIST) harness::press(key::f2);
-    harness::press(key::home);  // closes an open edit
-    std::vector<int> riders;
-    std::set<int> used;
-    for (int i = 0; i < race.finish_count; ++i) {
-        int chosen = -1;
-        for (int k = 0; k < race.participant_count && chosen < 0; ++k) {
-            int n = race.start_order[k];
-            if (!used.count(n) && race.participants[n].start_time <= race.finish_log[i].time)
-                chosen = n;
-        }
-        if (chosen < 0) return false;
-        used.insert(chosen);
-        riders.push_back(chosen);
-    }
-    for (int n : riders) harness::type({char('0' + n / 10), char('0' + n % 10)});
-    for (;;) {
-        if (race.finish_cursor >= race.finish_count &&
-            race.finish_log[race.finish_cursor].number != no_number)
-            harness::press(key::del);
-        if (race.finish_cursor >= row_count() - 1) break;
-        harness::press(key::down);
-    }
-    harness::press(key::up);  // closes the last edit
-    harness::press(key::f9);
-    harness::press('A');
-    EXPECT_FALSE(race.measuring) << race.sticky_message;
-    for (int n : riders) EXPECT_GT(race.participants[n].place[race.lap_count], 0);
-    return true;
-}
-
 std::string help_text() {
     std::string text = "Napoveda\r\n###\r\n";
     for (int i = 1; i <= 70; ++i) text += "Radek napovedy " + std::to_string(i) + "\r\n";
@@ -209,7 +162,12 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
             help_pages += race.view_mode == VIEW_HELP ? 1 : 0;
             if (step % 150 == 0) {
                 keys += "[tidy] ";
-                stops += tidy_up_and_stop() ? 1 : 0;
+                std::vector<int> riders;
+                if (tidy_up_and_stop(riders)) {
+                    ++stops;
+                    EXPECT_FALSE(race.measuring) << race.sticky_message;
+                    for (int n : riders) EXPECT_GT(race.participants[n].place[race.lap_count], 0);
+                }
             }
             if (race.program_ended && race.exit_status == 0 &&
                 memory_platform::plain_output().find("pustte znovu") != std::string::npos) {
