@@ -25,11 +25,7 @@ const char* const start_list =
     "30..35 'Juniori'\n";
 
 // Keys with weights: the operator's everyday keys often, the rest now and then.
-struct Weighted {
-    int key;
-    int weight;
-};
-const Weighted key_mix[] = {
+const WeightedKey key_mix[] = {
     {key::tab, 12},
     {'0', 4},
     {'1', 6},
@@ -77,17 +73,6 @@ const Weighted key_mix[] = {
     {key::ctrl_n, 1},
     {key::unknown, 1},
 };
-
-int pick_key(std::mt19937& random) {
-    int total = 0;
-    for (const Weighted& w : key_mix) total += w.weight;
-    int n = static_cast<int>(random() % static_cast<unsigned>(total));
-    for (const Weighted& w : key_mix) {
-        if (n < w.weight) return w.key;
-        n -= w.weight;
-    }
-    return key::tab;
-}
 
 // The cursor row of the view on screen lies on the page shown.
 std::string cursor_off_page() {
@@ -148,7 +133,7 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
         std::string keys;
         for (int step = 1; step <= 600 && !race.program_ended; ++step) {
             harness::advance(static_cast<int>(random() % 1500), 100);
-            int code = pick_key(random);
+            int code = pick_key(key_mix, random);
             if (code == key::esc && !race.measured_once) continue;  // would leave at once
             if (code == key::f10 && step < 500) continue;           // the end comes late
             // A finish is recorded when a rider crosses the line, so never

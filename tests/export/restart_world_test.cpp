@@ -282,11 +282,7 @@ void start_in(const World& world, const memory_platform::FolderImage& folder, in
 }
 
 // Keys with weights: every view and question is reached, and left again.
-struct Weighted {
-    int key;
-    int weight;
-};
-const Weighted key_mix[] = {
+const WeightedKey key_mix[] = {
     {key::tab, 10},
     {'0', 3},
     {'1', 5},
@@ -331,17 +327,6 @@ const Weighted key_mix[] = {
     {key::ctrl_g, 1},
     {key::ctrl_n, 1},
 };
-
-int pick_key(std::mt19937& random) {
-    int total = 0;
-    for (const Weighted& w : key_mix) total += w.weight;
-    int n = static_cast<int>(random() % static_cast<unsigned>(total));
-    for (const Weighted& w : key_mix) {
-        if (n < w.weight) return w.key;
-        n -= w.weight;
-    }
-    return key::tab;
-}
 
 std::string key_name(int code) {
     switch (code) {
@@ -498,7 +483,7 @@ TEST(RestartWorld, KilledAtAnyKeyTheNextStartGivesBackTheRaceOnTheScreen) {
                         std::to_string(world.terminal.lines) + "] ";
             }
             harness::advance(static_cast<int>(random() % 1500), 250);
-            int code = pick_key(random);
+            int code = pick_key(key_mix, random);
             // The program is not to end: the quick exit and a yes to the end
             // or the interrupt are left out.
             if (key_ends_program(code)) continue;

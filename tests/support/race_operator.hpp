@@ -3,7 +3,27 @@
 // tidy-up before a stop that a random stream seldom reaches by itself.
 #pragma once
 
+#include <random>
 #include <vector>
+
+// A key of a random operator's mix and how often it comes.
+struct WeightedKey {
+    int key;
+    int weight;
+};
+
+// One key of the mix, drawn by its weight.
+template <size_t N>
+int pick_key(const WeightedKey (&mix)[N], std::mt19937& random) {
+    int total = 0;
+    for (const WeightedKey& w : mix) total += w.weight;
+    int n = static_cast<int>(random() % static_cast<unsigned>(total));
+    for (const WeightedKey& w : mix) {
+        if (n < w.weight) return w.key;
+        n -= w.weight;
+    }
+    return mix[0].key;
+}
 
 // Entrants whose start time has come on the lap clock.
 int riders_started();
