@@ -9,6 +9,7 @@
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
 #include "screen/frame.hpp"
+#include "screen/help_view.hpp"
 #include "startlist/start_list.hpp"
 
 void reset_program_state() {
@@ -20,6 +21,7 @@ void reset_program_state() {
     main_loop_reset();
     startup_reset();
     screen_redraw_reset();
+    help_view_reset();
     hold_drawing(false);
     trigger_status_reset();
 }

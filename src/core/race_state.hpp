@@ -129,8 +129,8 @@ struct RaceState {
     // Time edit of a recorded finish: the time before the edit began.
     int32_t edit_saved_time = 0;
 
-    // Help text, read once at start-up.
-    char help_lines[help_line_limit][help_line_width + 1] = {};
+    // The help text's length and place; its lines are the help view's own,
+    // since no key's effect depends on their words.
     int16_t help_line_count = -1;
     int16_t help_top = 0;
     int16_t help_truncated = 0;

@@ -20,13 +20,13 @@ static bool same_category(const Participant& a, const Participant& b) {
 
 // Counts of entries and rows, held inside the tables whatever a restored
 // snapshot or a half-finished edit left in them.
-static int finish_entries() {
-    int n = race.finish_count;
+static int finish_entries(const RaceState& state) {
+    int n = state.finish_count;
     return n < 0 ? 0 : n > finish_log_capacity ? finish_log_capacity : n;
 }
 
-static int listed_rows() {
-    int n = race.participant_count;
+static int listed_rows(const RaceState& state) {
+    int n = state.participant_count;
     return n < 0 ? 0 : n > participant_slots ? participant_slots : n;
 }
 
@@ -49,13 +49,13 @@ static void count_against(Placing& placing, int32_t own_time, const Participant&
     }
 }
 
-void compute_results() {
-    const int lap = race.lap_count;
+void compute_results_of(RaceState& state) {
+    const int lap = state.lap_count;
     if (lap < 1 || lap > lap_limit) return;
-    const int entries = finish_entries();
-    const int rows = listed_rows();
+    const int entries = finish_entries(state);
+    const int rows = listed_rows(state);
 
-    for (Participant& p : race.participants) {
+    for (Participant& p : state.participants) {
         p.lap_time[lap] = no_time;
         p.place[lap] = 0;
         p.category_place[lap] = 0;
@@ -65,22 +65,22 @@ void compute_results() {
     // An entry without a usable number is left out rather than written
     // somewhere outside the table.
     for (int i = 0; i < entries; ++i) {
-        const FinishEntry& entry = race.finish_log[i];
+        const FinishEntry& entry = state.finish_log[i];
         if (!valid_number(entry.number)) continue;
-        Participant& p = race.participants[entry.number];
+        Participant& p = state.participants[entry.number];
         p.lap_time[lap] = wrap_sub(entry.time, p.start_time);
         p.finish_time = entry.time;
     }
 
     for (int i = 0; i < entries; ++i) {
-        int own_number = race.finish_log[i].number;
+        int own_number = state.finish_log[i].number;
         if (!valid_number(own_number)) continue;
-        Participant& own = race.participants[own_number];
+        Participant& own = state.participants[own_number];
         Placing placing;
         for (int j = 0; j < entries; ++j) {
-            int other_number = race.finish_log[j].number;
+            int other_number = state.finish_log[j].number;
             if (!valid_number(other_number)) continue;
-            const Participant& other = race.participants[other_number];
+            const Participant& other = state.participants[other_number];
             count_against(placing, own.lap_time[lap], own, other.lap_time[lap], other, j == i);
         }
         own.place[lap] = placing.overall;
@@ -88,15 +88,15 @@ void compute_results() {
     }
 
     // One missed lap takes the entrant out of the totals for the rest of the
-    // race. A number that is not on the list this lap misses it too: a rider
+    // state. A number that is not on the list this lap misses it too: a rider
     // added or renumbered between laps must not lead on the later laps alone.
     bool listed[participant_slots] = {};
     for (int k = 0; k < rows; ++k) {
-        int number = race.view_order[k];
+        int number = state.view_order[k];
         if (valid_number(number)) listed[number] = true;
     }
     for (int number = 0; number < participant_slots; ++number) {
-        Participant& p = race.participants[number];
+        Participant& p = state.participants[number];
         if (!listed[number]) {
             p.lap_time[0] = no_time;
             p.place[0] = 0;
@@ -108,9 +108,9 @@ void compute_results() {
     }
 
     for (int k = 0; k < rows; ++k) {
-        int own_number = race.view_order[k];
+        int own_number = state.view_order[k];
         if (!valid_number(own_number)) continue;
-        Participant& own = race.participants[own_number];
+        Participant& own = state.participants[own_number];
         if (own.lap_time[0] < 0) {
             own.place[0] = 0;
             own.category_place[0] = 0;
@@ -118,9 +118,9 @@ void compute_results() {
         }
         Placing placing;
         for (int m = 0; m < rows; ++m) {
-            int other_number = race.view_order[m];
+            int other_number = state.view_order[m];
             if (!valid_number(other_number)) continue;
-            const Participant& other = race.participants[other_number];
+            const Participant& other = state.participants[other_number];
             if (other.lap_time[0] < 0) continue;
             count_against(placing, own.lap_time[0], own, other.lap_time[0], other, m == k);
         }
@@ -128,3 +128,5 @@ void compute_results() {
         own.category_place[0] = placing.category;
     }
 }
+
+void compute_results() { compute_results_of(race); }

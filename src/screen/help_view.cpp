@@ -17,6 +17,18 @@ static constexpr int16_t cut_lines = 1;
 static constexpr int16_t cut_text = 2;
 static constexpr int message_width = 79;  // the message line after its blank
 
+// The words of the help text: only the view shows them.
+struct HelpText {
+    char lines[help_line_limit][help_line_width + 1] = {};
+};
+static HelpText help_text;
+
+void help_view_reset() { help_text = HelpText{}; }
+
+const char* help_line(int index) {
+    return index >= 0 && index < help_line_limit ? help_text.lines[index] : "";
+}
+
 // Buffered bytes of the file being read.
 static platform::FileHandle help_file = -1;
 static unsigned char read_buffer[512];
@@ -37,10 +49,10 @@ static int next_byte() {
 // strange glyph; on the page it is a blank.
 static char shown_byte(int c) { return c < 32 || c == 127 ? ' ' : static_cast<char>(c); }
 
-// Reads one line into help_lines[index]. False when the end of the file was
+// Reads one line into the help text's line index. False when the end of the file was
 // met, so this was the last line.
 static bool read_help_line(int index) {
-    char* line = race.help_lines[index];
+    char* line = help_text.lines[index];
     int column = 0;
     bool more = true;
     for (;;) {
@@ -117,7 +129,7 @@ static void go_to_text_row(int i) {
 void draw_help_line(int16_t i) {
     if (i < race.help_top || i > last_on_page(race.help_top)) return;
     go_to_text_row(i);
-    const char* line = race.help_lines[i];
+    const char* line = help_text.lines[i];
     size_t length = std::strlen(line);
     platform::console_write(line, length);
     // A full line leaves the cursor past the last column: nothing to clear.

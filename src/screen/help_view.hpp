@@ -4,11 +4,18 @@
 
 #include <cstdint>
 
-// Reads lapo.txt into help_lines; help_line_count is -1 when there is none.
+// Reads lapo.txt into the help view's lines; help_line_count is -1 when
+// there is none.
 // Lines are cut at 80 characters and the text at 400 lines (help_truncated
 // bits 1 and 2); a line beginning "###" loses the marker and becomes the
 // line the view opens at.
 void load_help_file();
+
+// Line index of the text as read (empty past its end).
+const char* help_line(int index);
+
+// Forgets the text read, as a new process would.
+void help_view_reset();
 
 // Pulls help_top up so that the page does not run below the end of the text.
 void clamp_help_top();

@@ -213,7 +213,6 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     r.tone_ticks = 5;
     r.beep_hold = 6;
     r.edit_saved_time = 7;
-    std::strcpy(r.help_lines[3], "### Napoveda");
     r.help_line_count = 12;
     r.help_top = 3;
     r.help_truncated = 1;
@@ -263,7 +262,6 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     EXPECT_EQ(r.tone_ticks, 5);
     EXPECT_EQ(r.beep_hold, 6);
     EXPECT_EQ(r.edit_saved_time, 7);
-    EXPECT_STREQ(r.help_lines[3], "### Napoveda");
     EXPECT_EQ(r.help_line_count, 12);
     EXPECT_EQ(r.help_top, 3);
     EXPECT_EQ(r.help_truncated, 1);

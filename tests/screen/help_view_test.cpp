@@ -95,7 +95,7 @@ TEST_F(HelpView, LoadingAsDosText) {
         EXPECT_EQ(race.help_line_count, c.count) << c.what;
         EXPECT_EQ(race.help_truncated, c.truncated) << c.what;
         EXPECT_EQ(race.help_top, c.top) << c.what;
-        EXPECT_EQ(std::string(race.help_lines[c.line]), c.expected) << c.what;
+        EXPECT_EQ(std::string(help_line(c.line)), c.expected) << c.what;
     }
 }
 

@@ -29,12 +29,12 @@ RideResult ride_of(const Participant& p, int lap) {
 
 // The race as it would stand if the lap being measured were stopped now,
 // with only the finishes that carry a whole, listed and unrepeated number:
-// the lap results over a copy of the race, which is then put back.
-RaceState saved_race;
+// the lap results over a scratch race, so that the race read stays as it is.
+RaceState provisional;
 
 void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[participant_slots],
                          RideResult (&current)[participant_slots]) {
-    saved_race = race;
+    provisional = race;
     FinishEntry kept[finish_log_capacity];
     int kept_count = 0;
     bool seen[participant_slots] = {};
@@ -47,16 +47,15 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
         kept[kept_count++] = entry;
     }
     for (int i = 0; i < finish_log_capacity; ++i)
-        race.finish_log[i] = i < kept_count ? kept[i] : FinishEntry{};
-    race.finish_count = static_cast<int16_t>(kept_count);
-    compute_results();
-    int lap = race.lap_count;
+        provisional.finish_log[i] = i < kept_count ? kept[i] : FinishEntry{};
+    provisional.finish_count = static_cast<int16_t>(kept_count);
+    compute_results_of(provisional);
+    int lap = provisional.lap_count;
     for (int n = 0; n < participant_slots; ++n) {
         finished[n] = seen[n];
-        finish[n] = seen[n] ? race.participants[n].finish_time : no_time;
-        current[n] = seen[n] ? ride_of(race.participants[n], lap) : RideResult{};
+        finish[n] = seen[n] ? provisional.participants[n].finish_time : no_time;
+        current[n] = seen[n] ? ride_of(provisional.participants[n], lap) : RideResult{};
     }
-    race = saved_race;
 }
 
 }  // namespace
