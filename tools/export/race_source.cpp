@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "control/program_state.hpp"
 #include "control/startup.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
+#include "headless/headless_race.hpp"
 #include "platform/host_clock.hpp"
-#include "platform/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 #include "text_convert.hpp"
@@ -38,10 +37,7 @@ std::string restore_fault(int16_t result, size_t length) {
 // lapo's own restore of the bytes, on the in-memory machine: race takes
 // them only when they decode whole and pass the check of their values.
 bool restore(const std::string& bytes, std::string& why) {
-    memory_platform::reset();
-    memory_platform::put_file(working_snapshot_name, bytes);
-    reset_program_state();
-    int16_t result = load_snapshot(working_snapshot_name);
+    int16_t result = headless::restore_snapshot(bytes);
     if (result == RESTORE_OK) return true;
     why = restore_fault(result, bytes.size());
     return false;
@@ -50,17 +46,16 @@ bool restore(const std::string& bytes, std::string& why) {
 // The start list as lapo would read it at its next start; the fault when it
 // could not.
 bool start_list_readable(const std::string& bytes, std::string& fault) {
-    memory_platform::reset();
-    memory_platform::put_file(start_list_name, bytes);
-    reset_program_state();
     InputError error;
-    int16_t result = load_start_list(error);
+    static StartListNotes notes;
+    notes = StartListNotes{};
+    int16_t result = headless::read_start_list(bytes, error, notes);
     if (result == START_LIST_FAULTY) {
         char message[160];
         format_input_error(error, message, sizeof message);
         fault = cp852_field_to_utf8(message, static_cast<int>(sizeof message));
     }
-    reset_program_state();
+    headless::reset();
     return result == START_LIST_READ;
 }
 
@@ -78,13 +73,12 @@ bool journal_holds_its_race(const std::string& bytes) {
 // is one to read, and the journal replayed.
 // The journal's bytes move to the in-memory disk: a long one is held once.
 void headless_start(const FileRead& snapshot, FileRead& journal, const FileRead& start_list) {
-    memory_platform::reset();
-    if (snapshot.present) memory_platform::put_file(working_snapshot_name, snapshot.bytes);
-    memory_platform::put_file(journal_name, std::move(journal.bytes));
-    if (start_list.present) memory_platform::put_file(start_list_name, start_list.bytes);
-    memory_platform::set_clock_ms(host::now_ms());
-    reset_program_state();
-    start_race(StartupPlan{nullptr, start_list.present, true});
+    headless::Folder folder;
+    if (snapshot.present) folder.snapshot = &snapshot.bytes;
+    folder.journal = &journal.bytes;
+    if (start_list.present) folder.start_list = &start_list.bytes;
+    folder.clock_ms = host::now_ms();
+    headless::start(folder);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "core/race_state.hpp"
 #include "platform/cp852_text.hpp"
-#include "platform/memory_platform.hpp"
+#include "headless/headless_race.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 #include "startlist/start_list_check.hpp"
@@ -29,14 +29,11 @@ void put_summary_line(const char* cp852_line, void* context) {
 
 ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) {
     ReadBack back;
-    memory_platform::reset();
-    memory_platform::put_file("lapo.sls", start_list_bytes);
-    race = RaceState{};
     InputError error;
     // Large for the stack of a test thread; one reading at a time.
     static StartListNotes notes;
     notes = StartListNotes{};
-    int16_t result = load_start_list_checked(error, notes);
+    int16_t result = headless::read_start_list(start_list_bytes, error, notes);
     if (result != START_LIST_READ) {
         char message[160] = "startlist lapo.sls chybi";
         if (result == START_LIST_FAULTY) format_input_error(error, message, sizeof message);
@@ -62,7 +59,7 @@ ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) 
 
     back.warnings = start_list_warning_count(notes);
     write_start_list_summary(notes, put_summary_line, &back);
-    race = RaceState{};
+    headless::reset();
     return back;
 }
 
