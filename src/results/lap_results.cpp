@@ -130,3 +130,22 @@ void compute_results_of(RaceState& state) {
 }
 
 void compute_results() { compute_results_of(race); }
+
+void compute_provisional_results(const RaceState& now, RaceState& out,
+                                 bool (&finished)[participant_slots]) {
+    out = now;
+    for (bool& f : finished) f = false;
+    int kept = 0;
+    const int entries = finish_entries(now);
+    for (int i = 0; i < entries; ++i) {
+        const FinishEntry& entry = now.finish_log[i];
+        if (entry.time == no_time || !valid_number(entry.number)) continue;
+        if (now.participants[entry.number].start_time == no_time || finished[entry.number])
+            continue;
+        finished[entry.number] = true;
+        out.finish_log[kept++] = entry;
+    }
+    for (int i = kept; i < finish_log_capacity; ++i) out.finish_log[i] = FinishEntry{};
+    out.finish_count = static_cast<int16_t>(kept);
+    compute_results_of(out);
+}

@@ -8,3 +8,10 @@
 void compute_results_of(RaceState& state);
 // For the race.
 void compute_results();
+
+// The race now as it would stand if the lap being measured were stopped,
+// into out: with only the finishes that carry a whole, listed and
+// unrepeated number, which finished tells by start number. now stays as
+// it is.
+void compute_provisional_results(const RaceState& now, RaceState& out,
+                                 bool (&finished)[participant_slots]);

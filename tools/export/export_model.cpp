@@ -27,34 +27,16 @@ RideResult ride_of(const Participant& p, int lap) {
     return r;
 }
 
-// The race as it would stand if the lap being measured were stopped now,
-// with only the finishes that carry a whole, listed and unrepeated number:
-// the lap results over a scratch race, so that the race read stays as it is.
+// The race as it would stand if the lap being measured were stopped now.
 RaceState provisional;
 
 void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[participant_slots],
                          RideResult (&current)[participant_slots]) {
-    provisional = race;
-    FinishEntry kept[finish_log_capacity];
-    int kept_count = 0;
-    bool seen[participant_slots] = {};
-    int entries = std::clamp<int>(race.finish_count, 0, finish_log_capacity);
-    for (int i = 0; i < entries; ++i) {
-        const FinishEntry& entry = race.finish_log[i];
-        if (entry.time == no_time || !valid_number(entry.number)) continue;
-        if (race.participants[entry.number].start_time == no_time || seen[entry.number]) continue;
-        seen[entry.number] = true;
-        kept[kept_count++] = entry;
-    }
-    for (int i = 0; i < finish_log_capacity; ++i)
-        provisional.finish_log[i] = i < kept_count ? kept[i] : FinishEntry{};
-    provisional.finish_count = static_cast<int16_t>(kept_count);
-    compute_results_of(provisional);
+    compute_provisional_results(race, provisional, finished);
     int lap = provisional.lap_count;
     for (int n = 0; n < participant_slots; ++n) {
-        finished[n] = seen[n];
-        finish[n] = seen[n] ? provisional.participants[n].finish_time : no_time;
-        current[n] = seen[n] ? ride_of(provisional.participants[n], lap) : RideResult{};
+        finish[n] = finished[n] ? provisional.participants[n].finish_time : no_time;
+        current[n] = finished[n] ? ride_of(provisional.participants[n], lap) : RideResult{};
     }
 }
 
