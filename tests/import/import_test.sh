@@ -146,6 +146,36 @@ expect_message tabs "kodovani vstupu: UTF-8 s BOM"
 check_race tabs 3 "  1.     0:00.0  [ 5]  Prvni Adam            A" \
     "5|Prvni Adam|A|0" "3|Druhy Bedrich|A|200" "4|Treti Cyril|B|400"
 
+# --- Czech Excel's h:mm start cells: refused until --start-format says what
+# they are, then a minute apart; the race is named after the file. A row
+# counter stands before the number.
+mkdir -p "$work/hmm"
+printf '%s\r\n' \
+    'Č.;St. č.;Jméno;Příjmení;Kategorie;Start' \
+    '1;14;Jan;Bárta;Muži;10:00' \
+    '2;15;Aleš;Kříž;Muži;10:01' \
+    | iconv -f UTF-8 -t CP1250 >"$work/hmm/Jarní časovka.csv"
+import hmm "Jarní časovka.csv"
+expect_status hmm 1
+expect_message hmm 'chyba: radek 2: cas startu "10:00" muze byt cas dne h:mm i odstup m:ss; urci to --start-format h:mm nebo --start-format m:ss'
+[[ ! -e $work/hmm/lapo.sls ]] || { echo "FAIL [hmm]: a refused list was written"; exit 1; }
+import hmm "Jarní časovka.csv" --start-format h:mm
+expect_status hmm 0
+expect_message hmm 'pozor: vstup nema nazev zavodu; nazev zavodu je "Jarní časovka" podle jmena souboru'
+grep -qF "Nazev zavodu: Jarní časovka" "$work/hmm/out" || { echo "FAIL [hmm]: no race name"; cat "$work/hmm/out"; exit 1; }
+check_race hmm 2 "  1.     0:00.0  [14]  Bárta Jan             Muži" \
+    "14|Bárta Jan|Muži|0" "15|Kříž Aleš|Muži|600"
+
+# --- A table that is nothing but Excel's sep= line, with or without a line
+# end or blank lines after it: refused, not a crash.
+mkdir -p "$work/sep"
+for case in 'only:sep=;' 'crlf:sep=;\r\n' 'blank:sep=;\n\n\n'; do
+    printf "${case#*:}" >"$work/sep/${case%%:*}.csv"
+    import sep "${case%%:*}.csv"
+    expect_status sep 2
+    expect_message sep 'chyba: radek 1: za radkem "sep=;" tabulka nema hlavicku ani zavodniky'
+done
+
 # --- IOF XML of our own, with bibs lapo can take, written to a folder.
 mkdir -p "$work/iof"
 cat >"$work/iof/startlist.xml" <<'XML'
@@ -238,6 +268,9 @@ done
 [[ ! -e $work/hostile/lapo.sls ]] || { echo "FAIL [hostile]: a list was written"; exit 1; }
 
 # --- Wrong use and an output that cannot be written.
+import usage "$work/iof/startlist.xml" --start-format h:mm
+expect_status usage 1
+expect_message usage "--start-format plati jen pro tabulky"
 import usage --no-such-option x.csv
 expect_status usage 1
 import usage "$work/libre/entries.csv" --encoding NO-SUCH-CODE

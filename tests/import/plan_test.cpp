@@ -81,6 +81,70 @@ TEST(ImportPlan, TimesOfDayCountFromTheEarliestOrTheZero) {
         << all(plan.errors);
 }
 
+// Starts of two parts as --start-format and the zero say, and times of day
+// on both sides of midnight.
+TEST(ImportPlan, StartFormatsAndTheZeroAcrossMidnight) {
+    auto options = [](StartFormat format, const char* zero) {
+        ImportOptions o;
+        o.start_format = format;
+        o.zero_given = zero != nullptr;
+        if (zero != nullptr) o.zero = parse_time_of_day(zero);
+        return o;
+    };
+    const StartFormat automatic = StartFormat::automatic;
+    struct Case {
+        const char* what;
+        std::vector<const char*> starts;
+        ImportOptions options;
+        std::vector<int32_t> want;  // tenths, in start order
+        const char* error;
+    } cases[] = {
+        {"h:mm", {"10:00", "10:01"}, options(StartFormat::time_of_day, nullptr), {0, 600}, ""},
+        {"m:ss", {"10:00", "10:01"}, options(StartFormat::offset, nullptr), {6000, 6010}, ""},
+        {"offsets of three parts",
+         {"1:00:00", "+30"},
+         options(StartFormat::offset, nullptr),
+         {300, 36000},
+         ""},
+        {"an offset among h:mm times",
+         {"10:00", "+30"},
+         options(StartFormat::time_of_day, nullptr),
+         {},
+         "radek 3: cas startu \"+30\" neni cas dne h:mm ani h:mm:ss (--start-format)"},
+        {"h:mm from a zero", {"10:00", "10:30"}, options(automatic, "09:59:00"), {600, 18600}, ""},
+        {"a zero before midnight, starts after it",
+         {"00:05:00", "00:30:00"},
+         options(automatic, "23:55:00"),
+         {6000, 21000},
+         ""},
+        {"a zero after midnight, starts before it",
+         {"23:58:00", "00:01:00"},
+         options(automatic, "00:00:00"),
+         {},
+         "radek 2: start \"23:58:00\" je pred nulou 00:00:00"},
+        {"a start before the zero on one day",
+         {"10:00:00", "09:00:00", "10:30:00"},
+         options(automatic, "10:00:00"),
+         {},
+         "radek 3: start \"09:00:00\" je pred nulou 10:00:00"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SourceEntrant> entrants;
+        for (size_t i = 0; i < c.starts.size(); ++i)
+            entrants.push_back(
+                entrant(static_cast<int>(i) + 2, std::to_string(i + 1), "", c.starts[i]));
+        ImportPlan plan = plan_start_list(list_of(entrants), c.options);
+        if (*c.error != 0) {
+            EXPECT_TRUE(has_message(plan.errors, c.error)) << c.what << ":\n" << all(plan.errors);
+            continue;
+        }
+        ASSERT_TRUE(plan.errors.empty()) << c.what << ":\n" << all(plan.errors);
+        std::vector<int32_t> got;
+        for (const auto& [number, tenths] : as_lapo_reads(plan)) got.push_back(tenths);
+        EXPECT_EQ(got, c.want) << c.what;
+    }
+}
+
 // A list exported from a lap started between two seconds: every start has
 // the same part of a second, and they lie whole seconds apart.
 TEST(ImportPlan, StartsOfOnePartOfASecondLieWholeSecondsApart) {
@@ -252,6 +316,31 @@ TEST(ImportPlan, TextsAreCutToTheirFieldsWithAWarning) {
     ImportPlan refused = plan_start_list(source, strict);
     EXPECT_TRUE(has_message(refused.errors, "radek 2: jmeno")) << all(refused.errors);
     EXPECT_EQ(refused.errors.size(), 3u);
+}
+
+// A field of megabytes (a cell pasted into by mistake) is quoted as a short
+// line of it, on one line.
+TEST(ImportPlan, MessagesQuoteAShortExcerptOfAHugeField) {
+    std::string huge = "Nov\xC3\xA1k\n";
+    while (huge.size() < (1u << 20))
+        huge +=
+            "\xC5\x98"
+            "ehor \"x\" ";
+    SourceList source = list_of({entrant(2, "1", huge, "+0", huge), entrant(3, huge, "B", huge)});
+    ImportPlan plan = plan_start_list(source, ImportOptions{});
+    ASSERT_FALSE(plan.errors.empty());
+    std::vector<std::string> messages = plan.warnings;
+    messages.insert(messages.end(), plan.errors.begin(), plan.errors.end());
+    for (const std::string& m : messages) {
+        EXPECT_LT(m.size(), 400u) << m.substr(0, 400);
+        EXPECT_EQ(m.find('\n'), std::string::npos) << m.substr(0, 400);
+    }
+    EXPECT_TRUE(has_message(plan.warnings,
+                            "radek 2: jmeno \"Nov\xC3\xA1k \xC5\x98"
+                            "ehor"))
+        << all(plan.warnings).substr(0, 2000);
+    EXPECT_TRUE(has_message(plan.errors, "...\" neni cislo 0 az 99"))
+        << all(plan.errors).substr(0, 2000);
 }
 
 TEST(ImportPlan, CharactersTheListCannotHoldAreReplacedWithAWarning) {

@@ -61,6 +61,39 @@ TEST(ImportTable, DelimiterComesFromTheHeader) {
     }
 }
 
+// The delimiter is the one the header line has most of outside quotes: a
+// quoted header may hold more of another, and so may the rows below.
+TEST(ImportTable, DelimiterIsCountedOutsideQuotesOnTheHeaderLineAlone) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* said;
+        std::vector<Row> want;
+    } cases[] = {
+        {"commas inside a quoted header outnumber its semicolons",
+         "Cislo;Jmeno;\"Klub, oddil, mesto, kraj, zeme\"\n1;Novak Jan;TJ Brno\n2;Svoboda "
+         "Petr;SK Jih\n",
+         "oddelovac sloupcu: strednik",
+         {{2, "1", "Novak Jan", "", ""}, {3, "2", "Svoboda Petr", "", ""}}},
+        {"rows with more commas than the header has semicolons",
+         "Cislo;Jmeno;Kategorie\n1;Novak, Jan, ml., Praha, CZ;M, 40+\n2;Svoboda, Petr, st., "
+         "Brno;M, 50+\n",
+         "oddelovac sloupcu: strednik",
+         {{2, "1", "Novak, Jan, ml., Praha, CZ", "M, 40+", ""},
+          {3, "2", "Svoboda, Petr, st., Brno", "M, 50+", ""}}},
+        {"rows with more semicolons than the header has tabs",
+         "Cislo\tJmeno\n1\tNovak; Jan; ml.; Praha\n",
+         "oddelovac sloupcu: tabulator",
+         {{2, "1", "Novak; Jan; ml.; Praha", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        TableResult table = read_table(c.text, {});
+        ASSERT_TRUE(table.usable) << c.what;
+        EXPECT_EQ(table.list.notes.at(0), c.said) << c.what;
+        expect_rows(rows_of(c.text), c.want, c.what);
+    }
+}
+
 TEST(ImportTable, QuotedFieldsFollowRfc4180) {
     // A quoted field may hold the delimiter, a doubled quote and a line
     // break; the rows after it keep the file's line numbers.
@@ -127,8 +160,9 @@ TEST(ImportTable, ExcelsSeparatorLineAndMissingColumns) {
 
     TableResult no_number = read_table("jmeno;start\nNovak;+0\n", {});
     ASSERT_TRUE(no_number.usable);
-    ASSERT_EQ(no_number.list.warnings.size(), 1u);
+    ASSERT_EQ(no_number.list.warnings.size(), 2u);
     EXPECT_NE(no_number.list.warnings[0].find("neni sloupec cisla"), std::string::npos);
+    EXPECT_NE(no_number.list.warnings[1].find("neni sloupec kategorie"), std::string::npos);
     EXPECT_TRUE(no_number.list.has_start_column);
 
     TableResult one_column = read_table("Zavodnici\nNovak\n", {});
@@ -148,7 +182,11 @@ TEST(ImportTable, StartTextsOfTimesAndOffsets) {
         {"9:05:00", StartValue::clock, 32700, false},
         {"10:00:30,0", StartValue::clock, 36030, false},
         {"10:00:30.5", StartValue::clock, 36030, true},
-        {"1:30", StartValue::offset, 90, false},
+        {"1:30", StartValue::unsure, 90, false},
+        {"23:59", StartValue::unsure, 1439, false},
+        {"24:00", StartValue::offset, 1440, false},
+        {"+1:30", StartValue::offset, 90, false},
+        {"10:00.5", StartValue::offset, 600, true},
         {"+90", StartValue::offset, 90, false},
         {"90", StartValue::offset, 90, false},
         {"+1:02:03", StartValue::offset, 3723, false},
@@ -157,13 +195,14 @@ TEST(ImportTable, StartTextsOfTimesAndOffsets) {
         {"10:61:00", StartValue::malformed, 0, false},
         {"25:00:00", StartValue::malformed, 0, false},
         {"1:5", StartValue::malformed, 0, false},
+        {"10:60", StartValue::malformed, 0, false},
         {"zitra", StartValue::malformed, 0, false},
         {"-30", StartValue::malformed, 0, false},
     };
     for (const Case& c : cases) {
         StartValue value = parse_start_text(c.text);
         EXPECT_EQ(value.kind, c.kind) << c.text;
-        if (c.kind == StartValue::clock || c.kind == StartValue::offset) {
+        if (c.kind != StartValue::none && c.kind != StartValue::malformed) {
             EXPECT_EQ(value.seconds, c.seconds) << c.text;
             EXPECT_EQ(value.fraction, c.fraction) << c.text;
         }

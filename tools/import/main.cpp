@@ -49,11 +49,15 @@ const char* const usage_text =
     "                        prijmeni, krestni, kategorie, start; sloupec\n"
     "                        nazvem z hlavicky nebo poradim od 1\n"
     "  --zero HH:MM:SS       cas dne startu zavodu (vychozi nejdrivejsi start)\n"
+    "  --start-format h:mm|m:ss\n"
+    "                        jak cist casy startu tabulky: h:mm casy dne\n"
+    "                        (10:01 je 10 h 01 min), m:ss odstupy od startu\n"
+    "                        (10:01 je 10 min 01 s)\n"
     "  --interval SEKUNDY    vstup bez casu startu: intervalovy start v poradi\n"
     "                        souboru, prvni v case 0\n"
     "  --assign-numbers      zavodnici bez cisla dostanou volna cisla\n"
     "  --strict              text delsi nez jeho pole je chyba, ne zkraceni\n"
-    "  --title NAZEV         nazev zavodu (jinak z IOF XML, z CSV zadny)\n"
+    "  --title NAZEV         nazev zavodu (jinak z IOF XML, z CSV jmeno souboru)\n"
     "  --race N              ze souboru IOF s vice zavody starty zavodu N\n"
     "  --help                tento text\n"
     "  --version             verze programu\n"
@@ -90,6 +94,7 @@ enum OptionCode : int {
     code_encoding,
     code_columns,
     code_zero,
+    code_start_format,
     code_interval,
     code_assign_numbers,
     code_strict,
@@ -104,6 +109,7 @@ const option long_options[] = {
     {"encoding", required_argument, nullptr, code_encoding},
     {"columns", required_argument, nullptr, code_columns},
     {"zero", required_argument, nullptr, code_zero},
+    {"start-format", required_argument, nullptr, code_start_format},
     {"interval", required_argument, nullptr, code_interval},
     {"assign-numbers", no_argument, nullptr, code_assign_numbers},
     {"strict", no_argument, nullptr, code_strict},
@@ -121,6 +127,7 @@ const char* value_wanted(int code) {
     case code_encoding: return "jmeno kodovani";
     case code_columns: return "POLE=SLOUPEC";
     case code_zero: return "cas HH:MM:SS";
+    case code_start_format: return "h:mm nebo m:ss";
     case code_interval: return "pocet sekund";
     case code_title: return "nazev zavodu";
     case code_race: return "cislo zavodu";
@@ -181,6 +188,11 @@ Options parse(int argc, char** argv) {
             options.plan.zero = zero;
             break;
         }
+        case code_start_format:
+            if (!parse_start_format(value, options.plan.start_format))
+                usage_error("--start-format potrebuje h:mm (casy dne) nebo m:ss (odstupy), ne \"" +
+                            value + "\"");
+            break;
         case code_interval: {
             long long seconds = 0;
             if (!whole_number(value, 3600, seconds))
@@ -320,6 +332,8 @@ int main(int argc, char** argv) {
         xml = wide.ok && looks_like_xml(wide.text);
     }
     if (xml) {
+        if (options.plan.start_format != StartFormat::automatic)
+            usage_error("--start-format plati jen pro tabulky");
         IofResult iof = read_iof(bytes, options.encoding, options.race_number);
         source = iof.list;
         usable = iof.usable;
@@ -344,6 +358,7 @@ int main(int argc, char** argv) {
         usable = table.usable;
         wrong_use = table.wrong_use;
     }
+    if (usable) name_unnamed_race(source, options.input, options.plan);
     say("", source.notes);
     say("pozor: ", source.warnings);
     say("chyba: ", source.errors);

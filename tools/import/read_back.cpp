@@ -57,6 +57,13 @@ ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan) 
                             std::to_string(race.view_order[i]) + " jinak";
     }
 
+    back.race_name = utf8(field(race.race_name, race_name_width));
+    for (int i = 0; i < race.participant_count; ++i) {
+        int16_t n = race.list_order[i];
+        const Participant& p = race.participants[n];
+        back.entrants.push_back(ReadEntrant{n, p.list_start_time, utf8(field(p.name, name_width)),
+                                            utf8(field(p.category, category_width))});
+    }
     back.warnings = start_list_warning_count(notes);
     write_start_list_summary(notes, put_summary_line, &back);
     headless::reset();

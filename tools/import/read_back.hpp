@@ -3,10 +3,19 @@
 // from the file, and whether that is what was planned.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "start_list_plan.hpp"
+
+// An entrant as lapo took it from the list.
+struct ReadEntrant {
+    int number = 0;
+    int32_t start = 0;  // tenths after the race start
+    std::string name;   // UTF-8
+    std::string category;
+};
 
 struct ReadBack {
     bool read = false;                 // lapo reads it without a fault
@@ -14,6 +23,8 @@ struct ReadBack {
     std::string mismatch;              // what differs from the plan, when read
     int warnings = 0;                  // lapo --check would warn
     std::vector<std::string> summary;  // the list as lapo --check shows it, UTF-8 lines
+    std::string race_name;             // as lapo took it, UTF-8
+    std::vector<ReadEntrant> entrants;  // in lapo's list order
 };
 
 ReadBack read_back(const std::string& start_list_bytes, const ImportPlan& plan);

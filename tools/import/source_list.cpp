@@ -81,6 +81,12 @@ StartValue parse_start_text(const std::string& written) {
         if (std::stoll(parts[1]) > 59 || std::stoll(parts[2]) > 59 || std::stoll(parts[0]) > 23)
             return value;
         value.kind = StartValue::clock;
+        value.undated = true;
+    } else if (parts.size() == 2 && !plus && fraction.empty() && std::stoll(parts[0]) <= 23) {
+        // 10:01 is a spreadsheet's h:mm as much as m:ss; no part of a
+        // second is ever written behind minutes.
+        if (std::stoll(parts[1]) > 59) return value;
+        value.kind = StartValue::unsure;
     } else {
         if (parts.size() >= 2 && std::stoll(parts.back()) > 59) return value;
         if (parts.size() == 3 && std::stoll(parts[1]) > 59) return value;
@@ -88,6 +94,32 @@ StartValue parse_start_text(const std::string& written) {
     }
     value.seconds = seconds;
     return value;
+}
+
+bool parse_start_format(const std::string& text, StartFormat& format) {
+    if (text == "h:mm" || text == "h:mm:ss" || text == "time" || text == "cas") {
+        format = StartFormat::time_of_day;
+        return true;
+    }
+    if (text == "m:ss" || text == "offset" || text == "odstup") {
+        format = StartFormat::offset;
+        return true;
+    }
+    return false;
+}
+
+std::string excerpt(const std::string& utf8) {
+    constexpr size_t shown_characters = 48;
+    std::string text;
+    size_t characters = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        bool continuation = (byte & 0xC0) == 0x80;
+        if (!continuation && ++characters > shown_characters) return text + "...";
+        // A line break of a quoted field would break the message's line.
+        text += byte < 0x20 || byte == 0x7F ? ' ' : utf8[i];
+    }
+    return text;
 }
 
 int64_t parse_time_of_day(const std::string& text) {

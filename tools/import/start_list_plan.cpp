@@ -31,22 +31,23 @@ std::string field_text(const std::string& utf8, char closing, char instead, int 
                        const char* what, int row, const ImportOptions& options, ImportPlan& plan) {
     Cp852Text converted = utf8_to_cp852(trimmed(utf8));
     std::string where = row > 0 ? row_text(row) : std::string();
+    const std::string quoted = "\"" + excerpt(utf8) + "\"";
     if (!converted.replaced.empty()) {
-        plan.warnings.push_back(where + what + " \"" + utf8 +
-                                "\": znaky, ktere kodovani CP852 nema (" + converted.replaced +
-                                "), prepsany bez diakritiky");
+        plan.warnings.push_back(where + what + " " + quoted +
+                                ": znaky, ktere kodovani CP852 nema (" +
+                                excerpt(converted.replaced) + "), prepsany bez diakritiky");
     }
     std::string text = converted.bytes;
     if (text.find(closing) != std::string::npos) {
         std::replace(text.begin(), text.end(), closing, instead);
-        plan.warnings.push_back(where + what + " \"" + utf8 + "\": znak " + closing +
+        plan.warnings.push_back(where + what + " " + quoted + ": znak " + closing +
                                 " ukoncuje text startovni listiny, nahrazen znakem " + instead);
     }
     if (static_cast<int>(text.size()) > width) {
         std::string cut = text.substr(0, static_cast<size_t>(width));
         while (!cut.empty() && cut.back() == ' ') cut.pop_back();
         std::string message =
-            where + what + " \"" + utf8 + "\" je delsi nez " + std::to_string(width) + " znaku";
+            where + what + " " + quoted + " je delsi nez " + std::to_string(width) + " znaku";
         if (options.strict) {
             plan.errors.push_back(message + " (--strict)");
         } else {
@@ -85,6 +86,131 @@ std::string number_list(const std::vector<int>& numbers) {
     return text;
 }
 
+constexpr int64_t day_ms = 24 * 3600 * 1000;
+
+// How starts of two parts (10:01) are read: as --start-format says, as the
+// start column's header says ("Odstup"), or as the other starts allow; when
+// both readings stay possible, the operator says which. false: that is so,
+// and the plan has the error.
+bool settle_start_format(const SourceList& source, const ImportOptions& options,
+                         std::vector<StartValue>& starts, std::vector<bool>& told,
+                         ImportPlan& plan) {
+    const std::vector<SourceEntrant>& entrants = source.entrants;
+    const size_t none = starts.size();
+    size_t unsure = none, offset = none, clock = none;
+    bool undated_clock = false;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        StartValue::Kind kind = starts[i].kind;
+        if (kind == StartValue::unsure && unsure == none) unsure = i;
+        if (kind == StartValue::offset && offset == none) offset = i;
+        if (kind == StartValue::clock && clock == none) clock = i;
+        undated_clock = undated_clock || (kind == StartValue::clock && starts[i].undated);
+    }
+    StartFormat format = options.start_format;
+    if (format == StartFormat::automatic && source.start_header_format == StartFormat::offset &&
+        (unsure != none || undated_clock)) {
+        format = StartFormat::offset;
+        plan.notes.push_back("sloupec \"" + excerpt(source.start_header) +
+                             "\": casy startu jsou odstupy od startu zavodu");
+    }
+    if (format == StartFormat::automatic) {
+        if (unsure == none) return true;
+        const std::string shown = "\"" + excerpt(starts[unsure].text) + "\"";
+        if (offset != none && clock == none) {
+            format = StartFormat::offset;
+            plan.notes.push_back("casy startu jako " + shown +
+                                 " jsou odstupy m:ss: ve sloupci jsou i odstupy jako \"" +
+                                 excerpt(starts[offset].text) + "\" (radek " +
+                                 std::to_string(entrants[offset].row) + ")");
+        } else if (options.zero_given && offset == none) {
+            format = StartFormat::time_of_day;
+            plan.notes.push_back("casy startu jako " + shown + " jsou casy dne h:mm (--zero)");
+        } else {
+            plan.errors.push_back(row_text(entrants[unsure].row) + "cas startu " + shown +
+                                  " muze byt cas dne h:mm i odstup m:ss; urci to "
+                                  "--start-format h:mm nebo --start-format m:ss");
+            plan.wrong_use = true;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        StartValue& start = starts[i];
+        const std::string where = row_text(entrants[i].row);
+        if (format == StartFormat::time_of_day) {
+            if (start.kind == StartValue::unsure) {
+                start.kind = StartValue::clock;
+                start.seconds *= 60;
+                start.undated = true;
+            } else if (start.kind == StartValue::offset) {
+                plan.errors.push_back(where + "cas startu \"" + excerpt(start.text) +
+                                      "\" neni cas dne h:mm ani h:mm:ss (--start-format)");
+                told[i] = true;
+            }
+        } else if (start.kind == StartValue::unsure ||
+                   (start.kind == StartValue::clock && start.undated)) {
+            // h:mm:ss is hours, minutes and seconds after the start.
+            start.kind = StartValue::offset;
+        } else if (start.kind == StartValue::clock) {
+            plan.errors.push_back(where + "start \"" + excerpt(start.text) +
+                                  "\" je cas dne s datem, ne odstup (--start-format)");
+            told[i] = true;
+        }
+    }
+    return true;
+}
+
+// Times of day without a date lie on the shortest stretch of the clock that
+// holds them all and the zero; when it passes midnight, those after midnight
+// are of the next day. The file must say so as well, the rows after midnight
+// after those before it: a list that crosses midnight is taken in the order
+// of its file, never put into another one.
+void place_across_midnight(const std::vector<SourceEntrant>& entrants,
+                           const std::vector<StartValue>& starts, const ImportOptions& options,
+                           std::vector<int64_t>& ms, int64_t& zero_day_ms, std::vector<bool>& told,
+                           ImportPlan& plan) {
+    std::vector<int64_t> times;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (starts[i].kind == StartValue::clock && starts[i].undated) times.push_back(ms[i]);
+    }
+    if (times.empty()) return;
+    if (options.zero_given) times.push_back(zero_day_ms);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    if (times.size() < 2) return;
+    size_t widest = 0;
+    for (size_t j = 1; j + 1 < times.size(); ++j) {
+        if (times[j + 1] - times[j] > times[widest + 1] - times[widest]) widest = j;
+    }
+    if (times[widest + 1] - times[widest] <= times.front() + day_ms - times.back()) return;
+    const int64_t evening = times[widest + 1];
+    const size_t none = starts.size();
+    size_t after_midnight = none;
+    bool said = false;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (starts[i].kind != StartValue::clock || !starts[i].undated) continue;
+        if (ms[i] < evening) {
+            ms[i] += day_ms;
+            if (after_midnight == none) after_midnight = i;
+        } else if (after_midnight != none && !said) {
+            plan.errors.push_back(
+                row_text(entrants[i].row) + "start \"" + excerpt(starts[i].text) +
+                "\" je pred pulnoci, v souboru ale az za startem \"" +
+                excerpt(starts[after_midnight].text) + "\" po pulnoci (radek " +
+                std::to_string(entrants[after_midnight].row) +
+                "); casy startu pres pulnoc se berou v poradi souboru: seradte radky podle "
+                "startu");
+            told[i] = true;
+            said = true;
+        }
+    }
+    if (zero_day_ms < evening) zero_day_ms += day_ms;
+    if (after_midnight != none) {
+        plan.notes.push_back("casy startu jdou pres pulnoc: od radku " +
+                             std::to_string(entrants[after_midnight].row) + " (start \"" +
+                             excerpt(starts[after_midnight].text) + "\") jsou dalsiho dne");
+    }
+}
+
 }  // namespace
 
 std::string offset_text(int64_t seconds) {
@@ -108,25 +234,35 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
     }
 
     // ---- Start times.
+    std::vector<StartValue> starts;
     bool any_start = false;
-    bool any_clock = false;
-    bool any_offset = false;
     for (const SourceEntrant& e : entrants) {
+        starts.push_back(e.start);
         any_start = any_start || e.start.kind != StartValue::none;
-        any_clock = any_clock || e.start.kind == StartValue::clock;
-        any_offset = any_offset || e.start.kind == StartValue::offset;
     }
-    if (options.interval_given && (any_start || source.has_start_column)) {
+    if (options.interval_given && any_start) {
         plan.errors.push_back("vstup ma casy startu; --interval plati jen pro vstup bez nich");
         plan.wrong_use = true;
         return plan;
     }
     if (!options.interval_given && !any_start) {
         plan.errors.push_back(
-            "vstup nema casy startu; intervalovy start v poradi souboru zada "
-            "--interval SEKUNDY");
+            "vstup nema casy startu" +
+            (source.start_header.empty()
+                 ? std::string()
+                 : " (sloupec \"" + excerpt(source.start_header) + "\" je prazdny)") +
+            "; intervalovy start v poradi souboru zada --interval SEKUNDY");
         plan.wrong_use = true;
         return plan;
+    }
+    std::vector<bool> told(entrants.size(), false);  // the row's start error is said
+    if (!options.interval_given && !settle_start_format(source, options, starts, told, plan))
+        return plan;
+    bool any_clock = false;
+    bool any_offset = false;
+    for (const StartValue& start : starts) {
+        any_clock = any_clock || start.kind == StartValue::clock;
+        any_offset = any_offset || start.kind == StartValue::offset;
     }
     if (options.zero_given && !any_clock) {
         plan.errors.push_back(
@@ -143,50 +279,56 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         StartValue::Kind kind = any_clock ? StartValue::clock : StartValue::offset;
         if (any_clock && any_offset) {
             size_t clocks = 0;
-            for (const SourceEntrant& e : entrants) clocks += e.start.kind == StartValue::clock;
+            for (const StartValue& start : starts) clocks += start.kind == StartValue::clock;
             kind = clocks * 2 >= entrants.size() ? StartValue::clock : StartValue::offset;
         }
+        // In milliseconds: starts of one part of a second lie whole seconds apart.
+        std::vector<int64_t> ms(entrants.size(), 0);
+        for (size_t i = 0; i < entrants.size(); ++i)
+            ms[i] = starts[i].seconds * 1000 + starts[i].millis;
         // Times of day count from the zero on the day of the earliest start,
         // or from the earliest start itself; offsets from the race start.
-        // In milliseconds: starts of one part of a second lie whole seconds apart.
-        auto ms_of = [](const StartValue& v) { return v.seconds * 1000 + v.millis; };
         int64_t zero_ms = 0;
         if (kind == StartValue::clock) {
-            const StartValue* earliest = nullptr;
-            for (const SourceEntrant& e : entrants) {
-                if (e.start.kind == kind && (earliest == nullptr || ms_of(e.start) < ms_of(*earliest)))
-                    earliest = &e.start;
+            int64_t zero_day_ms = options.zero * 1000;
+            place_across_midnight(entrants, starts, options, ms, zero_day_ms, told, plan);
+            size_t earliest = entrants.size();
+            for (size_t i = 0; i < entrants.size(); ++i) {
+                if (starts[i].kind == kind && (earliest == entrants.size() || ms[i] < ms[earliest]))
+                    earliest = i;
             }
-            zero_ms = options.zero_given ? (earliest->day_origin + options.zero) * 1000
-                                         : ms_of(*earliest);
+            zero_ms = options.zero_given ? starts[earliest].day_origin * 1000 + zero_day_ms
+                                         : ms[earliest];
         }
         for (size_t i = 0; i < entrants.size(); ++i) {
             const SourceEntrant& e = entrants[i];
+            const StartValue& start = starts[i];
             const std::string where = row_text(e.row);
-            switch (e.start.kind) {
+            if (told[i]) continue;
+            switch (start.kind) {
             case StartValue::none: plan.errors.push_back(where + "chybi cas startu"); continue;
             case StartValue::malformed:
                 plan.errors.push_back(
-                    where + "cas startu \"" + e.start.text +
+                    where + "cas startu \"" + excerpt(start.text) +
                     "\" neni cas dne hh:mm:ss ani odstup (m:ss, sekundy, +sekundy)");
                 continue;
             default: break;
             }
-            if (e.start.kind != kind) {
-                plan.errors.push_back(where + "cas startu \"" + e.start.text + "\" je " +
+            if (start.kind != kind) {
+                plan.errors.push_back(where + "cas startu \"" + excerpt(start.text) + "\" je " +
                                       (kind == StartValue::clock
                                            ? "odstup, ostatni jsou casy dne"
                                            : "cas dne, ostatni jsou odstupy"));
                 continue;
             }
-            int64_t offset_ms = ms_of(e.start) - zero_ms;
+            int64_t offset_ms = ms[i] - zero_ms;
             if (offset_ms < 0) {
-                plan.errors.push_back(where + "start \"" + e.start.text + "\" je pred nulou " +
-                                      clock_text(options.zero) + " (--zero)");
+                plan.errors.push_back(where + "start \"" + excerpt(start.text) +
+                                      "\" je pred nulou " + clock_text(options.zero) + " (--zero)");
                 continue;
             }
-            if (e.start.below_millis || offset_ms % 1000 != 0) {
-                plan.errors.push_back(where + "start \"" + e.start.text +
+            if (start.below_millis || offset_ms % 1000 != 0) {
+                plan.errors.push_back(where + "start \"" + excerpt(start.text) +
                                       "\" neni na celou sekundu od " +
                                       (kind == StartValue::clock ? "nuly" : "startu zavodu") +
                                       "; startovni listina lapa pocita cele sekundy");
@@ -194,7 +336,7 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
             }
             offsets[i] = offset_ms / 1000;
             if (offsets[i] > latest_offset) {
-                plan.errors.push_back(where + "start \"" + e.start.text +
+                plan.errors.push_back(where + "start \"" + excerpt(start.text) +
                                       "\" je vic nez 24 hodin po startu zavodu");
             }
         }
@@ -213,7 +355,7 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         }
         if (e.number.empty()) {
             if (!options.assign_numbers) {
-                plan.errors.push_back(where + (e.name.empty() ? "zavodnik" : e.name) +
+                plan.errors.push_back(where + (e.name.empty() ? "zavodnik" : excerpt(e.name)) +
                                       " nema startovni cislo (volne cislo mu prideli "
                                       "--assign-numbers)");
             }
@@ -221,8 +363,8 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         }
         int number = -1;
         if (!parse_number(e.number, number) || number >= participant_slots) {
-            plan.errors.push_back(where + "startovni cislo \"" + e.number + "\" neni cislo 0 az " +
-                                  std::to_string(participant_slots - 1));
+            plan.errors.push_back(where + "startovni cislo \"" + excerpt(e.number) +
+                                  "\" neni cislo 0 az " + std::to_string(participant_slots - 1));
             continue;
         }
         auto [at, fresh] = row_of_number.emplace(number, e.row);
@@ -258,7 +400,7 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
                 continue;
             }
             numbers[i] = free_numbers[next++];
-            plan.notes.push_back(row_text(e.row) + (e.name.empty() ? "zavodnik" : e.name) +
+            plan.notes.push_back(row_text(e.row) + (e.name.empty() ? "zavodnik" : excerpt(e.name)) +
                                  " dostal cislo " + std::to_string(numbers[i]));
         }
     }
@@ -280,6 +422,27 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         plan.entrants.push_back(planned);
     }
     return plan;
+}
+
+void name_unnamed_race(SourceList& source, const std::string& input, const ImportOptions& options) {
+    if (options.title_given || !trimmed(source.race_name).empty()) return;
+    std::string name = input == "-" ? std::string() : input.substr(input.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    if (!valid_utf8(name)) {
+        for (char& c : name) c = static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    }
+    std::string cut = utf8_to_cp852(trimmed(name)).bytes;
+    if (cut.size() > static_cast<size_t>(race_name_width))
+        cut.resize(static_cast<size_t>(race_name_width));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    if (cut.empty()) {
+        source.warnings.push_back("vstup nema nazev zavodu; zadejte ho volbou --title NAZEV");
+        return;
+    }
+    source.race_name = platform::cp852_to_utf8(cut.data(), cut.size());
+    source.warnings.push_back("vstup nema nazev zavodu; nazev zavodu je \"" + source.race_name +
+                              "\" podle jmena souboru (jiny zada --title NAZEV)");
 }
 
 std::string start_list_text(const ImportPlan& plan, const std::string& head_comment) {

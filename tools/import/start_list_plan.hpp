@@ -16,6 +16,7 @@ struct ImportOptions {
     int64_t zero = 0;  // seconds of the day
     bool interval_given = false;
     int64_t interval = 0;
+    StartFormat start_format = StartFormat::automatic;  // how a table's starts are read
     bool assign_numbers = false;
     bool strict = false;  // a text cut to its field is an error
     bool title_given = false;
@@ -41,6 +42,12 @@ struct ImportPlan {
 };
 
 ImportPlan plan_start_list(const SourceList& source, const ImportOptions& options);
+
+// A list without a race name (a table has none) and without --title is
+// named after its file, without the folder and the extension, within the
+// race name's field; a warning says so. input is the file's name as given,
+// "-" the standard input.
+void name_unnamed_race(SourceList& source, const std::string& input, const ImportOptions& options);
 
 // The whole lapo.sls: head_comment (CP852, one line without its ';'),
 // the race name, the interval groups and a line per entrant.

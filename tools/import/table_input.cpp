@@ -107,25 +107,64 @@ std::string header_key(const std::string& header) {
 
 struct KnownHeader {
     Field field;
-    const char* keys[16];
+    // 3: a name of the field itself ("St. cislo", "Bib", "Start time");
+    // 2: a plain word for it ("Cislo", "Name"); 1: a word that is the field
+    // only when no better one is there ("C.", "No.", "Time", which is a
+    // result as often as a start).
+    int rank;
+    const char* keys[24];
 };
 
 // Headers folded to lower case letters and digits: "St. číslo" is stcislo.
+// A row counter ("Por.", "Poradi") is none of them.
 const KnownHeader known_headers[] = {
     {Field::number,
-     {"cislo", "stcislo", "startovnicislo", "startc", "stc", "c", "bib", "bibnumber", "number",
-      "startnumber", "startno", "no", nullptr}},
-    {Field::surname, {"prijmeni", "surname", "lastname", "familyname", "family", nullptr}},
+     3,
+     {"stcislo", "startovnicislo", "startovnic", "startc", "stc", "bib", "bibnumber", "bibno",
+      "startnumber", "startno", "startnr", "startnummer", "stnr", "stno", "startnum", nullptr}},
+    {Field::number, 2, {"cislo", "number", "nummer", nullptr}},
+    {Field::number, 1, {"c", "cis", "no", "nr", "num", nullptr}},
+    {Field::surname,
+     3,
+     {"prijmeni", "surname", "lastname", "familyname", "family", "nachname", "familienname",
+      nullptr}},
     {Field::first_name,
-     {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first", nullptr}},
+     3,
+     {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first", "vorname", nullptr}},
     {Field::name,
-     {"jmeno", "name", "celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "zavodnik", "zavodnice",
-      "ucastnik", "fullname", "competitor", "rider", "jezdec", nullptr}},
-    {Field::category, {"kategorie", "kat", "category", "class", "trida", nullptr}},
+     3,
+     {"celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "fullname", "vollername", nullptr}},
+    {Field::name,
+     2,
+     {"jmeno", "name", "zavodnik", "zavodnice", "ucastnik", "bezec", "jezdec", "competitor",
+      "rider", "runner", "athlete", "teilnehmer", "fahrer", "laufer", nullptr}},
+    {Field::category,
+     3,
+     {"kategorie", "kat", "trida", "category", "class", "classname", "agegroup", "agecategory",
+      "ageclass", "klasse", "altersklasse", "altersgruppe", "wertungsklasse", nullptr}},
+    // A class's short name beside its long one.
+    {Field::category, 1, {"short", "kurz", nullptr}},
     {Field::start,
-     {"start", "starttime", "startovnicas", "casstartu", "startcas", "cas", "time", "odstup",
-      "offset", nullptr}},
+     3,
+     {"start", "starttime", "startovnicas", "casstartu", "startcas", "startzeit", "odstup",
+      "offset", "startoffset", "startovniodstup", nullptr}},
+    {Field::start, 1, {"cas", "time", "zeit", nullptr}},
 };
+
+// Start column headers that say the starts are offsets from the race start.
+bool offset_header(const std::string& key) {
+    return key == "odstup" || key == "offset" || key == "startoffset" || key == "startovniodstup";
+}
+
+int rank_of(const std::string& key, Field field) {
+    for (const KnownHeader& known : known_headers) {
+        if (known.field != field) continue;
+        for (const char* const* word = known.keys; *word != nullptr; ++word) {
+            if (key == *word) return known.rank;
+        }
+    }
+    return 0;
+}
 
 const char* field_word(Field field) {
     switch (field) {
@@ -137,6 +176,11 @@ const char* field_word(Field field) {
     case Field::start: return "start";
     }
     return "";
+}
+
+// The field's name for --columns.
+const char* option_word(Field field) {
+    return field == Field::first_name ? "krestni" : field_word(field);
 }
 
 constexpr int field_count = 6;
@@ -211,6 +255,14 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
         if (text[0] == '\n') ++skipped_lines;
         text.erase(0, 1);
     }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        list.errors.push_back(skipped_lines > 0 && delimiter != 0
+                                  ? "radek 1: za radkem \"" +
+                                        excerpt(std::string("sep=") + delimiter) +
+                                        "\" tabulka nema hlavicku ani zavodniky"
+                                  : "tabulka je prazdna, nema hlavicku ani zavodniky");
+        return result;
+    }
     if (delimiter == 0) delimiter = find_delimiter(text);
     if (delimiter == 0) {
         list.errors.push_back(
@@ -241,7 +293,8 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
             }
         }
         if (found < 0) {
-            list.errors.push_back("--columns: sloupec \"" + choice.column + "\" v hlavicce neni");
+            list.errors.push_back("--columns: sloupec \"" + excerpt(choice.column) +
+                                  "\" v hlavicce neni");
             result.wrong_use = true;
             return result;
         }
@@ -249,25 +302,47 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
     }
     bool chosen[field_count] = {};
     for (const ColumnChoice& choice : choices) chosen[static_cast<int>(choice.field)] = true;
-    for (size_t k = 0; k < header.fields.size(); ++k) {
-        std::string key = header_key(header.fields[k]);
-        bool taken = false;
-        for (int f = 0; f < field_count; ++f) taken = taken || column_of[f] == static_cast<int>(k);
-        if (taken) continue;
-        for (const KnownHeader& known : known_headers) {
-            int f = static_cast<int>(known.field);
-            if (chosen[f] || column_of[f] >= 0) continue;
-            for (const char* const* word = known.keys; *word != nullptr; ++word) {
-                if (key == *word) column_of[f] = static_cast<int>(k);
-            }
+    // Each field takes the column whose header names it best; two equally
+    // good ones are the operator's to choose.
+    int rank_chosen[field_count] = {};
+    for (int f = 0; f < field_count; ++f) {
+        if (chosen[f]) continue;
+        std::vector<int> best;
+        for (size_t k = 0; k < header.fields.size(); ++k) {
+            bool taken = false;
+            for (const ColumnChoice& choice : choices)
+                taken = taken || column_of[static_cast<int>(choice.field)] == static_cast<int>(k);
+            int rank = taken ? 0 : rank_of(header_key(header.fields[k]), static_cast<Field>(f));
+            if (rank == 0 || rank < rank_chosen[f]) continue;
+            if (rank > rank_chosen[f]) best.clear();
+            rank_chosen[f] = rank;
+            best.push_back(static_cast<int>(k));
         }
+        if (best.size() > 1) {
+            const Field field = static_cast<Field>(f);
+            list.errors.push_back(
+                "radek " + std::to_string(header.line) + ": sloupce \"" +
+                excerpt(trimmed(header.fields[static_cast<size_t>(best[0])])) + "\" a \"" +
+                excerpt(trimmed(header.fields[static_cast<size_t>(best[1])])) +
+                "\" mohou byt oba " + field_word(field) + "; ktery to je, urci --columns " +
+                option_word(field) + "=SLOUPEC");
+            result.wrong_use = true;
+            return result;
+        }
+        if (!best.empty()) column_of[f] = best[0];
     }
-    // "Prijmeni" beside "Jmeno": then jmeno is the first name.
+    // "Prijmeni" beside "Jmeno": then jmeno is the first name; "Name"
+    // beside "Vorname", the surname. A full name stays one.
     int& name = column_of[static_cast<int>(Field::name)];
     int& surname = column_of[static_cast<int>(Field::surname)];
     int& first = column_of[static_cast<int>(Field::first_name)];
-    if (surname >= 0 && first < 0 && name >= 0 && !chosen[static_cast<int>(Field::name)]) {
+    bool plain_name = name >= 0 && !chosen[static_cast<int>(Field::name)] &&
+                      rank_chosen[static_cast<int>(Field::name)] < 3;
+    if (plain_name && surname >= 0 && first < 0) {
         first = name;
+        name = -1;
+    } else if (plain_name && first >= 0 && surname < 0) {
+        surname = name;
         name = -1;
     }
     std::string found_text;
@@ -275,7 +350,7 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
         if (column_of[f] < 0) continue;
         if (!found_text.empty()) found_text += ", ";
         found_text += std::string(field_word(static_cast<Field>(f))) + " = \"" +
-                      trimmed(header.fields[static_cast<size_t>(column_of[f])]) + "\"";
+                      excerpt(trimmed(header.fields[static_cast<size_t>(column_of[f])])) + "\"";
     }
     list.notes.push_back("sloupce: " + (found_text.empty() ? std::string("zadne") : found_text));
     if (column_of[static_cast<int>(Field::number)] < 0) {
@@ -288,9 +363,20 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
             "v hlavicce neni sloupec jmena (jmeno, prijmeni, name, surname); "
             "startovni listina bude bez jmen");
     }
+    int category = column_of[static_cast<int>(Field::category)];
+    if (category < 0) {
+        list.warnings.push_back(
+            "v hlavicce neni sloupec kategorie (kategorie, kat., category, class, age group, "
+            "klasse, altersklasse); jiny nazev urci --columns kategorie=SLOUPEC, jinak budou "
+            "zavodnici bez kategorie");
+    }
     int start = column_of[static_cast<int>(Field::start)];
     list.has_start_column = start >= 0;
-    int category = column_of[static_cast<int>(Field::category)];
+    if (start >= 0) {
+        list.start_header = trimmed(header.fields[static_cast<size_t>(start)]);
+        if (offset_header(header_key(list.start_header)))
+            list.start_header_format = StartFormat::offset;
+    }
     int number = column_of[static_cast<int>(Field::number)];
 
     for (size_t r = 1; r < records.size(); ++r) {
