@@ -1,8 +1,10 @@
 // Reading a table of entrants.
 #include "table_input.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "text_encoding.hpp"
 
@@ -105,85 +107,112 @@ std::string header_key(const std::string& header) {
     return key;
 }
 
-struct KnownHeader {
+// Every field of a start list in one row: its key for --columns (Czech and
+// English), its word in the messages, and the headers that name it, folded
+// to lower case letters and digits ("St. číslo" is stcislo), by how surely:
+// a name of the field itself ("St. cislo", "Bib", "Start time"), a plain
+// word for it ("Cislo", "Name"), and a word that is the field only when no
+// better one is there ("C.", "No.", "Time", which is a result as often as
+// a start). A row counter ("Por.", "Poradi") names none of them.
+struct FieldRow {
     Field field;
-    // 3: a name of the field itself ("St. cislo", "Bib", "Start time");
-    // 2: a plain word for it ("Cislo", "Name"); 1: a word that is the field
-    // only when no better one is there ("C.", "No.", "Time", which is a
-    // result as often as a start).
-    int rank;
-    const char* keys[24];
+    const char* option;
+    const char* option_english;
+    const char* word;
+    const char* names[20];
+    const char* words[16];
+    const char* hints[8];
 };
 
-// Headers folded to lower case letters and digits: "St. číslo" is stcislo.
-// A row counter ("Por.", "Poradi") is none of them.
-const KnownHeader known_headers[] = {
+constexpr FieldRow fields[] = {
     {Field::number,
-     3,
+     "cislo",
+     "number",
+     "cislo",
      {"stcislo", "startovnicislo", "startovnic", "startc", "stc", "bib", "bibnumber", "bibno",
-      "startnumber", "startno", "startnr", "startnummer", "stnr", "stno", "startnum", nullptr}},
-    {Field::number, 2, {"cislo", "number", "nummer", nullptr}},
-    {Field::number, 1, {"c", "cis", "no", "nr", "num", nullptr}},
-    {Field::surname,
-     3,
-     {"prijmeni", "surname", "lastname", "familyname", "family", "nachname", "familienname",
-      nullptr}},
-    {Field::first_name,
-     3,
-     {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first", "vorname", nullptr}},
+      "startnumber", "startno", "startnr", "startnummer", "stnr", "stno", "startnum", nullptr},
+     {"cislo", "number", "nummer", nullptr},
+     {"c", "cis", "no", "nr", "num", nullptr}},
     {Field::name,
-     3,
-     {"celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "fullname", "vollername", nullptr}},
-    {Field::name,
-     2,
+     "jmeno",
+     "name",
+     "jmeno",
+     {"celejmeno", "jmenoaprijmeni", "prijmeniajmeno", "fullname", "vollername", nullptr},
      {"jmeno", "name", "zavodnik", "zavodnice", "ucastnik", "bezec", "jezdec", "competitor",
-      "rider", "runner", "athlete", "teilnehmer", "fahrer", "laufer", nullptr}},
+      "rider", "runner", "athlete", "teilnehmer", "fahrer", "laufer", nullptr},
+     {nullptr}},
+    {Field::surname,
+     "prijmeni",
+     "surname",
+     "prijmeni",
+     {"prijmeni", "surname", "lastname", "familyname", "family", "nachname", "familienname",
+      nullptr},
+     {nullptr},
+     {nullptr}},
+    {Field::first_name,
+     "krestni",
+     "first",
+     "krestni jmeno",
+     {"krestnijmeno", "krestni", "firstname", "givenname", "given", "first", "vorname", nullptr},
+     {nullptr},
+     {nullptr}},
     {Field::category,
-     3,
+     "kategorie",
+     "category",
+     "kategorie",
      {"kategorie", "kat", "trida", "category", "class", "classname", "agegroup", "agecategory",
-      "ageclass", "klasse", "altersklasse", "altersgruppe", "wertungsklasse", nullptr}},
-    // A class's short name beside its long one.
-    {Field::category, 1, {"short", "kurz", nullptr}},
+      "ageclass", "klasse", "altersklasse", "altersgruppe", "wertungsklasse", nullptr},
+     {nullptr},
+     // A class's short name beside its long one.
+     {"short", "kurz", nullptr}},
     {Field::start,
-     3,
+     "start",
+     "start",
+     "start",
      {"start", "starttime", "startovnicas", "casstartu", "startcas", "startzeit", "odstup",
-      "offset", "startoffset", "startovniodstup", nullptr}},
-    {Field::start, 1, {"cas", "time", "zeit", nullptr}},
+      "offset", "startoffset", "startovniodstup", nullptr},
+     {nullptr},
+     {"cas", "time", "zeit", nullptr}},
 };
+
+constexpr int field_count = static_cast<int>(std::size(fields));
+
+// The rows stand in the order of Field, so a field is its row's index.
+constexpr bool rows_in_field_order() {
+    for (int f = 0; f < field_count; ++f) {
+        if (static_cast<int>(fields[f].field) != f) return false;
+    }
+    return true;
+}
+static_assert(rows_in_field_order(), "a field's row is its index");
+
+const FieldRow& row_of(Field field) { return fields[static_cast<int>(field)]; }
 
 // Start column headers that say the starts are offsets from the race start.
 bool offset_header(const std::string& key) {
     return key == "odstup" || key == "offset" || key == "startoffset" || key == "startovniodstup";
 }
 
-int rank_of(const std::string& key, Field field) {
-    for (const KnownHeader& known : known_headers) {
-        if (known.field != field) continue;
-        for (const char* const* word = known.keys; *word != nullptr; ++word) {
-            if (key == *word) return known.rank;
-        }
+bool listed(const char* const* words, const std::string& key) {
+    for (const char* const* word = words; *word != nullptr; ++word) {
+        if (key == *word) return true;
     }
+    return false;
+}
+
+// 3, 2 or 1 as surely as the header names the field; 0 when it does not.
+int rank_of(const std::string& key, Field field) {
+    const FieldRow& row = row_of(field);
+    if (listed(row.names, key)) return 3;
+    if (listed(row.words, key)) return 2;
+    if (listed(row.hints, key)) return 1;
     return 0;
 }
 
-const char* field_word(Field field) {
-    switch (field) {
-    case Field::number: return "cislo";
-    case Field::name: return "jmeno";
-    case Field::surname: return "prijmeni";
-    case Field::first_name: return "krestni jmeno";
-    case Field::category: return "kategorie";
-    case Field::start: return "start";
-    }
-    return "";
-}
+const char* field_word(Field field) { return row_of(field).word; }
 
 // The field's name for --columns.
-const char* option_word(Field field) {
-    return field == Field::first_name ? "krestni" : field_word(field);
-}
-
-constexpr int field_count = 6;
+const char* option_word(Field field) { return row_of(field).option; }
 
 std::string field_at(const Record& record, int column) {
     if (column < 0 || static_cast<size_t>(column) >= record.fields.size()) return "";
@@ -212,24 +241,17 @@ bool parse_column_choices(const std::string& text, std::vector<ColumnChoice>& ch
             return false;
         }
         std::string key = header_key(item.substr(0, equals));
-        Field field = Field::number;
-        if (key == "cislo" || key == "number")
-            field = Field::number;
-        else if (key == "jmeno" || key == "name")
-            field = Field::name;
-        else if (key == "prijmeni" || key == "surname")
-            field = Field::surname;
-        else if (key == "krestni" || key == "first")
-            field = Field::first_name;
-        else if (key == "kategorie" || key == "category")
-            field = Field::category;
-        else if (key == "start")
-            field = Field::start;
-        else {
-            why = "--columns: nezname pole \"" + item.substr(0, equals) +
-                  "\" (cislo, jmeno, prijmeni, krestni, kategorie, start)";
+        const FieldRow* found = nullptr;
+        std::string known;
+        for (const FieldRow& row : fields) {
+            if (key == row.option || key == row.option_english) found = &row;
+            known += std::string(known.empty() ? "" : ", ") + row.option;
+        }
+        if (found == nullptr) {
+            why = "--columns: nezname pole \"" + item.substr(0, equals) + "\" (" + known + ")";
             return false;
         }
+        Field field = found->field;
         choices.push_back(ColumnChoice{field, trimmed(item.substr(equals + 1))});
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -277,7 +299,8 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
     for (Record& record : records) record.line += skipped_lines;
     const Record& header = records.front();
 
-    int column_of[field_count] = {-1, -1, -1, -1, -1, -1};
+    int column_of[field_count];
+    std::fill(std::begin(column_of), std::end(column_of), -1);
     for (const ColumnChoice& choice : choices) {
         int found = -1;
         bool position = !choice.column.empty() &&
