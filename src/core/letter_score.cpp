@@ -9,8 +9,8 @@ namespace {
 // small vowel, C or c a consonant, - no letter (× and ÷).
 const char letter_weights[] =
     "14102311131102100102103030202113"   // C0
-    "35224323453315221414214031414410"   // E0
-    "11131323000055231111001113150011"   // 100
+    "35224323453315231414214031414410"   // E0
+    "11131323000055221111001113150011"   // 100
     "00000000001100000100000000100330"   // 120
     "03412001300011001311010045330023"   // 140
     "55222300001100141200000002233550";  // 160
@@ -56,21 +56,23 @@ bool is_consonant(char kind) { return kind == 'c' || kind == 'C'; }
 
 }  // namespace
 
+int character_score(const int32_t* text, int length, int at) {
+    int32_t c = text[at];
+    if (c < 0x80) return 0;
+    char kind = kind_of(c);
+    char before = at > 0 ? kind_of(text[at - 1]) : '-';
+    char after = at + 1 < length ? kind_of(text[at + 1]) : '-';
+    int score = weight_of(c);
+    if (kind == 'p' && is_letter(before) && is_letter(after)) score -= out_of_place;
+    if (is_vowel(kind) && is_vowel(before) && is_vowel(after)) score -= out_of_place;
+    if (is_consonant(kind) && is_consonant(before) && is_consonant(after)) score -= out_of_place;
+    if ((kind == 'V' || kind == 'C') && (before == 'v' || before == 'c')) score -= out_of_place;
+    return score;
+}
+
 int reading_score(const int32_t* text, int length) {
     int score = 0;
-    for (int i = 0; i < length; ++i) {
-        int32_t c = text[i];
-        if (c < 0x80) continue;
-        char kind = kind_of(c);
-        char before = i > 0 ? kind_of(text[i - 1]) : '-';
-        char after = i + 1 < length ? kind_of(text[i + 1]) : '-';
-        score += weight_of(c);
-        if (kind == 'p' && is_letter(before) && is_letter(after)) score -= out_of_place;
-        if (is_vowel(kind) && is_vowel(before) && is_vowel(after)) score -= out_of_place;
-        if (is_consonant(kind) && is_consonant(before) && is_consonant(after))
-            score -= out_of_place;
-        if ((kind == 'V' || kind == 'C') && (before == 'v' || before == 'c')) score -= out_of_place;
-    }
+    for (int i = 0; i < length; ++i) score += character_score(text, length, i);
     return score;
 }
 

@@ -16,6 +16,10 @@
 // those that do.
 int reading_score(const int32_t* text, int length);
 
+// What the character at text[at] adds to the reading's score: its weight,
+// less where it stands out of place among its neighbours.
+int character_score(const int32_t* text, int length, int at);
+
 // Every character of the text beyond ASCII is a letter, and none of them a
 // capital behind a small letter: a reading that gives plain names.
 bool plain_letters(const int32_t* text, int length);

@@ -364,10 +364,19 @@ DecodedText guess_code_page(const std::string& bytes) {
     ReadingDifference d = difference(bytes, *best, *other);
     decoded.why = " (neni to platne UTF-8; pismena " + d.ours + " podle " + best->name + ", v " +
                   other->name + " by byla " + d.theirs + "; jine kodovani urci --encoding)";
-    // Clearly worse: by more than a word's letters, and by a quarter.
+    // Clearly worse: by more than a word's letters in all, and by a quarter
+    // where the two differ (the letters they share count alike for both).
+    int best_differing = 0;
+    int other_differing = 0;
+    int length = static_cast<int>(bytes.size());
+    for (int i = 0; i < length; ++i) {
+        if (best->codes[static_cast<size_t>(i)] == other->codes[static_cast<size_t>(i)]) continue;
+        best_differing += character_score(best->codes.data(), length, i);
+        other_differing += character_score(other->codes.data(), length, i);
+    }
     constexpr int clear_margin = 8;
     bool clear = best->score - other->score >= clear_margin &&
-                 static_cast<int64_t>(other->score) * 4 < static_cast<int64_t>(best->score) * 3;
+                 (other_differing < 0 || other_differing * 4 < best_differing * 3);
     if (!clear) {
         decoded.warning = std::string("kodovani ") + best->name + " je jen odhad podle pismen: v " +
                           other->name + " by byla " + d.theirs + " misto " + d.ours + " (bajty " +
