@@ -6,7 +6,8 @@ namespace {
 // U+00C0..U+017F: how often each letter comes in the names of a race in
 // Central or Western Europe, 0 to 5 (č, ř, é, á are everywhere in theirs;
 // Ĺ and ÿ hardly begin or hold a name), and what it is: V or v a capital or
-// small vowel, C or c a consonant, - no letter (× and ÷).
+// small vowel (with Slovak ĺ and ŕ, which carry a syllable as a vowel
+// does: Kŕdeľ), C or c a consonant, - no letter (× and ÷).
 const char letter_weights[] =
     "14102311131102100102103030202113"   // C0
     "35224323453315231414214031414410"   // E0
@@ -18,8 +19,8 @@ const char letter_kinds[] =
     "VVVVVVVCVVVVVVVVCCVVVVV-VVVVVVCc"   // C0
     "vvvvvvvcvvvvvvvvccvvvvv-vvvvvvcv"   // E0
     "VvVvVvCcCcCcCcCcCcVvVvVvVvVvCcCc"   // 100
-    "CcCcCcCcVvVvVvVvVvCcCcCccCcCcCcC"   // 120
-    "cCcCcCcCccCcVvVvVvVvCcCcCcCcCcCc"   // 140
+    "CcCcCcCcVvVvVvVvVvCcCcCccVvCcCcC"   // 120
+    "cCcCcCcCccCcVvVvVvVvVvCcCcCcCcCc"   // 140
     "CcCcCcCcVvVvVvVvVvVvCcVvVCcCcCcc";  // 160
 
 constexpr int sign_weight = -6;  // ©, °, §, a box-drawing piece

@@ -39,7 +39,7 @@ CENTRAL = {
            "Ďurďa Kolář Sedláček Bořek Pěnička Chalupová Čermák",
            "Jiří Tomáš Eliška Kateřina Zdeněk Ondřej Lukáš Petr Věra Růžena Jan Šárka"),
     "sk": ("Štefánik Kováčová Mäsiar Lukáč Hôrka Kŕdeľ Ďurica Žiak Dobšinský Šimkovič",
-           "Ľubomír Ľudmila Ján Mária Ĺudo Ondrej Dušan"),
+           "Ľubomír Ľudmila Ján Mária Ľudo Ondrej Dušan"),
     "pl": ("Wałęsa Dąbrowski Wiśniewski Kuźmiński Jabłoński Zieliński Ślęzak Wąsik Bęben",
            "Łukasz Małgorzata Grażyna Paweł Michał Jolanta Zbigniew"),
     "hu": ("Erdős Szűcs Kovács Győri Bódi Tóth Fűzfa Pásztor", "Örs Ádám Gergő Zsófia Réka"),

@@ -256,35 +256,77 @@ const char* plain_sign(char32_t code) {
 
 // ---- The guess between single-byte code pages.
 
-// One reading of the bytes: a code point per byte, and its score.
-struct CodePageReading {
+// A single-byte code page as a table: each byte's code point, -1 for a
+// byte it lacks or makes a C1 control of. A file of 16 MiB is scored
+// through it without a copy.
+struct CodePage {
     const char* name = "";
-    bool ok = false;
-    std::string text;
-    std::vector<int32_t> codes;
-    int score = 0;
-    DecodedText failure;  // when not ok: why
+    int32_t codes[256] = {};
+};
+
+CodePage code_page(const char* name) {
+    CodePage page;
+    page.name = name;
+    iconv_t converter = iconv_open("UTF-8", name);
+    for (int b = 0; b < 256; ++b) {
+        page.codes[b] = b < 0x80 ? b : -1;
+        if (b < 0x80 || converter == reinterpret_cast<iconv_t>(-1)) continue;
+        char in_byte = static_cast<char>(b);
+        char* in = &in_byte;
+        size_t left = 1;
+        char out[8];
+        char* out_at = out;
+        size_t room = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &in, &left, &out_at, &room) == static_cast<size_t>(-1)) continue;
+        std::string text(out, static_cast<size_t>(out_at - out));
+        size_t at = 0;
+        char32_t code = text.empty() ? 0 : next_code_point(text, at);
+        if (!text.empty() && at == text.size() && !(code >= 0x80 && code < 0xA0))
+            page.codes[b] = static_cast<int32_t>(code);
+    }
+    if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+    return page;
+}
+
+int32_t code_at(const CodePage& page, const std::string& bytes, size_t i) {
+    return page.codes[static_cast<unsigned char>(bytes[i])];
+}
+
+// What the character at i adds to the reading's score, with its neighbours.
+int score_at(const CodePage& page, const std::string& bytes, size_t i) {
+    int32_t window[3];
+    int length = 0;
+    if (i > 0) window[length++] = code_at(page, bytes, i - 1);
+    int here = length;
+    window[length++] = code_at(page, bytes, i);
+    if (i + 1 < bytes.size()) window[length++] = code_at(page, bytes, i + 1);
+    return character_score(window, length, here);
+}
+
+// One reading of the bytes and its score; not usable when the code page
+// lacks a byte of them.
+struct CodePageReading {
+    CodePage page;
+    bool usable = false;
+    int64_t score = 0;
 };
 
 CodePageReading read_as(const std::string& bytes, const char* name) {
     CodePageReading reading;
-    reading.name = name;
-    reading.failure = from_code_page(bytes, name, true);
-    if (!reading.failure.ok) return reading;
-    reading.text = std::move(reading.failure.text);
-    reading.codes.reserve(bytes.size());
-    size_t at = 0;
-    while (at < reading.text.size())
-        reading.codes.push_back(static_cast<int32_t>(next_code_point(reading.text, at)));
-    if (reading.codes.size() != bytes.size()) return reading;  // no single-byte code page
-    reading.score = reading_score(reading.codes.data(), static_cast<int>(reading.codes.size()));
-    reading.ok = true;
+    reading.page = code_page(name);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (code_at(reading.page, bytes, i) < 0) return reading;
+        reading.score += score_at(reading.page, bytes, i);
+    }
+    reading.usable = true;
     return reading;
 }
 
-std::string utf8_of(const std::vector<int32_t>& codes, size_t from, size_t to) {
+std::string utf8_of(const CodePage& page, const std::string& bytes, size_t from, size_t to) {
     std::string out;
-    for (size_t i = from; i < to; ++i) out += utf8_of(static_cast<char32_t>(codes[i]));
+    for (size_t i = from; i < to; ++i)
+        out += utf8_of(static_cast<char32_t>(code_at(page, bytes, i)));
     return out;
 }
 
@@ -293,8 +335,17 @@ bool ends_word(char c) {
     return static_cast<unsigned char>(c) < 0x20 || std::strchr(" ;,\"|", c) != nullptr;
 }
 
+bool reads_alike(const CodePage& one, const CodePage& other, const std::string& bytes) {
+    bool used[256] = {};
+    for (char c : bytes) used[static_cast<unsigned char>(c)] = true;
+    for (int b = 0x80; b < 256; ++b)
+        if (used[b] && one.codes[b] != other.codes[b]) return false;
+    return true;
+}
+
 // What two readings give differently: the letters both ways with their
-// bytes, and the first word they change, with its line.
+// bytes, the first word they change, with its line, and the scores of
+// the two readings where they differ.
 struct ReadingDifference {
     std::string ours;
     std::string theirs;
@@ -302,23 +353,27 @@ struct ReadingDifference {
     int line = 0;
     std::string our_word;
     std::string their_word;
+    int64_t our_score = 0;
+    int64_t their_score = 0;
 };
 
-ReadingDifference difference(const std::string& bytes, const CodePageReading& chosen,
-                             const CodePageReading& other) {
+ReadingDifference difference(const std::string& bytes, const CodePage& chosen,
+                             const CodePage& other) {
     constexpr size_t letters_told = 8;
     constexpr size_t word_reach = 30;
     ReadingDifference d;
     std::string seen;
     size_t first = std::string::npos;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (chosen.codes[i] == other.codes[i]) continue;
+        if (code_at(chosen, bytes, i) == code_at(other, bytes, i)) continue;
+        d.our_score += score_at(chosen, bytes, i);
+        d.their_score += score_at(other, bytes, i);
         if (first == std::string::npos) first = i;
         if (seen.find(bytes[i]) != std::string::npos || seen.size() == letters_told) continue;
         seen += bytes[i];
         const char* gap = seen.size() > 1 ? " " : "";
-        d.ours += gap + utf8_of(static_cast<char32_t>(chosen.codes[i]));
-        d.theirs += gap + utf8_of(static_cast<char32_t>(other.codes[i]));
+        d.ours += gap + utf8_of(static_cast<char32_t>(code_at(chosen, bytes, i)));
+        d.theirs += gap + utf8_of(static_cast<char32_t>(code_at(other, bytes, i)));
         d.bytes += gap + hex_byte(static_cast<unsigned char>(bytes[i]));
     }
     size_t begin = first;
@@ -326,8 +381,8 @@ ReadingDifference difference(const std::string& bytes, const CodePageReading& ch
     size_t end = first + 1;
     while (end < bytes.size() && end - first < word_reach && !ends_word(bytes[end])) ++end;
     d.line = line_of(bytes, first);
-    d.our_word = utf8_of(chosen.codes, begin, end);
-    d.their_word = utf8_of(other.codes, begin, end);
+    d.our_word = utf8_of(chosen, bytes, begin, end);
+    d.their_word = utf8_of(other, bytes, begin, end);
     return d;
 }
 
@@ -343,46 +398,37 @@ DecodedText guess_code_page(const std::string& bytes) {
     for (const char* name : code_pages) readings.push_back(read_as(bytes, name));
     const CodePageReading* best = nullptr;
     for (const CodePageReading& r : readings)
-        if (r.ok && (best == nullptr || r.score > best->score)) best = &r;
+        if (r.usable && (best == nullptr || r.score > best->score)) best = &r;
     if (best == nullptr) {
-        DecodedText failed = readings[0].failure;
+        DecodedText failed = from_code_page(bytes, code_pages[0], true);
         failed.error += " (ani CP1252 a ISO-8859-2; kodovani urci --encoding)";
         return failed;
     }
     const CodePageReading* other = nullptr;
     for (const CodePageReading& r : readings) {
-        if (&r == best || !r.ok || r.codes == best->codes) continue;
+        if (&r == best || !r.usable || reads_alike(r.page, best->page, bytes)) continue;
         if (other == nullptr || r.score > other->score) other = &r;
     }
-    DecodedText decoded;
-    decoded.ok = true;
-    decoded.text = best->text;
-    decoded.encoding = best->name;
-    decoded.guessed = true;
+    DecodedText decoded = from_code_page(bytes, best->page.name, true);
+    if (!decoded.ok) return decoded;
     decoded.why = " (neni to platne UTF-8; jine kodovani urci --encoding)";
     if (other == nullptr) return decoded;
-    ReadingDifference d = difference(bytes, *best, *other);
-    decoded.why = " (neni to platne UTF-8; pismena " + d.ours + " podle " + best->name + ", v " +
-                  other->name + " by byla " + d.theirs + "; jine kodovani urci --encoding)";
+    const char* ours = best->page.name;
+    const char* theirs = other->page.name;
+    ReadingDifference d = difference(bytes, best->page, other->page);
+    decoded.why = " (neni to platne UTF-8; pismena " + d.ours + " podle " + ours + ", v " + theirs +
+                  " by byla " + d.theirs + "; jine kodovani urci --encoding)";
     // Clearly worse: by more than a word's letters in all, and by a quarter
     // where the two differ (the letters they share count alike for both).
-    int best_differing = 0;
-    int other_differing = 0;
-    int length = static_cast<int>(bytes.size());
-    for (int i = 0; i < length; ++i) {
-        if (best->codes[static_cast<size_t>(i)] == other->codes[static_cast<size_t>(i)]) continue;
-        best_differing += character_score(best->codes.data(), length, i);
-        other_differing += character_score(other->codes.data(), length, i);
-    }
-    constexpr int clear_margin = 8;
+    constexpr int64_t clear_margin = 8;
     bool clear = best->score - other->score >= clear_margin &&
-                 (other_differing < 0 || other_differing * 4 < best_differing * 3);
+                 (d.their_score < 0 || d.their_score * 4 < d.our_score * 3);
     if (!clear) {
-        decoded.warning = std::string("kodovani ") + best->name + " je jen odhad podle pismen: v " +
-                          other->name + " by byla " + d.theirs + " misto " + d.ours + " (bajty " +
+        decoded.warning = std::string("kodovani ") + ours + " je jen odhad podle pismen: v " +
+                          theirs + " by byla " + d.theirs + " misto " + d.ours + " (bajty " +
                           d.bytes + "), na radku " + std::to_string(d.line) + " \"" + d.their_word +
-                          "\" misto \"" + d.our_word + "\"; kodovani urci --encoding " +
-                          best->name + " nebo --encoding " + other->name;
+                          "\" misto \"" + d.our_word + "\"; kodovani urci --encoding " + ours +
+                          " nebo --encoding " + theirs;
     }
     return decoded;
 }
