@@ -39,10 +39,10 @@ struct Cp852Text {
 };
 
 // Letters CP852 lacks lose their marks (Å to A, ñ to n, Æ to AE, Romanian
-// Ș and Ț to S and T, Vietnamese ễ to e, all of Latin Extended-A, -B and
-// Additional), typographic
-// quotes and dashes become plain ones, anything else becomes '?'. Control
-// characters (a line break inside a quoted field) become spaces.
+// Ș and Ț to S and T, Vietnamese ễ to e: all of Latin Extended-A, -B and
+// Additional that have a Latin base), typographic quotes and dashes become
+// plain ones, anything else becomes '?'. Control characters (a line break
+// inside a quoted field) become spaces.
 Cp852Text utf8_to_cp852(const std::string& text);
 
 // Lower case ASCII with the Czech (and other Latin) letters' marks dropped:
