@@ -2,8 +2,10 @@
 // table and the list order; the first fault stops the reading.
 #include "startlist/start_list.hpp"
 
+#include "core/letter_score.hpp"
 #include "core/race_state.hpp"
 #include "platform/platform.hpp"
+#include "platform/terminal_shared.hpp"
 #include "startlist/start_list_check.hpp"
 #include "startlist/tokenizer.hpp"
 
@@ -38,7 +40,16 @@ struct Parser {
     int16_t text_line[participant_slots] = {};
     int16_t text_fields[participant_slots] = {};
     int16_t bare_line[participant_slots] = {};
-    int16_t cp1250_line = 0;  // the last line that looked like CP1250
+    // The texts read as CP852 and as CP1250: their scores, and the lines
+    // where CP1250 reads better, the first with its text.
+    int32_t cp852_score = 0;
+    int32_t cp1250_score = 0;
+    bool cp1250_ruled_out = false;
+    bool cp852_plain = true;  // every text reads as plain letters in CP852
+    int16_t cp1250_line = 0;  // the last line counted
+    int16_t cp1250_first_line = 0;
+    int32_t cp1250_more_lines = 0;
+    char cp1250_text[token_text_width + 1] = {};
 };
 
 Parser parser;
@@ -81,58 +92,83 @@ void note_if_cut(int16_t field, int width) {
     note_text(*note);
 }
 
-// Bytes 128..255 that Czech Windows (CP1250) uses for letters.
-bool cp1250_letter(int b) {
-    switch (b) {
-    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F:
-    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F:
-    case 0xA3: case 0xA5: case 0xAA: case 0xAF: case 0xB3:
-    case 0xB9: case 0xBA: case 0xBC: case 0xBE: case 0xBF: return true;
-    default: return b >= 0xC0 && b != 0xD7 && b != 0xF7;
-    }
-}
-
-// Bytes that a name in CP852 hardly holds: box drawing and signs, and the
-// letters that CP1250's most frequent Czech ones (a and c with their marks)
-// fall on.
-bool odd_in_cp852_name(int b) {
-    if (b == 0xE1 || b == 0xE8) return true;  // sharp s, R with acute
-    switch (b) {
-    case 0x9E: case 0xA9: case 0xAA: case 0xAE: case 0xAF: case 0xCF:
-    case 0xEF: case 0xF0: case 0xF1: case 0xF2: case 0xF3: case 0xF4:
-    case 0xF5: case 0xF6: case 0xF7: case 0xF8: case 0xF9: case 0xFA:
-    case 0xFE: return true;
-    default: return (b >= 0xB0 && b <= 0xB4) || (b >= 0xB9 && b <= 0xBC) || b == 0xBF ||
-                    (b >= 0xC0 && b <= 0xC5) || (b >= 0xC8 && b <= 0xCE) ||
-                    (b >= 0xD9 && b <= 0xDC) || b == 0xDF;
-    }
-}
-
-// A text whose bytes above 127 are all letters in CP1250 and one at least
-// is odd in a CP852 name: it was most likely saved by a Windows editor.
-bool looks_cp1250() {
-    bool odd = false;
-    for (int k = 0; k < token_value; ++k) {
+// Each text of a CP852 file with bytes above 127 is read both ways, as
+// CP852 and as CP1250 (a list saved by a Windows editor), and the readings'
+// scores add up over the file. A byte CP1250 lacks rules it out.
+void weigh_code_pages() {
+    if (notes->encoding != START_LIST_CP852 || parser.cp1250_ruled_out) return;
+    int32_t as_cp852[token_text_width];
+    int32_t as_cp1250[token_text_width];
+    bool high = false;
+    for (int k = 0; k < token_value && k < token_text_width; ++k) {
         int b = static_cast<unsigned char>(token_text[k]);
-        if (b < 128) continue;
-        if (!cp1250_letter(b)) return false;
-        odd = odd || odd_in_cp852_name(b);
-    }
-    return odd;
-}
-
-void note_if_cp1250() {
-    if (notes->encoding != START_LIST_CP852 || !looks_cp1250()) return;
-    if (parser.cp1250_line == line_number) return;
-    parser.cp1250_line = line_number;
-    for (int i = 0; i < notes->count; ++i) {
-        if (notes->notes[i].kind == NOTE_LOOKS_CP1250) {
-            ++notes->notes[i].more;
+        as_cp852[k] = b < 128 ? b : terminal::cp852_high[b - 128];
+        as_cp1250[k] = b < 128 ? b : cp1250_high[b - 128];
+        if (as_cp1250[k] == 0) {
+            parser.cp1250_ruled_out = true;
             return;
         }
+        high = high || b >= 128;
     }
-    StartListNote* note = new_note(NOTE_LOOKS_CP1250, line_number);
-    if (note != nullptr) note_text(*note);
+    if (!high) return;
+    int cp852 = reading_score(as_cp852, token_value);
+    int cp1250 = reading_score(as_cp1250, token_value);
+    parser.cp852_score += cp852;
+    parser.cp1250_score += cp1250;
+    parser.cp852_plain = parser.cp852_plain && plain_letters(as_cp852, token_value);
+    if (cp1250 <= cp852 || parser.cp1250_line == line_number) return;
+    parser.cp1250_line = line_number;
+    if (parser.cp1250_first_line == 0) {
+        parser.cp1250_first_line = line_number;
+        int k = 0;
+        for (; k < token_value && k < token_text_width; ++k) parser.cp1250_text[k] = token_text[k];
+        parser.cp1250_text[k] = 0;
+    } else {
+        ++parser.cp1250_more_lines;
+    }
+}
+
+// A list that lapo-import wrote is CP852 whatever its letters: its writer
+// chose them, and converting it would change them.
+bool written_by_import() {
+    constexpr int start = sizeof import_comment_start - 1;
+    for (int k = 0; k < start; ++k)
+        if (head_comment[k] != import_comment_start[k]) return false;
+    constexpr int tool = sizeof import_comment_tool - 1;
+    for (int k = start; head_comment[k] != 0; ++k) {
+        int same = 0;
+        while (same < tool && head_comment[k + same] == import_comment_tool[same]) ++same;
+        if (same == tool) return true;
+    }
+    return false;
+}
+
+// After the reading: the file is taken for CP1250 when that reading scores
+// clearly better, by more than one letter's worth, and the CP852 one has a
+// sign or a capital inside a word somewhere ("Weiß" is plain CP852 and
+// "Weiá" would do in CP1250).
+void note_if_cp1250() {
+    constexpr int32_t margin = 4;
+    if (parser.cp1250_ruled_out || parser.cp852_plain || parser.cp1250_first_line == 0 ||
+        written_by_import())
+        return;
+    if (parser.cp1250_score < parser.cp852_score + margin) return;
+    StartListNote* note = new_note(NOTE_LOOKS_CP1250, parser.cp1250_first_line);
+    if (note == nullptr) return;
+    note->more = parser.cp1250_more_lines;
+    for (int k = 0; k <= token_text_width; ++k) note->text[k] = parser.cp1250_text[k];
+}
+
+// "1..5 +30 "Muzi"" names five entrants alike.
+void note_if_group_named() {
+    if (group_size() < 2) return;
+    StartListNote* note = new_note(NOTE_GROUP_ONE_NAME, line_number);
+    if (note == nullptr) return;
+    for (int k = 0; k < group_size(); ++k) {
+        int16_t n = parser.group_numbers[k];
+        note->numbers[n / 64] |= uint64_t{1} << (n % 64);
+    }
+    note_text(*note);
 }
 
 // The open group is over: if it never got an interval, its numbers wait to
@@ -254,7 +290,8 @@ bool apply_text(bool is_name) {
     }
     parser.group_texts |= is_name ? FIELD_NAME : FIELD_CATEGORY;
     note_if_cut(is_name ? FIELD_NAME : FIELD_CATEGORY, is_name ? name_width : category_width);
-    note_if_cp1250();
+    if (is_name) note_if_group_named();
+    weigh_code_pages();
     return true;
 }
 
@@ -312,7 +349,7 @@ bool take_token() {
         if (race.race_name[0] != 0) return fail(INPUT_ERROR_RACE_NAME_TWICE);
         copy_to_field(race.race_name, race_name_width, token_text);
         note_if_cut(FIELD_RACE_NAME, race_name_width);
-        note_if_cp1250();
+        weigh_code_pages();
         close_group();
         parser.state = PARSE_IDLE;
         return true;
@@ -370,6 +407,7 @@ int16_t read_start_list(InputError& error, StartListNotes& into) {
         race.participants[n].list_start_time = race.participants[n].start_time;
     }
     note_unlisted();
+    note_if_cp1250();
     if (encoding == START_LIST_CP852 && utf8_foreign_line > 0) {
         StartListNote* note = new_note(NOTE_UTF8_READ_AS_CP852, utf8_foreign_line);
         if (note != nullptr) note->more = utf8_foreign_character;

@@ -110,6 +110,15 @@ void write_note(const StartListNote& note, PutLine put_line, void* context) {
         }
         put_line("          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls", context);
         return;
+    case NOTE_GROUP_ONE_NAME:
+        numbers_text(note, numbers, sizeof numbers, count);
+        std::snprintf(line, sizeof line, "radek %i: jmeno \"%.30s\" maji vsechna cisla %s",
+                      note.line, note.text, numbers);
+        put_text(line, put_line, context);
+        std::snprintf(line, sizeof line,
+                      "          je-li to kategorie, pise se v apostrofech: '%.30s'", note.text);
+        put_text(line, put_line, context);
+        return;
     case NOTE_UTF8_READ_AS_CP852:
         std::snprintf(line, sizeof line,
                       "radek %i: znak U+%04X neni latinka, a tak se soubor UTF-8 cte jako CP852",

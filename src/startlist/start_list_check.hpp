@@ -1,6 +1,7 @@
 // The start list as lapo will use it, with what the reading let pass but an
 // organiser would want to know: texts cut to their fields, numbers that end
-// up on no list, bytes that look like the Windows code page. `lapo --check`
+// up on no list, bytes that look like the Windows code page, a name given
+// to a whole group. `lapo --check`
 // prints it, and so does any tool that writes a start list and reads it back.
 // Nothing here draws or allocates; the lines are CP852, the caller converts.
 #pragma once
@@ -15,10 +16,20 @@
 inline constexpr int16_t NOTE_TEXT_CUT = 1;        // a text longer than its field
 inline constexpr int16_t NOTE_GROUP_UNLISTED = 2;  // a group without +s, numbers on no list
 inline constexpr int16_t NOTE_TEXT_UNLISTED = 3;   // a name or category for numbers on no list
-inline constexpr int16_t NOTE_LOOKS_CP1250 = 4;    // a text that reads right only as CP1250
+// The file's texts read as CP1250 give names, read as CP852 they do not:
+// the first text that reads better so.
+inline constexpr int16_t NOTE_LOOKS_CP1250 = 4;
 // UTF-8 throughout, but one character beyond the Latin letters made it CP852:
 // its names read wrong. more holds the character's code point.
 inline constexpr int16_t NOTE_UTF8_READ_AS_CP852 = 5;
+// One name for every number of a group, "1..5 +30 "Muzi"": most likely a
+// category written in double quotes.
+inline constexpr int16_t NOTE_GROUP_ONE_NAME = 6;
+
+// How the comment that lapo-import begins its lists with begins, behind
+// the ';'. Such a list is CP852 by its writer, whatever its bytes look like.
+inline constexpr char import_comment_start[] = " Startovni listina ze ";
+inline constexpr char import_comment_tool[] = "), lapo-import ";
 
 // Fields, as bits: NOTE_TEXT_CUT names one, NOTE_TEXT_UNLISTED those given.
 inline constexpr int16_t FIELD_RACE_NAME = 1;
@@ -34,11 +45,11 @@ struct StartListNote {
     // NOTE_LOOKS_CP1250: further lines that look so too;
     // NOTE_UTF8_READ_AS_CP852: the character, as a Unicode code point.
     int32_t more = 0;
-    // NOTE_GROUP_UNLISTED, NOTE_TEXT_UNLISTED: the numbers on no list, bit n
-    // of numbers[n / 64].
+    // NOTE_GROUP_UNLISTED, NOTE_TEXT_UNLISTED, NOTE_GROUP_ONE_NAME: the
+    // numbers on no list or of the group, bit n of numbers[n / 64].
     uint64_t numbers[2] = {};
-    // NOTE_TEXT_CUT, NOTE_LOOKS_CP1250: the text as read (CP852), up to 80
-    // characters, NUL-terminated.
+    // NOTE_TEXT_CUT, NOTE_LOOKS_CP1250, NOTE_GROUP_ONE_NAME: the text as read
+    // (CP852), up to 80 characters, NUL-terminated.
     char text[token_text_width + 1] = {};
 };
 

@@ -14,6 +14,7 @@ int32_t token_length = 0;
 int32_t error_character = 0;
 int16_t utf8_foreign_line = 0;
 int32_t utf8_foreign_character = 0;
+char head_comment[head_comment_width + 1] = {};
 
 namespace {
 
@@ -37,6 +38,7 @@ struct TokenizerInput {
     bool char_pushed_back = false;
     bool decode_utf8 = false;
     bool at_file_start = true;
+    bool past_head = false;  // a token or a second line came: no head comment any more
     int byte_pushed_back = no_byte;
 };
 TokenizerInput input;
@@ -261,6 +263,8 @@ void begin_tokens(platform::FileHandle file, int16_t encoding) {
     input.input_ended = false;
     input.read_failed = false;
     input.char_pushed_back = false;
+    input.past_head = false;
+    head_comment[0] = 0;
     current_char = 0;
 }
 
@@ -278,12 +282,22 @@ void next_token() {
     int c = read_char();
     for (;;) {
         while (c == ';') {
-            while (c != line_feed && c != end_of_file) c = read_char();
+            bool head = !input.past_head && line_number == 1;
+            int kept = 0;
+            c = read_char();
+            while (c != line_feed && c != end_of_file) {
+                if (head && kept < head_comment_width)
+                    head_comment[kept++] = static_cast<char>(c < 256 ? c : '?');
+                c = read_char();
+            }
+            if (head) head_comment[kept] = 0;
+            input.past_head = true;
         }
         if (c == line_feed) ++line_number;
         if (c != ' ' && c != '\t' && c != line_feed) break;
         c = read_char();
     }
+    input.past_head = true;
     switch (c) {
     case end_of_file:
         // A list read only in part must not start a race as if it were whole.
@@ -342,4 +356,5 @@ void tokenizer_reset() {
     error_character = 0;
     utf8_foreign_line = 0;
     utf8_foreign_character = 0;
+    head_comment[0] = 0;
 }

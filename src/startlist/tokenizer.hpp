@@ -50,6 +50,12 @@ int16_t detect_start_list_encoding(platform::FileHandle file);
 extern int16_t utf8_foreign_line;
 extern int32_t utf8_foreign_character;
 
+// A comment that begins the file, without its ';' (CP852, its first 255
+// characters), once the tokens have passed it; empty otherwise. A tool that
+// writes lists says there that it wrote this one.
+inline constexpr int head_comment_width = 255;
+extern char head_comment[head_comment_width + 1];
+
 // Starts reading an open file from its beginning. The caller owns the handle
 // and sets line_number.
 void begin_tokens(platform::FileHandle file, int16_t encoding = START_LIST_CP852);

@@ -58,7 +58,7 @@ inline Outcome run(const std::string& bytes, const Options& options) {
         (!options.columns.empty() && !parse_column_choices(options.columns, columns, why)) ||
         (!options.start_format.empty() &&
          !parse_start_format(options.start_format, plan_options.start_format)) ||
-        (!options.encoding.empty() && !encoding_known(options.encoding));
+        (!options.encoding.empty() && known_encoding(options.encoding).empty());
     if (!options.zero.empty()) {
         plan_options.zero_given = true;
         plan_options.zero = parse_time_of_day(options.zero);
@@ -75,7 +75,8 @@ inline Outcome run(const std::string& bytes, const Options& options) {
     plan_options.title = options.title;
     plan_options.assign_numbers = options.assign_numbers;
 
-    DecodedText text = decode_text(bytes, options.encoding);
+    DecodedText text = decode_text(
+        bytes, options.encoding.empty() ? std::string() : known_encoding(options.encoding));
     if (!text.ok) {
         outcome.status = 2;
         outcome.messages = text.error + "\n";

@@ -116,6 +116,18 @@ TEST(StartListCheck, WarningsNameTheirLines) {
          {"radek 1: text \"Nov\xE1k\" vypada jako kodovani CP1250 (Windows), lapo cte CP852",
           "          stejne tak na dalsich 2 radcich",
           "          prevod do UTF-8: iconv -f CP1250 -t UTF-8 lapo.sls > lapo-utf8.sls"}},
+        // Only a warning: the same bytes read as lapo-import wrote them.
+        {"a Windows list under lapo-import's comment",
+         "; Startovni listina ze souboru prihlasky.csv (CP1250), lapo-import 2026-05-01 10:00\n"
+         "1 +0 \"Nov\xE1k\"\n2 +0 \"Dvo\xF8\xE1k\"\n4 +0 'Mu\x9Ei'\n",
+         {}},
+        {"German names in CP852: sharp s would be a in CP1250",
+         "1 +0 \"Wei\xE1 Hans\" 'Herren'\n2 +0 \"Strau\xE1 Eva\"\n3 +0 \"Gro\xE1mann\"\n", {}},
+        {"a byte CP1250 lacks: u with diaeresis",
+         "1 +0 \"M\x81ller\"\n2 +0 \"Dvo\xF8\xE1k\"\n3 +0 'Mu\x9Ei'\n4 +0 \"Nov\xE1k\"\n", {}},
+        {"a category in double quotes names the whole group", "1..5 +30 \"Muzi\"\n7 +30 \"Novak\"\n",
+         {"radek 1: jmeno \"Muzi\" maji vsechna cisla 1..5",
+          "          je-li to kategorie, pise se v apostrofech: 'Muzi'"}},
         {"UTF-8 kept CP852 by an emoji",
          "1 +0 \"Dvo\xC5\x99\xC3\xA1k\"\n\n; \xF0\x9F\x9A\xB4 go\n",
          {"radek 3: znak U+1F6B4 neni latinka, a tak se soubor UTF-8 cte jako CP852",

@@ -21,6 +21,7 @@
 #include "paths.hpp"
 #include "read_back.hpp"
 #include "start_list_plan.hpp"
+#include "startlist/start_list_check.hpp"
 #include "table_input.hpp"
 #include "text_encoding.hpp"
 
@@ -42,8 +43,9 @@ const char* const usage_text =
     "  -o, --output SOUBOR   kam zapsat (vychozi lapo.sls; - je standardni\n"
     "                        vystup; slozka dostane lapo.sls)\n"
     "  --force               prepsat existujici soubor (soubory zavodu lapo nikdy)\n"
-    "  --encoding KODOVANI   kodovani vstupu (CP1250, ISO-8859-2, UTF-8, ...);\n"
-    "                        bez volby UTF-8, a neni-li to platne UTF-8, CP1250\n"
+    "  --encoding KODOVANI   kodovani vstupu (CP1250, CP1252, UTF-16LE, ...);\n"
+    "                        bez volby UTF-8 nebo UTF-16 podle BOM, jinak\n"
+    "                        CP1250, CP1252 nebo ISO-8859-2 podle pismen\n"
     "  --columns POLE=SLOUPEC,...\n"
     "                        sloupce s neobvyklym nazvem: pole cislo, jmeno,\n"
     "                        prijmeni, krestni, kategorie, start; sloupec\n"
@@ -172,9 +174,9 @@ Options parse(int argc, char** argv) {
         case code_output: options.output = value; break;
         case code_force: options.force = true; break;
         case code_encoding:
-            options.encoding = value;
-            if (!encoding_known(options.encoding))
-                usage_error("nezname kodovani \"" + options.encoding + "\" (iconv -l je vypise)");
+            options.encoding = known_encoding(value);
+            if (options.encoding.empty())
+                usage_error("nezname kodovani \"" + value + "\" (iconv -l je vypise)");
             break;
         case code_columns: {
             std::string why;
@@ -349,10 +351,8 @@ int main(int argc, char** argv) {
         }
         encoding = text.encoding;
         std::fprintf(stderr, "lapo-import: kodovani vstupu: %s%s\n", text.encoding.c_str(),
-                     !text.guessed ? ""
-                     : text.encoding == "CP1250"
-                         ? " (neni to platne UTF-8; jine kodovani urci --encoding)"
-                         : " (jine kodovani urci --encoding)");
+                     text.why.c_str());
+        if (!text.warning.empty()) say("pozor: ", {text.warning});
         TableResult table = read_table(text.text, options.columns);
         source = table.list;
         usable = table.usable;
@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
     std::string from =
         options.input == "-" ? "standardniho vstupu" : "souboru " + last_part(options.input);
     std::string comment =
-        " Startovni listina ze " + from + " (" + encoding + "), lapo-import " + now_text();
+        import_comment_start + from + " (" + encoding + import_comment_tool + now_text();
     std::string text = start_list_text(plan, utf8_to_cp852(comment).bytes);
     bool in_utf8 = false;
     ReadBack back = read_back_settled(text, plan, in_utf8);
