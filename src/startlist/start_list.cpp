@@ -2,10 +2,10 @@
 // table and the list order; the first fault stops the reading.
 #include "startlist/start_list.hpp"
 
+#include "core/cp852.hpp"
 #include "core/letter_score.hpp"
 #include "core/race_state.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal_shared.hpp"
 #include "startlist/start_list_check.hpp"
 #include "startlist/tokenizer.hpp"
 
@@ -102,7 +102,7 @@ void weigh_code_pages() {
     bool high = false;
     for (int k = 0; k < token_value && k < token_text_width; ++k) {
         int b = static_cast<unsigned char>(token_text[k]);
-        as_cp852[k] = b < 128 ? b : terminal::cp852_high[b - 128];
+        as_cp852[k] = static_cast<int32_t>(cp852_code_point(static_cast<unsigned char>(b)));
         as_cp1250[k] = b < 128 ? b : cp1250_high[b - 128];
         if (as_cp1250[k] == 0) {
             parser.cp1250_ruled_out = true;

@@ -3,7 +3,7 @@
 // file is decoded on the way, so that line numbers stay those of the file.
 #include "startlist/tokenizer.hpp"
 
-#include "platform/terminal_shared.hpp"
+#include "core/cp852.hpp"
 #include "startlist/input_errors.hpp"
 
 int16_t token_kind = TOKEN_END;
@@ -72,13 +72,6 @@ int read_byte() {
     return b;
 }
 
-// The CP852 byte of a Unicode character, or 0 when the code page lacks it.
-int cp852_byte(int32_t code_point) {
-    for (int i = 0; i < 128; ++i)
-        if (terminal::cp852_high[i] == code_point) return 128 + i;
-    return 0;
-}
-
 // The rest of a UTF-8 character whose first byte is lead: its code point, or
 // -1 for bytes that are no UTF-8. A byte that cannot continue the character
 // is left for the next read, so a line feed is never lost to a broken one.
@@ -137,7 +130,7 @@ int read_char() {
                 error_argument = static_cast<int16_t>(c);
                 c = bad_utf8;
             } else {
-                int byte = cp852_byte(code);
+                int byte = cp852_byte(static_cast<char32_t>(code));
                 if (byte == 0) {
                     error_character = code;
                     c = not_in_cp852;
