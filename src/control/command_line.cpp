@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "control/fatal_error.hpp"
+#include "core/cp852.hpp"
 #include "core/program_texts.hpp"
 #include "platform/platform.hpp"
 #include "startlist/start_list.hpp"
@@ -12,20 +13,15 @@
 
 namespace {
 
-// CP852 bytes 128..255 without their marks, for a console that shows no
-// UTF-8: the names stay readable, as the program's own texts are.
-constexpr char ascii_of_cp852[] =
-    "CueaauccleOoiZACELlooLlSsOUTtLxcaiouAaZzEe-zCs<>###|+AAES+|++Zz+++++-+Aa+++++-+*dDDEdNIIe+"
-    "+##TU#OsONnnSsRUrUyYt'-''''S:'o''uRr# ";
-static_assert(sizeof ascii_of_cp852 == 129, "one character for each byte 128..255");
-
+// A console that shows no UTF-8 gets the names without their marks,
+// readable as the program's own texts are.
 void put_plain_line(const char* cp852_line, void* context) {
     bool utf8 = *static_cast<const bool*>(context);
     char line[256];
     size_t k = 0;
     for (; cp852_line[k] != 0 && k + 1 < sizeof line; ++k) {
         auto c = static_cast<unsigned char>(cp852_line[k]);
-        line[k] = utf8 || c < 128 ? static_cast<char>(c) : ascii_of_cp852[c - 128];
+        line[k] = utf8 ? static_cast<char>(c) : cp852_ascii(c);
     }
     line[k] = 0;
     platform::plain_write(line);

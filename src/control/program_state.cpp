@@ -10,13 +10,11 @@
 #include "files/snapshot.hpp"
 #include "screen/frame.hpp"
 #include "screen/help_view.hpp"
-#include "startlist/start_list.hpp"
 
 void reset_program_state() {
     race = RaceState{};
     journal_reset();
     snapshot_reset();
-    start_list_reset();
     race_folder_reset();
     main_loop_reset();
     startup_reset();

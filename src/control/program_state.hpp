@@ -1,7 +1,7 @@
 // All the program keeps in memory, in one reset: the race, and what the
 // modules outside it know of the run (the journal, the snapshot file, the
-// start list reading, the folder's lock, the main loop, the start-up, and
-// the frame's hold on drawing during a replay).
+// folder's lock, the main loop, the start-up, and the frame's hold on
+// drawing during a replay). A start list reading keeps nothing past itself.
 #pragma once
 
 // Back to what a new process has: start-up, each test's fresh machine and

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/cp852_table.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal_shared.hpp"
@@ -155,9 +156,8 @@ int character_code(wint_t c) {
     if (c == 10) return key::enter;       // alacritty's keypad Enter
     if (c == 0) return key::unknown;      // Ctrl-Space; 0 would read as "no key"
     if (c < 128) return static_cast<int>(c);
-    for (int i = 0; i < 128; ++i)
-        if (terminal::cp852_high[i] == c) return 128 + i;
-    return key::unknown;
+    int byte = platform::cp852_byte(static_cast<char32_t>(c));
+    return byte != 0 ? byte : key::unknown;
 }
 
 // Curses hands back a sequence it has no binding for as Esc followed by the

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/console_height.hpp"
+#include "platform/cp852_table.hpp"
 #include "platform/direct_cells.hpp"
 #include "platform/platform.hpp"
 #include "platform/sound_bell.hpp"
@@ -226,7 +227,8 @@ void prepare_glyphs() {
         } else if (b < 127) {
             glyph = static_cast<wchar_t>(b);
         } else {
-            glyph = console.utf8 ? static_cast<wchar_t>(terminal::cp852_high[b - 128]) : L'?';
+            char32_t code = platform::cp852_code_point(static_cast<unsigned char>(b));
+            glyph = console.utf8 ? static_cast<wchar_t>(code) : L'?';
             // Keep one byte one cell, whatever the terminal's font thinks.
             if (wcwidth(glyph) != 1) glyph = console.utf8 ? L'\u00B7' : L'?';
         }

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp852_text.hpp"
+#include "platform/cp852_table.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal_shared.hpp"
 
@@ -148,6 +148,24 @@ struct LatencyLog {
 };
 
 LatencyLog latency;
+
+// The program's texts are CP852 bytes, as on the screen; the plain console
+// speaks UTF-8.
+void write_utf8(const char* text, std::FILE* stream) {
+    char out[512];
+    size_t used = 0;
+    for (; *text != 0; ++text) {
+        if (used + 3 > sizeof out) {
+            std::fwrite(out, 1, used, stream);
+            used = 0;
+        }
+        char utf8[3];
+        int length = platform::cp852_utf8(static_cast<unsigned char>(*text), utf8);
+        std::memcpy(out + used, utf8, static_cast<size_t>(length));
+        used += static_cast<size_t>(length);
+    }
+    std::fwrite(out, 1, used, stream);
+}
 
 }  // namespace
 
@@ -386,16 +404,14 @@ int console_missing() {
 }
 
 void error_write(const char* text) {
-    std::string utf8 = cp852_to_utf8(text, std::strlen(text));
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    write_utf8(text, stderr);
     std::fflush(stderr);
 }
 
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.
     if (terminal::full_screen_up()) leave_full_screen();
-    std::string utf8 = cp852_to_utf8(text, std::strlen(text));
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    write_utf8(text, stdout);
 }
 
 bool plain_output_utf8() {

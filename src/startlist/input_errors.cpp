@@ -3,9 +3,6 @@
 
 #include <cstdio>
 
-int16_t line_number = 1;
-int16_t error_argument = 0;
-
 // The unknown character as the operator can see it: control bytes would
 // drive the terminal or end the message, so they show as their code.
 static void character_text(int16_t argument, char* out, int size) {

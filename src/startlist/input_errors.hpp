@@ -29,10 +29,6 @@ inline constexpr int16_t INPUT_ERROR_NOT_IN_CP852 = 16;
 inline constexpr int16_t INPUT_ERROR_BAD_UTF8 = 17;
 inline constexpr int16_t INPUT_ERROR_LAST = INPUT_ERROR_BAD_UTF8;
 
-// Line of the token being read, and the number or character a message names.
-extern int16_t line_number;
-extern int16_t error_argument;
-
 struct InputError {
     int16_t code = 0;  // 0: none
     int16_t line = 0;

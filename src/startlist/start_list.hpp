@@ -19,7 +19,3 @@ int16_t load_start_list(InputError& error);
 // knows whether the list it merged has changed since. False when there is
 // no list to read.
 bool start_list_file_hash(uint64_t& hash);
-
-// Forgets the list read last, its tokens and its fault, as a new process
-// would; the race's fields are the race's.
-void start_list_reset();

@@ -1,20 +1,10 @@
-// Start list tokens. The file comes in a block at a time through a fixed
-// buffer, with one character of look-ahead that can be pushed back. A UTF-8
-// file is decoded on the way, so that line numbers stay those of the file.
+// Start list tokens. The file comes in a block at a time through the
+// reader's buffer, with one character of look-ahead that can be pushed back.
+// A UTF-8 file is decoded on the way, so that line numbers stay those of the
+// file.
 #include "startlist/tokenizer.hpp"
 
-#include "platform/terminal_shared.hpp"
-#include "startlist/input_errors.hpp"
-
-int16_t token_kind = TOKEN_END;
-int32_t token_value = 0;
-char token_text[token_text_width + 1] = {};
-int16_t current_char = -1;
-int32_t token_length = 0;
-int32_t error_character = 0;
-int16_t utf8_foreign_line = 0;
-int32_t utf8_foreign_character = 0;
-char head_comment[head_comment_width + 1] = {};
+#include "core/cp852.hpp"
 
 namespace {
 
@@ -26,63 +16,37 @@ constexpr int line_feed = 10;
 // that are no UTF-8: no token begins with either, and a comment skips them.
 constexpr int not_in_cp852 = 256;
 constexpr int bad_utf8 = 257;
-constexpr int no_byte = -2;
-
-// The file being read; begin_tokens starts it anew for each file.
-struct TokenizerInput {
-    platform::FileHandle source = -1;
-    size_t buffer_length = 0;
-    size_t buffer_position = 0;
-    bool input_ended = false;
-    bool read_failed = false;  // the input ended on a read error, not at the end of the file
-    bool char_pushed_back = false;
-    bool decode_utf8 = false;
-    bool at_file_start = true;
-    bool past_head = false;  // a token or a second line came: no head comment any more
-    int byte_pushed_back = no_byte;
-};
-TokenizerInput input;
-// The block of the file being read; input says how much of it is.
-unsigned char buffer[4096];
 
 // The next byte of the file; end_of_file at the physical end, on a read
 // error and at a Ctrl-Z, which all end the input for good.
-int read_byte() {
-    if (input.byte_pushed_back != no_byte) {
-        int b = input.byte_pushed_back;
-        input.byte_pushed_back = no_byte;
-        return b;
+int read_byte(TokenReader& r) {
+    if (r.byte_pushed_back) {
+        r.byte_pushed_back = false;
+        return r.pushed_byte;
     }
-    if (input.input_ended) return end_of_file;
-    if (input.buffer_position == input.buffer_length) {
-        input.buffer_position = 0;
-        input.buffer_length = platform::file_read(input.source, buffer, sizeof buffer);
-        if (input.buffer_length == 0 || input.buffer_length > sizeof buffer) {
-            input.buffer_length = 0;
-            input.input_ended = true;
-            input.read_failed = platform::file_failed(input.source);
+    if (r.input_ended) return end_of_file;
+    if (r.buffer_position == r.buffer_length) {
+        r.buffer_position = 0;
+        r.buffer_length = platform::file_read(r.source, r.buffer, sizeof r.buffer);
+        if (r.buffer_length == 0 || r.buffer_length > sizeof r.buffer) {
+            r.buffer_length = 0;
+            r.input_ended = true;
+            r.read_failed = platform::file_failed(r.source);
             return end_of_file;
         }
     }
-    int b = buffer[input.buffer_position++];
+    int b = r.buffer[r.buffer_position++];
     if (b == ctrl_z) {
-        input.input_ended = true;
+        r.input_ended = true;
         return end_of_file;
     }
     return b;
 }
 
-// The CP852 byte of a Unicode character, or 0 when the code page lacks it.
-int cp852_byte(int32_t code_point) {
-    for (int i = 0; i < 128; ++i)
-        if (terminal::cp852_high[i] == code_point) return 128 + i;
-    return 0;
-}
-
 // The rest of a UTF-8 character whose first byte is lead: its code point, or
 // -1 for bytes that are no UTF-8. A byte that cannot continue the character
 // is left for the next read, so a line feed is never lost to a broken one.
-int32_t utf8_code_point(int lead) {
+int32_t utf8_code_point(TokenReader& r, int lead) {
     int more = 0;
     int32_t code = 0;
     int32_t least = 0;
@@ -102,9 +66,12 @@ int32_t utf8_code_point(int lead) {
         return -1;
     }
     for (int k = 0; k < more; ++k) {
-        int b = read_byte();
+        int b = read_byte(r);
         if (b == end_of_file || (b & 0xC0) != 0x80) {
-            if (b != end_of_file) input.byte_pushed_back = b;
+            if (b != end_of_file) {
+                r.byte_pushed_back = true;
+                r.pushed_byte = b;
+            }
             return -1;
         }
         code = (code << 6) | (b & 0x3F);
@@ -116,121 +83,139 @@ int32_t utf8_code_point(int lead) {
 // The next character of the file, CR dropped; Ctrl-Z, the physical end and
 // a read error all end the input for good; the next token tells a read
 // error apart.
-int read_char() {
-    if (input.char_pushed_back) {
-        input.char_pushed_back = false;
-        return current_char;
+int read_char(TokenReader& r) {
+    if (r.char_pushed_back) {
+        r.char_pushed_back = false;
+        return r.current_char;
     }
     for (;;) {
-        int c = read_byte();
+        int c = read_byte(r);
         if (c == end_of_file) {
-            current_char = end_of_file;
+            r.current_char = end_of_file;
             return end_of_file;
         }
         if (c == carriage_return) continue;
-        if (c >= 128 && input.decode_utf8) {
-            int32_t code = utf8_code_point(c);
-            bool first = input.at_file_start;
-            input.at_file_start = false;
+        if (c >= 128 && r.decode_utf8) {
+            int32_t code = utf8_code_point(r, c);
+            bool first = r.at_file_start;
+            r.at_file_start = false;
             if (code == 0xFEFF && first) continue;  // the byte-order mark
             if (code < 0) {
-                error_argument = static_cast<int16_t>(c);
+                r.bad_byte = static_cast<int16_t>(c);
                 c = bad_utf8;
             } else {
-                int byte = cp852_byte(code);
+                int byte = cp852_byte(static_cast<char32_t>(code));
                 if (byte == 0) {
-                    error_character = code;
+                    r.foreign_character = code;
                     c = not_in_cp852;
                 } else {
                     c = byte;
                 }
             }
         }
-        input.at_file_start = false;
-        current_char = static_cast<int16_t>(c);
+        r.at_file_start = false;
+        r.current_char = static_cast<int16_t>(c);
         return c;
     }
 }
 
-void push_back_char() { input.char_pushed_back = true; }
+void push_back_char(TokenReader& r) { r.char_pushed_back = true; }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Accumulates a run of digits starting with c. The value wraps modulo 2^32
 // like the 32-bit register it ends up in; nothing reports the overflow.
-int32_t read_digits(int c) {
+int32_t read_digits(TokenReader& r, int c) {
     uint32_t value = 0;
     while (is_digit(c)) {
         value = value * 10u + static_cast<uint32_t>(c - '0');
-        c = read_char();
+        c = read_char(r);
     }
-    push_back_char();
+    push_back_char(r);
     return static_cast<int32_t>(value);
 }
 
-void read_string(int closing, int16_t kind) {
+// An error token: the fault on the token's line, with what it names.
+void error_token(TokenReader& r, int16_t code, int16_t argument = 0) {
+    r.kind = TOKEN_ERROR;
+    r.error = InputError{code, r.line, argument, 0};
+    if (code == INPUT_ERROR_NOT_IN_CP852) r.error.character = r.foreign_character;
+}
+
+// The character that stopped a token: one CP852 lacks, or bytes that are
+// no UTF-8.
+void undecoded_token(TokenReader& r, int c) {
+    if (c == bad_utf8) {
+        error_token(r, INPUT_ERROR_BAD_UTF8, r.bad_byte);
+    } else {
+        error_token(r, INPUT_ERROR_NOT_IN_CP852);
+    }
+}
+
+void read_string(TokenReader& r, int closing, int16_t kind) {
     for (;;) {
-        int c = read_char();
-        if (c == end_of_file && input.read_failed) {
-            token_kind = TOKEN_ERROR;
-            token_value = INPUT_ERROR_READ_FAILED;
+        int c = read_char(r);
+        if (c == end_of_file && r.read_failed) {
+            error_token(r, INPUT_ERROR_READ_FAILED);
             return;
         }
         if (c == line_feed || c == end_of_file) {
             // The line feed is not counted: the message names the line where
             // the text began.
-            token_kind = TOKEN_ERROR;
-            token_value = INPUT_ERROR_UNTERMINATED_TEXT;
+            error_token(r, INPUT_ERROR_UNTERMINATED_TEXT);
             return;
         }
         if (c == not_in_cp852 || c == bad_utf8) {
-            token_kind = TOKEN_ERROR;
-            token_value = c == bad_utf8 ? INPUT_ERROR_BAD_UTF8 : INPUT_ERROR_NOT_IN_CP852;
+            undecoded_token(r, c);
             return;
         }
         if (c == closing) {
-            token_text[token_value] = 0;
-            token_kind = kind;
+            r.text[r.value] = 0;
+            r.kind = kind;
             return;
         }
-        ++token_length;
-        if (token_value < token_text_width) {
-            token_text[token_value] = static_cast<char>(c);
-            ++token_value;
+        ++r.length;
+        if (r.value < token_text_width) {
+            r.text[r.value] = static_cast<char>(c);
+            ++r.value;
         }
     }
 }
 
-void error_token(int16_t code) {
-    token_kind = TOKEN_ERROR;
-    token_value = code;
+// The end of the input: a list read only in part must not start a race as
+// if it were whole.
+void end_token(TokenReader& r) {
+    if (r.read_failed) {
+        error_token(r, INPUT_ERROR_READ_FAILED);
+    } else {
+        r.kind = TOKEN_END;
+    }
 }
 
 }  // namespace
 
-int16_t detect_start_list_encoding(platform::FileHandle file) {
-    begin_tokens(file);
-    int b = read_byte();
+StartListEncoding detect_start_list_encoding(TokenReader& reader, platform::FileHandle file) {
+    StartListEncoding found;
+    begin_tokens(reader, file);
+    int b = read_byte(reader);
     if (b == 0xEF) {
-        int second = read_byte();
-        int third = second == 0xBB ? read_byte() : end_of_file;
-        if (third == 0xBF) return START_LIST_UTF8_BOM;
+        int second = read_byte(reader);
+        int third = second == 0xBB ? read_byte(reader) : end_of_file;
+        if (third == 0xBF) found.encoding = START_LIST_UTF8_BOM;
         // EF begins no Latin letter in UTF-8; a read error is the tokens' to find.
-        return START_LIST_CP852;
+        return found;
     }
     int lines = 1;
     bool ascii = true;
     bool latin = false;
-    utf8_foreign_line = 0;
-    utf8_foreign_character = 0;
     int16_t foreign_line = 0;
     int32_t foreign = 0;
-    for (; b != end_of_file; b = read_byte()) {
+    for (; b != end_of_file; b = read_byte(reader)) {
         if (b == line_feed) ++lines;
         if (b < 128) continue;
         ascii = false;
-        int32_t code = utf8_code_point(b);
-        if (code < 0) return START_LIST_CP852;
+        int32_t code = utf8_code_point(reader, b);
+        if (code < 0) return found;
         if ((code >= 0xA0 && code <= 0x24F) || (code >= 0x2000 && code <= 0x206F)) {
             latin = true;
         } else if (foreign_line == 0) {
@@ -238,123 +223,87 @@ int16_t detect_start_list_encoding(platform::FileHandle file) {
             foreign = code;
         }
     }
-    if (input.read_failed) {
-        line_number = static_cast<int16_t>(lines);
-        return START_LIST_UNREAD;
+    if (reader.read_failed) {
+        found.encoding = START_LIST_UNREAD;
+        found.unread_line = static_cast<int16_t>(lines);
+    } else if (ascii) {
+        found.encoding = START_LIST_ASCII;
+    } else if (foreign_line == 0) {
+        found.encoding = START_LIST_UTF8;
+    } else if (latin) {
+        // UTF-8 throughout, Czech letters and an emoji, say: most likely
+        // UTF-8 that the rule keeps CP852, which the check should say.
+        found.foreign_line = foreign_line;
+        found.foreign_character = foreign;
     }
-    if (ascii) return START_LIST_ASCII;
-    if (foreign_line == 0) return START_LIST_UTF8;
-    // UTF-8 throughout, Czech letters and an emoji, say: most likely UTF-8
-    // that the rule keeps CP852, which the check should say.
-    if (latin) {
-        utf8_foreign_line = foreign_line;
-        utf8_foreign_character = foreign;
-    }
-    return START_LIST_CP852;
+    return found;
 }
 
-void begin_tokens(platform::FileHandle file, int16_t encoding) {
-    input.source = file;
-    input.decode_utf8 = encoding == START_LIST_UTF8 || encoding == START_LIST_UTF8_BOM;
-    input.at_file_start = true;
-    input.byte_pushed_back = no_byte;
-    input.buffer_length = 0;
-    input.buffer_position = 0;
-    input.input_ended = false;
-    input.read_failed = false;
-    input.char_pushed_back = false;
-    input.past_head = false;
-    head_comment[0] = 0;
-    current_char = 0;
+void begin_tokens(TokenReader& reader, platform::FileHandle file, int16_t encoding) {
+    reader = TokenReader{};
+    reader.source = file;
+    reader.decode_utf8 = encoding == START_LIST_UTF8 || encoding == START_LIST_UTF8_BOM;
+    reader.current_char = 0;
 }
 
-void next_token() {
-    token_value = 0;
-    token_length = 0;
-    if (input.input_ended && !input.char_pushed_back && input.byte_pushed_back == no_byte) {
-        if (input.read_failed) {
-            error_token(INPUT_ERROR_READ_FAILED);
-        } else {
-            token_kind = TOKEN_END;
-        }
-        return;
+int16_t next_token(TokenReader& reader) {
+    TokenReader& r = reader;
+    r.value = 0;
+    r.length = 0;
+    if (r.input_ended && !r.char_pushed_back && !r.byte_pushed_back) {
+        end_token(r);
+        return r.kind;
     }
-    int c = read_char();
+    int c = read_char(r);
     for (;;) {
         while (c == ';') {
-            bool head = !input.past_head && line_number == 1;
+            bool head = !r.past_head && r.line == 1;
             int kept = 0;
-            c = read_char();
+            c = read_char(r);
             while (c != line_feed && c != end_of_file) {
                 if (head && kept < head_comment_width)
-                    head_comment[kept++] = static_cast<char>(c < 256 ? c : '?');
-                c = read_char();
+                    r.head_comment[kept++] = static_cast<char>(c < 256 ? c : '?');
+                c = read_char(r);
             }
-            if (head) head_comment[kept] = 0;
-            input.past_head = true;
+            if (head) r.head_comment[kept] = 0;
+            r.past_head = true;
         }
-        if (c == line_feed) ++line_number;
+        if (c == line_feed) ++r.line;
         if (c != ' ' && c != '\t' && c != line_feed) break;
-        c = read_char();
+        c = read_char(r);
     }
-    input.past_head = true;
+    r.past_head = true;
     switch (c) {
-    case end_of_file:
-        // A list read only in part must not start a race as if it were whole.
-        if (input.read_failed) {
-            error_token(INPUT_ERROR_READ_FAILED);
-        } else {
-            token_kind = TOKEN_END;
-        }
-        return;
+    case end_of_file: end_token(r); return r.kind;
     case '+':
-        c = read_char();
+        c = read_char(r);
         if (!is_digit(c)) {
-            error_token(INPUT_ERROR_NO_INTERVAL);
-            return;
+            error_token(r, INPUT_ERROR_NO_INTERVAL);
+            return r.kind;
         }
-        token_value = read_digits(c);
-        token_kind = TOKEN_TIME;
-        return;
-    case ',': token_kind = TOKEN_COMMA; return;
+        r.value = read_digits(r, c);
+        r.kind = TOKEN_TIME;
+        return r.kind;
+    case ',': r.kind = TOKEN_COMMA; return r.kind;
     case '.':
-        if (read_char() == '.') {
-            token_kind = TOKEN_RANGE;
+        if (read_char(r) == '.') {
+            r.kind = TOKEN_RANGE;
         } else {
-            error_token(INPUT_ERROR_SINGLE_DOT);
+            error_token(r, INPUT_ERROR_SINGLE_DOT);
         }
-        return;
-    case '"': read_string('"', TOKEN_NAME); return;
-    case '\'': read_string('\'', TOKEN_CATEGORY); return;
-    case '<': read_string('>', TOKEN_RACE_NAME); return;
+        return r.kind;
+    case '"': read_string(r, '"', TOKEN_NAME); return r.kind;
+    case '\'': read_string(r, '\'', TOKEN_CATEGORY); return r.kind;
+    case '<': read_string(r, '>', TOKEN_RACE_NAME); return r.kind;
     default: break;
     }
     if (is_digit(c)) {
-        token_value = read_digits(c);
-        token_kind = TOKEN_NUMBER;
-        return;
+        r.value = read_digits(r, c);
+        r.kind = TOKEN_NUMBER;
+    } else if (c == not_in_cp852 || c == bad_utf8) {
+        undecoded_token(r, c);
+    } else {
+        error_token(r, INPUT_ERROR_UNKNOWN_CHARACTER, static_cast<int16_t>(c));
     }
-    if (c == not_in_cp852) {
-        error_token(INPUT_ERROR_NOT_IN_CP852);
-        return;
-    }
-    if (c == bad_utf8) {
-        error_token(INPUT_ERROR_BAD_UTF8);
-        return;
-    }
-    error_argument = static_cast<int16_t>(c);
-    error_token(INPUT_ERROR_UNKNOWN_CHARACTER);
-}
-
-void tokenizer_reset() {
-    input = TokenizerInput{};
-    token_kind = TOKEN_END;
-    token_value = 0;
-    token_text[0] = 0;
-    current_char = -1;
-    token_length = 0;
-    error_character = 0;
-    utf8_foreign_line = 0;
-    utf8_foreign_character = 0;
-    head_comment[0] = 0;
+    return r.kind;
 }

@@ -222,6 +222,8 @@ TEST(ImportEncoding, Cp852KeepsCzechAndTransliteratesTheRest) {
          "e",
          false},  // ß is CP852's
         {"Tab\there", "Tab here", false},
+        // Frame lines and blocks are CP852's own: written as their bytes.
+        {"\xE2\x94\x82 \xE2\x95\x90 \xE2\x96\xA0", "\xB3 \xCD \xFE", false},
         {"\xE4\xB8\xAD", "?", true},
         // Romanian with the comma below (Ș ț), as keyboards write it; with
         // the cedilla (Ş ţ) CP852 has them.

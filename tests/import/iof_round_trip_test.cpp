@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cp852.hpp"
 #include "core/race_state.hpp"
 #include "iof_input.hpp"
-#include "platform/cp852_text.hpp"
 #include "platform/memory_platform.hpp"
 #include "read_back.hpp"
 #include "start_list_plan.hpp"
@@ -68,7 +68,7 @@ std::string iof_file(const std::vector<Rider>& riders, std::mt19937& random) {
 
 std::string field(const char* bytes, int width) {
     std::string cp852(bytes, static_cast<size_t>(field_length(bytes, width)));
-    return platform::cp852_to_utf8(cp852.data(), cp852.size());
+    return cp852_to_utf8(cp852.data(), cp852.size());
 }
 
 // What lapo reads from the written lapo.sls, by start number.

@@ -130,13 +130,14 @@ TEST(StartListEncoding, CzechTextInCp852IsNeverTakenForUtf8) {
         "\xA0\x9F\xD4\x82\xD8\xA1\xE5\xA2\xFD\xE7\x9C\xA3\x85\xEC\xA7\xB5\xAC\xD2\x90\xB7"
         "\xD6\xD5\xE0\xFC\xE6\x9B\xE9\xDE\xED\xA6\x84\x96\x92\x93\xEA\x8E\x95\x91\xE2\xE8";
     harness::reset();
+    TokenReader reader;
     int utf8 = 0;
     for (char a : letters) {
         for (char b : letters) {
             for (char c : letters) {
                 memory_platform::put_file("lapo.sls", std::string("1 \"x") + a + b + c + "\"\n");
                 platform::FileHandle file = platform::file_open_read("lapo.sls");
-                if (detect_start_list_encoding(file) != START_LIST_CP852) ++utf8;
+                if (detect_start_list_encoding(reader, file).encoding != START_LIST_CP852) ++utf8;
                 platform::file_close(file);
             }
         }

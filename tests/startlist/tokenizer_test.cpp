@@ -9,42 +9,45 @@
 #include <vector>
 
 #include "platform/memory_platform.hpp"
-#include "startlist/input_errors.hpp"
 #include "support/harness.hpp"
 
 namespace {
 
-std::string describe_token() {
+std::string describe_token(const TokenReader& reader) {
     std::string text;
-    switch (token_kind) {
+    switch (reader.kind) {
     case TOKEN_END: text = "end"; break;
-    case TOKEN_ERROR: text = "error " + std::to_string(token_value); break;
-    case TOKEN_NUMBER: text = std::to_string(token_value); break;
+    case TOKEN_ERROR: text = "error " + std::to_string(reader.error.code); break;
+    case TOKEN_NUMBER: text = std::to_string(reader.value); break;
     case TOKEN_COMMA: text = ","; break;
     case TOKEN_RANGE: text = ".."; break;
-    case TOKEN_TIME: text = "+" + std::to_string(token_value); break;
-    case TOKEN_NAME: text = "\"" + std::string(token_text) + "\""; break;
-    case TOKEN_CATEGORY: text = "'" + std::string(token_text) + "'"; break;
-    case TOKEN_RACE_NAME: text = "<" + std::string(token_text) + ">"; break;
-    default: text = "kind " + std::to_string(token_kind); break;
+    case TOKEN_TIME: text = "+" + std::to_string(reader.value); break;
+    case TOKEN_NAME: text = "\"" + std::string(reader.text) + "\""; break;
+    case TOKEN_CATEGORY: text = "'" + std::string(reader.text) + "'"; break;
+    case TOKEN_RACE_NAME: text = "<" + std::string(reader.text) + ">"; break;
+    default: text = "kind " + std::to_string(reader.kind); break;
     }
-    return text + "@" + std::to_string(line_number);
+    return text + "@" + std::to_string(reader.line);
 }
 
 // Every token of the file up to the end or the first error.
-std::vector<std::string> tokenize(const std::string& bytes) {
+std::vector<std::string> tokenize(TokenReader& reader, const std::string& bytes) {
     memory_platform::put_file("lapo.sls", bytes);
     platform::FileHandle file = platform::file_open_read("lapo.sls");
     EXPECT_GE(file, 0);
-    begin_tokens(file);
-    line_number = 1;
+    begin_tokens(reader, file);
     std::vector<std::string> tokens;
     do {
-        next_token();
-        tokens.push_back(describe_token());
-    } while (token_kind != TOKEN_END && token_kind != TOKEN_ERROR && tokens.size() < 1000);
+        next_token(reader);
+        tokens.push_back(describe_token(reader));
+    } while (reader.kind != TOKEN_END && reader.kind != TOKEN_ERROR && tokens.size() < 1000);
     platform::file_close(file);
     return tokens;
+}
+
+std::vector<std::string> tokenize(const std::string& bytes) {
+    TokenReader reader;
+    return tokenize(reader, bytes);
 }
 
 class Tokenizer : public ::testing::Test {
@@ -111,13 +114,13 @@ TEST_F(Tokenizer, TokensOfEveryKind) {
 TEST_F(Tokenizer, TextLengthIsStoredInValue) {
     memory_platform::put_file("lapo.sls", "\"" + std::string(100, 'y') + "\"'M'");
     platform::FileHandle file = platform::file_open_read("lapo.sls");
-    begin_tokens(file);
-    next_token();
-    EXPECT_EQ(token_kind, TOKEN_NAME);
-    EXPECT_EQ(token_value, 80);
-    next_token();
-    EXPECT_EQ(token_kind, TOKEN_CATEGORY);
-    EXPECT_EQ(token_value, 1);
+    TokenReader reader;
+    begin_tokens(reader, file);
+    EXPECT_EQ(next_token(reader), TOKEN_NAME);
+    EXPECT_EQ(reader.value, 80);
+    EXPECT_EQ(reader.length, 100);
+    EXPECT_EQ(next_token(reader), TOKEN_CATEGORY);
+    EXPECT_EQ(reader.value, 1);
     platform::file_close(file);
 }
 
@@ -125,21 +128,22 @@ TEST_F(Tokenizer, UnknownCharacterIsNamed) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"A", 'A'}, {"-5", '-'}, {std::string(1, '\0'), 0}, {"\x07", 7}, {"\xc8", 200}};
     for (const auto& [input, character] : cases) {
-        EXPECT_EQ(tokenize(input), std::vector<std::string>{"error 11@1"});
-        EXPECT_EQ(error_argument, character) << input;
+        TokenReader reader;
+        EXPECT_EQ(tokenize(reader, input), std::vector<std::string>{"error 11@1"});
+        EXPECT_EQ(reader.error.argument, character) << input;
+        EXPECT_EQ(reader.error.line, 1) << input;
     }
 }
 
 TEST_F(Tokenizer, EndStaysEnd) {
     for (const std::string& input :
          {std::string("12"), std::string("'open"), std::string("1\x1a 2")}) {
-        tokenize(input);
+        TokenReader reader;
+        tokenize(reader, input);
         // tokenize closed the handle; the tokenizer must not read it again.
-        next_token();
-        EXPECT_EQ(token_kind, TOKEN_END) << input;
-        next_token();
-        EXPECT_EQ(token_kind, TOKEN_END) << input;
-        EXPECT_EQ(current_char, -1) << input;
+        EXPECT_EQ(next_token(reader), TOKEN_END) << input;
+        EXPECT_EQ(next_token(reader), TOKEN_END) << input;
+        EXPECT_EQ(reader.current_char, -1) << input;
     }
 }
 

@@ -1,9 +1,9 @@
 // CP852 fields to UTF-8.
 #include "text_convert.hpp"
 
+#include "core/cp852.hpp"
 #include "core/race_state.hpp"
-#include "platform/cp852_text.hpp"
 
 std::string cp852_field_to_utf8(const char* field, int width) {
-    return platform::cp852_to_utf8(field, static_cast<size_t>(field_length(field, width)));
+    return cp852_to_utf8(field, static_cast<size_t>(field_length(field, width)));
 }

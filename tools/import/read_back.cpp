@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/cp852.hpp"
 #include "core/race_state.hpp"
-#include "platform/cp852_text.hpp"
 #include "headless/headless_race.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
@@ -17,9 +17,7 @@ std::string field(const char* bytes, int width) {
     return std::string(bytes, static_cast<size_t>(field_length(bytes, width)));
 }
 
-std::string utf8(const std::string& cp852) {
-    return platform::cp852_to_utf8(cp852.data(), cp852.size());
-}
+std::string utf8(const std::string& cp852) { return cp852_to_utf8(cp852.data(), cp852.size()); }
 
 void put_summary_line(const char* cp852_line, void* context) {
     static_cast<ReadBack*>(context)->summary.push_back(utf8(cp852_line));

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "core/cp852.hpp"
 #include "core/race_state.hpp"
-#include "platform/cp852_text.hpp"
 #include "text_encoding.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ std::string field_text(const std::string& utf8, char closing, char instead, int 
             plan.errors.push_back(message + " (--strict)");
         } else {
             plan.warnings.push_back(message + ", zkraceno na \"" +
-                                    platform::cp852_to_utf8(cut.data(), cut.size()) + "\"");
+                                    cp852_to_utf8(cut.data(), cut.size()) + "\"");
         }
         text = cut;
     }
@@ -440,7 +440,7 @@ void name_unnamed_race(SourceList& source, const std::string& input, const Impor
         source.warnings.push_back("vstup nema nazev zavodu; zadejte ho volbou --title NAZEV");
         return;
     }
-    source.race_name = platform::cp852_to_utf8(cut.data(), cut.size());
+    source.race_name = cp852_to_utf8(cut.data(), cut.size());
     source.warnings.push_back("vstup nema nazev zavodu; nazev zavodu je \"" + source.race_name +
                               "\" podle jmena souboru (jiny zada --title NAZEV)");
 }

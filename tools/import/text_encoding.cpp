@@ -1,4 +1,4 @@
-// Decoding the input and encoding the start list.
+// Decoding the input; its letters for matching headers and for a plain console.
 #include "text_encoding.hpp"
 
 #include <errno.h>
@@ -7,97 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "core/letter_score.hpp"
-#include "platform/terminal_shared.hpp"
 
 namespace {
-
-// The Latin letters U+00C0..U+017F without their marks.
-const char* const latin_base[192] = {
-    "A", "A",  "A",  "A",  "A", "A", "AE", "C",   // C0
-    "E", "E",  "E",  "E",  "I", "I", "I",  "I",   // C8
-    "D", "N",  "O",  "O",  "O", "O", "O",  "x",   // D0
-    "O", "U",  "U",  "U",  "U", "Y", "Th", "ss",  // D8
-    "a", "a",  "a",  "a",  "a", "a", "ae", "c",   // E0
-    "e", "e",  "e",  "e",  "i", "i", "i",  "i",   // E8
-    "d", "n",  "o",  "o",  "o", "o", "o",  ":",   // F0
-    "o", "u",  "u",  "u",  "u", "y", "th", "y",   // F8
-    "A", "a",  "A",  "a",  "A", "a", "C",  "c",   // 100
-    "C", "c",  "C",  "c",  "C", "c", "D",  "d",   // 108
-    "D", "d",  "E",  "e",  "E", "e", "E",  "e",   // 110
-    "E", "e",  "E",  "e",  "G", "g", "G",  "g",   // 118
-    "G", "g",  "G",  "g",  "H", "h", "H",  "h",   // 120
-    "I", "i",  "I",  "i",  "I", "i", "I",  "i",   // 128
-    "I", "i",  "IJ", "ij", "J", "j", "K",  "k",   // 130
-    "k", "L",  "l",  "L",  "l", "L", "l",  "L",   // 138
-    "l", "L",  "l",  "N",  "n", "N", "n",  "N",   // 140
-    "n", "'n", "N",  "n",  "O", "o", "O",  "o",   // 148
-    "O", "o",  "OE", "oe", "R", "r", "R",  "r",   // 150
-    "R", "r",  "S",  "s",  "S", "s", "S",  "s",   // 158
-    "S", "s",  "T",  "t",  "T", "t", "T",  "t",   // 160
-    "U", "u",  "U",  "u",  "U", "u", "U",  "u",   // 168
-    "U", "u",  "U",  "u",  "W", "w", "Y",  "y",   // 170
-    "Y", "Z",  "z",  "Z",  "z", "Z", "z",  "s",   // 178
-};
-
-// Latin Extended-B, U+0180..U+024F: Romanian Ș and Ț with the comma, the
-// carons of transcriptions, the digraphs; '?' for the letters that have no
-// Latin base (ezh, clicks, tone letters).
-const char* const latin_b_base[208] = {
-    "b",  "B",  "B",  "b",  "?",  "?",  "?",  "C",   // 180
-    "c",  "?",  "D",  "D",  "d",  "?",  "?",  "?",   // 188
-    "?",  "F",  "f",  "G",  "?",  "hv", "?",  "I",   // 190
-    "K",  "k",  "l",  "?",  "?",  "N",  "n",  "O",   // 198
-    "O",  "o",  "OI", "oi", "P",  "p",  "?",  "?",   // 1A0
-    "?",  "?",  "?",  "t",  "T",  "t",  "T",  "U",   // 1A8
-    "u",  "?",  "V",  "Y",  "y",  "Z",  "z",  "?",   // 1B0
-    "?",  "?",  "?",  "?",  "?",  "?",  "?",  "?",   // 1B8
-    "?",  "?",  "?",  "?",  "DZ", "Dz", "dz", "LJ",  // 1C0
-    "Lj", "lj", "NJ", "Nj", "nj", "A",  "a",  "I",   // 1C8
-    "i",  "O",  "o",  "U",  "u",  "U",  "u",  "U",   // 1D0
-    "u",  "U",  "u",  "U",  "u",  "?",  "A",  "a",   // 1D8
-    "A",  "a",  "AE", "ae", "G",  "g",  "G",  "g",   // 1E0
-    "K",  "k",  "O",  "o",  "O",  "o",  "?",  "?",   // 1E8
-    "j",  "DZ", "Dz", "dz", "G",  "g",  "?",  "?",   // 1F0
-    "N",  "n",  "A",  "a",  "AE", "ae", "O",  "o",   // 1F8
-    "A",  "a",  "A",  "a",  "E",  "e",  "E",  "e",   // 200
-    "I",  "i",  "I",  "i",  "O",  "o",  "O",  "o",   // 208
-    "R",  "r",  "R",  "r",  "U",  "u",  "U",  "u",   // 210
-    "S",  "s",  "T",  "t",  "?",  "?",  "H",  "h",   // 218
-    "N",  "d",  "OU", "ou", "Z",  "z",  "A",  "a",   // 220
-    "E",  "e",  "O",  "o",  "O",  "o",  "O",  "o",   // 228
-    "O",  "o",  "Y",  "y",  "l",  "n",  "t",  "j",   // 230
-    "db", "qp", "A",  "C",  "c",  "L",  "T",  "s",   // 238
-    "z",  "?",  "?",  "B",  "U",  "?",  "E",  "e",   // 240
-    "J",  "j",  "?",  "q",  "R",  "r",  "Y",  "y",   // 248
-};
-
-// Latin Extended Additional, U+1E00..U+1EFF (Vietnamese above all):
-// one base letter each, '#' for the three of two letters.
-const char latin_additional_base[] =
-    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMm"   // 1E00
-    "MmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVv"   // 1E40
-    "WwWwWwWwWwXxXxYyZzZzZzhtwyasss#dAaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEe"   // 1E80
-    "EeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy##VvYy";  // 1EC0
-
-// The letter without its marks; empty for no Latin letter.
-std::string latin_plain(char32_t code) {
-    if (code >= 0xC0 && code < 0x180) return latin_base[code - 0xC0];
-    if (code >= 0x180 && code < 0x250) {
-        std::string plain = latin_b_base[code - 0x180];
-        return plain == "?" ? std::string() : plain;
-    }
-    if (code >= 0x1E00 && code < 0x1F00) {
-        if (code == 0x1E9E) return "SS";
-        if (code == 0x1EFA) return "LL";
-        if (code == 0x1EFB) return "ll";
-        return std::string(1, latin_additional_base[code - 0x1E00]);
-    }
-    return "";
-}
 
 int line_of(const std::string& bytes, size_t offset) {
     return 1 + static_cast<int>(
@@ -241,17 +155,6 @@ size_t first_invalid_utf8(const std::string& bytes) {
         i += 1 + static_cast<size_t>(follow);
     }
     return std::string::npos;
-}
-
-// Typographic quotes and dashes as plain ones, '?' for anything else.
-const char* plain_sign(char32_t code) {
-    if (code >= 0x2010 && code <= 0x2015) return "-";
-    if (code >= 0x2018 && code <= 0x201B) return "'";
-    if (code >= 0x201C && code <= 0x201F) return "\"";
-    if (code == 0x2026) return "...";
-    if (code == 0x20AC) return "EUR";
-    if (code == 0x2000 || (code >= 0x2002 && code <= 0x200A) || code == 0x202F) return " ";
-    return "?";
 }
 
 // ---- The guess between single-byte code pages.
@@ -476,16 +379,6 @@ DecodedText decode_bytes(const std::string& bytes, const std::string& named_enco
 
 bool valid_utf8(const std::string& bytes) { return first_invalid_utf8(bytes) == std::string::npos; }
 
-char32_t next_code_point(const std::string& text, size_t& at) {
-    unsigned char c = static_cast<unsigned char>(text[at++]);
-    if (c < 0x80) return c;
-    int follow = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    char32_t code = c & (0x3F >> follow);
-    for (int k = 0; k < follow && at < text.size(); ++k)
-        code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    return code;
-}
-
 DecodedText decode_text(const std::string& bytes, const std::string& named_encoding) {
     DecodedText decoded;
     if (!named_encoding.empty()) {
@@ -548,35 +441,6 @@ std::string known_encoding(const std::string& name) {
     return "";
 }
 
-Cp852Text utf8_to_cp852(const std::string& text) {
-    Cp852Text out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t begin = at;
-        char32_t code = next_code_point(text, at);
-        if (code < 0x20 || code == 0x7F) {
-            out.bytes += ' ';
-            continue;
-        }
-        if (code < 0x80) {
-            out.bytes += static_cast<char>(code);
-            continue;
-        }
-        const uint16_t* found =
-            std::find(std::begin(terminal::cp852_high), std::end(terminal::cp852_high), code);
-        // The box-drawing characters are CP852's own but no one's name.
-        if (found != std::end(terminal::cp852_high) && !(code >= 0x2500 && code <= 0x25FF)) {
-            out.bytes += static_cast<char>(0x80 + (found - std::begin(terminal::cp852_high)));
-            continue;
-        }
-        std::string plain = latin_plain(code);
-        out.bytes += plain.empty() ? plain_sign(code) : plain;
-        if (!out.replaced.empty()) out.replaced += ' ';
-        out.replaced.append(text, begin, at - begin);
-    }
-    return out;
-}
-
 std::string fold_for_match(const std::string& text) {
     std::string folded;
     bool utf8 = valid_utf8(text);
@@ -584,7 +448,7 @@ std::string fold_for_match(const std::string& text) {
     while (at < text.size()) {
         char32_t code = utf8 ? next_code_point(text, at) : static_cast<unsigned char>(text[at++]);
         std::string plain =
-            code < 0x80 ? std::string(1, static_cast<char>(code)) : latin_plain(code);
+            code < 0x80 ? std::string(1, static_cast<char>(code)) : letter_without_marks(code);
         for (char c : plain)
             folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -597,7 +461,7 @@ std::string ascii_text(const std::string& text) {
     while (at < text.size()) {
         size_t begin = at;
         char32_t code = next_code_point(text, at);
-        std::string letter = latin_plain(code);
+        std::string letter = letter_without_marks(code);
         if (!letter.empty()) {
             plain += letter;
             continue;

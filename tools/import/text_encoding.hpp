@@ -1,11 +1,13 @@
 // The organiser's text as it comes (UTF-8 with or without a byte-order
 // mark, UTF-16 or UTF-32 with one, CP1250 from Czech Windows, CP1252 from
-// Western ones, or any code page iconv knows) to UTF-8, and UTF-8 to the
-// CP852 bytes lapo reads, with letters CP852 lacks written without their
-// marks.
+// Western ones, or any code page iconv knows) to UTF-8. UTF-8 goes on to
+// the CP852 bytes lapo reads by core/cp852 (utf8_to_cp852), with the
+// letters CP852 lacks written without their marks.
 #pragma once
 
 #include <string>
+
+#include "core/cp852.hpp"
 
 struct DecodedText {
     bool ok = false;
@@ -28,22 +30,6 @@ struct DecodedText {
 DecodedText decode_text(const std::string& bytes, const std::string& named_encoding);
 
 bool valid_utf8(const std::string& bytes);
-
-// The next character of UTF-8 text at at, which moves past it; text must
-// be valid UTF-8.
-char32_t next_code_point(const std::string& text, size_t& at);
-
-struct Cp852Text {
-    std::string bytes;
-    std::string replaced;  // the characters CP852 lacks, as they were, for the warning
-};
-
-// Letters CP852 lacks lose their marks (Å to A, ñ to n, Æ to AE, Romanian
-// Ș and Ț to S and T, Vietnamese ễ to e: all of Latin Extended-A, -B and
-// Additional that have a Latin base), typographic quotes and dashes become
-// plain ones, anything else becomes '?'. Control characters (a line break
-// inside a quoted field) become spaces.
-Cp852Text utf8_to_cp852(const std::string& text);
 
 // Lower case ASCII with the Czech (and other Latin) letters' marks dropped:
 // how column headers are compared.
