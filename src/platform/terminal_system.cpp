@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/failure_text.hpp"
 #include "host/file_read.hpp"
 #include "host/file_write.hpp"
 #include "host/user_locale.hpp"
@@ -314,7 +315,9 @@ bool name_is_special(const char* name) {
     return lstat(name, &status) == 0;  // a link to nothing
 }
 
-const char* file_error_text() { return last_file_error == 0 ? "" : std::strerror(last_file_error); }
+const char* file_error_text() {
+    return last_file_error == 0 ? "" : host::failure_text(last_file_error);
+}
 
 // LAPO_INSTALLED_DATA is the data folder as the build installs it: relative
 // to the folder of the installed program ("../share/lapo"), or a full name
