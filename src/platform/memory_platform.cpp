@@ -2,6 +2,8 @@
 // of the terminal.
 #include "platform/memory_platform.hpp"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "host/failure_text.hpp"
 #include "platform/console_height.hpp"
 #include "platform/platform.hpp"
 #include "platform/trigger_setting.hpp"
@@ -207,7 +210,7 @@ bool call_fails(memory_platform::FileOp op) {
     int& calls = machine.calls_before_failure[static_cast<int>(op)];
     if (calls == 0) {
         calls = -1;
-        machine.error_text = "Input/output error";
+        machine.error_text = host::failure_text(EIO);
         return true;
     }
     if (calls > 0) --calls;
@@ -720,7 +723,7 @@ FileHandle file_open_read(const char* name) {
     Node* node = node_named(name);
     if (node == nullptr || node->special) return -1;
     if (machine.unreadable.count(name)) {
-        machine.error_text = "Permission denied";
+        machine.error_text = host::failure_text(EACCES);
         return -1;
     }
     if (call_fails(memory_platform::FileOp::open_read)) return -1;

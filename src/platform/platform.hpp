@@ -210,8 +210,9 @@ bool name_exists(const char* name);
 // a folder, a FIFO, a device, or a link that leads nowhere.
 bool name_is_special(const char* name);
 
-// The system's words for why the last file call that failed did fail
-// ("Input/output error"), for a message that names the cause.
+// Why the last file call that failed did fail, in the operator's words
+// (host::failure_text: "chyba cteni nebo zapisu disku"), for a message that
+// names the cause.
 const char* file_error_text();
 
 // The folder of the files installed with the program (share/lapo of its

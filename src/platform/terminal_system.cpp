@@ -4,10 +4,7 @@
 // sleeps through part of a lap still counts the time it slept.
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <limits.h>
-#include <locale.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -17,6 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/failure_text.hpp"
+#include "host/file_read.hpp"
+#include "host/file_write.hpp"
+#include "host/user_locale.hpp"
 #include "platform/cp852_table.hpp"
 #include "platform/platform.hpp"
 #include "platform/terminal_shared.hpp"
@@ -76,18 +77,9 @@ std::FILE* file_of(platform::FileHandle handle) {
 // takes only a regular file; a folder, FIFO, device or socket is refused.
 // errno tells the caller why an open failed.
 platform::FileHandle open_regular(const char* name, int flags, const char* mode) {
-    int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = host::open_regular(name, flags);
     if (fd < 0) {
         last_file_error = errno;
-        return -1;
-    }
-    struct stat status {};
-    int file_flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || file_flags < 0 ||
-        fcntl(fd, F_SETFL, file_flags & ~O_NONBLOCK) != 0) {
-        last_file_error = S_ISREG(status.st_mode) ? errno : EISDIR;
-        close(fd);
-        errno = last_file_error;
         return -1;
     }
     std::FILE* file = fdopen(fd, mode);
@@ -300,27 +292,13 @@ bool file_rename(const char* from, const char* to) {
 }
 
 int file_publish(const char* temporary, const char* final_name) {
-    if (link(temporary, final_name) == 0) return 0;
-    if (errno == EEXIST) return file_taken;
-    // FAT and some network file systems have no hard links (EOPNOTSUPP is
-    // ENOTSUP on Linux), and no folder takes a second name.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-        last_file_error = errno;
-        return -1;
-    }
-    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, final_name, RENAME_NOREPLACE) == 0) return 0;
-    if (errno == EEXIST) return file_taken;
-    last_file_error = errno;
-    return -1;
+    int published = host::publish_new(temporary, final_name);
+    if (published == host::publish_taken) return file_taken;
+    if (published != 0) last_file_error = errno;
+    return published;
 }
 
-bool folder_sync() {
-    int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failed_with_errno();
-    bool synced = fsync(fd) == 0 || failed_with_errno();
-    bool closed = close(fd) == 0 || failed_with_errno();
-    return synced && closed;
-}
+bool folder_sync() { return host::sync_folder(".") || failed_with_errno(); }
 
 int folder_lock(const char* lock_file_name) {
     HeldLock* held = nullptr;
@@ -355,7 +333,9 @@ bool name_is_special(const char* name) {
     return lstat(name, &status) == 0;  // a link to nothing
 }
 
-const char* file_error_text() { return last_file_error == 0 ? "" : std::strerror(last_file_error); }
+const char* file_error_text() {
+    return last_file_error == 0 ? "" : host::failure_text(last_file_error);
+}
 
 // LAPO_INSTALLED_DATA is the data folder as the build installs it: relative
 // to the folder of the installed program ("../share/lapo"), or a full name
@@ -414,26 +394,7 @@ void plain_write(const char* text) {
     write_utf8(text, stdout);
 }
 
-bool plain_output_utf8() {
-    // Asked without changing the program's own locale.
-    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user != static_cast<locale_t>(nullptr)) {
-        const char* codeset = nl_langinfo_l(CODESET, user);
-        bool utf8 = codeset != nullptr &&
-                    (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-        freelocale(user);
-        return utf8;
-    }
-    // A locale named but not installed: its name still says what the
-    // terminal shows.
-    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        if (value == nullptr || value[0] == 0) continue;
-        return strcasestr(value, "UTF-8") != nullptr || strcasestr(value, "UTF8") != nullptr;
-    }
-    return false;
-}
+bool plain_output_utf8() { return host::user_locale_utf8(); }
 
 void process_exit(int status) {
     leave_full_screen();

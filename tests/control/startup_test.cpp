@@ -151,20 +151,20 @@ TEST(StartupDeath, RaceFileThatCannotBeReadEndsTheStart) {
              memory_platform::put_file("lapo.dat", saved);
              memory_platform::fail_open_read("lapo.dat");
          },
-         "Soubor lapo\\.dat nejde precist \\(Permission denied\\)\\.\n"},
+         "Soubor lapo\\.dat nejde precist \\(pristup odepren\\)\\.\n"},
         {"reading lapo.dat fails",
          [](const std::string& saved) {
              memory_platform::put_file("lapo.dat", saved);
              memory_platform::fail_call(memory_platform::FileOp::read);
          },
-         "Soubor lapo\\.dat nejde precist \\(Input/output error\\)\\.\n"},
+         "Soubor lapo\\.dat nejde precist \\(chyba cteni nebo zapisu disku\\)\\.\n"},
         {"lapo.jrn cannot be opened",
          [](const std::string& saved) {
              memory_platform::put_file("lapo.dat", saved);
              memory_platform::put_file(journal_name, "LapoJRN1 and more");
              memory_platform::fail_open_read(journal_name);
          },
-         "Soubor lapo\\.jrn nejde precist \\(Permission denied\\)\\.\n"},
+         "Soubor lapo\\.jrn nejde precist \\(pristup odepren\\)\\.\n"},
         // A save cut between its renames: the new journal may be the one
         // of lapo.dat, the old one is not.
         {"lapo.jrn.new of a cut save cannot be opened",
@@ -174,14 +174,14 @@ TEST(StartupDeath, RaceFileThatCannotBeReadEndsTheStart) {
              memory_platform::put_file(temporary_journal_name, "LapoJRN2 and more");
              memory_platform::fail_open_read(temporary_journal_name);
          },
-         "Soubor lapo\\.jrn\\.new nejde precist \\(Permission denied\\)\\.\n"},
+         "Soubor lapo\\.jrn\\.new nejde precist \\(pristup odepren\\)\\.\n"},
         {"a folder named lapo.dat cannot be moved",
          [](const std::string&) {
              memory_platform::put_special("lapo.dat");
              memory_platform::fail_call(memory_platform::FileOp::publish);
          },
-         "Soubor lapo\\.dat nejde odlozit stranou jako lapoNNN\\.bad \\(Input/output "
-         "error\\)\\.\n"},
+         "Soubor lapo\\.dat nejde odlozit stranou jako lapoNNN\\.bad \\(chyba cteni nebo "
+         "zapisu disku\\)\\.\n"},
     };
     const std::string saved = saved_race();
     for (const Case& c : cases) {

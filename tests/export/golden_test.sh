@@ -366,8 +366,43 @@ diff -u "$golden/one_lap/lapo.json" "$links/real/new.json" || fail "the dangling
 mkdir "$links/folder.csv"
 got=0
 export_in "$race" --csv "$links/folder.csv" 2>"$work/stderr" || got=$?
-[[ $got == 3 ]] && grep -qF "neni to obycejny soubor" "$work/stderr" ||
+[[ $got == 3 ]] && grep -qF "folder.csv: je to slozka, ne soubor" "$work/stderr" ||
     fail "a folder as output: status $got, $(cat "$work/stderr")"
+
+# A link, a second name and a read-only file as the output, as lapo-import
+# meets them too: a link is followed to its file, which is replaced in its
+# own folder, and stays a link; a second name keeps what it held; a
+# read-only file is refused (status 3) and stays as it was.
+# setup beside www/ and real/page (which holds "old"), www/out the output|
+# status|the name that holds the new output|a name that still holds "old"|message
+output_kinds=(
+    "ln -s ../real/page www/out|0|real/page||"
+    "ln -s ../real/page www/step && ln -s step www/out|0|real/page||"
+    "ln -s ../real/new www/out|0|real/new|real/page|"
+    "ln real/page www/out|0|www/out|real/page|"
+    "cp real/page www/out && chmod 444 www/out|3||www/out|www/out: nejde zapsat: soubor je jen pro cteni"
+    "chmod 444 real/page && ln -s ../real/page www/out|3||real/page|www/out: nejde zapsat: soubor je jen pro cteni"
+)
+for entry in "${output_kinds[@]}"; do
+    IFS='|' read -r setup status new old message <<<"$entry"
+    base=$work/output_kinds
+    rm -rf "$base"
+    mkdir -p "$base/www" "$base/real"
+    echo old >"$base/real/page"
+    (cd "$base" && eval "$setup") || fail "output $setup: the setup failed"
+    link_before=$(readlink "$base/www/out")
+    got=0
+    export_in "$race" --json "$base/www/out" 2>"$work/stderr" || got=$?
+    why="output after $setup"
+    [[ $got == "$status" ]] || fail "$why: exit status $got, not $status: $(cat "$work/stderr")"
+    [[ -z $new ]] || cmp -s "$base/$new" "$golden/one_lap/lapo.json" || fail "$why: $new is not new"
+    [[ -z $old ]] || [[ "$(cat "$base/$old")" == old ]] || fail "$why: $old was changed"
+    [[ -z $message ]] || grep -qF "$base/$message" "$work/stderr" ||
+        fail "$why: no \"$message\" in: $(cat "$work/stderr")"
+    [[ "$(readlink "$base/www/out")" == "$link_before" ]] || fail "$why: the link was replaced"
+    leftovers=$(cd "$base" && find . -name '.*' ! -name .)
+    [[ -z $leftovers ]] || fail "$why: left behind: $leftovers"
+done
 
 # Every file lapo writes or keeps is refused as an output: by its name in any
 # folder, through a link, and under a second name (a hard link). The export

@@ -167,7 +167,7 @@ TEST(EndOfRace, EveryStepFailingOrCutLeavesWholeRecordsAndTheFinishedRace) {
 // next start, and it keeps its journal.
 TEST(EndOfRace, AWorkingFileThatCannotBeRemovedIsSaidAndKeepsItsJournal) {
     constexpr const char* kept_lines =
-        "Pracovni soubor lapo.dat nejde smazat (Input/output error) !\n"
+        "Pracovni soubor lapo.dat nejde smazat (chyba cteni nebo zapisu disku) !\n"
         "Pri dalsim spusteni se zavod obnovi (novy zavod: smazte lapo.dat a lapo.jrn) !\n";
     int kept_runs = 0;
     for (int calls = 0; calls < 4; ++calls) {

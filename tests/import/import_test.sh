@@ -292,4 +292,44 @@ expect_status usage 0
 grep -qF "Celkovy pocet ucastniku: 3" "$work/usage/err" ||
     { echo "FAIL [usage]: with -o - the summary is not on the standard error"; exit 1; }
 grep -qF '7 +0' "$work/usage/out" || { echo "FAIL [usage]: -o - wrote no list"; exit 1; }
+# A link, a second name and a read-only file as the output, as lapo-export
+# meets them too: a link is followed to its file, which is replaced in its
+# own folder, and stays a link; a second name keeps what it held; a
+# read-only file is refused (status 3) and stays as it was. Without --force
+# a file the output leads to is not replaced.
+# setup beside www/ and real/page (which holds "old"), www/lapo.sls the
+# output|options|status|the name that holds the new list|a name that still
+# holds "old"|message
+output_kinds=(
+    "ln -s ../real/page www/lapo.sls|--force|0|real/page||"
+    "ln -s ../real/page www/step && ln -s step www/lapo.sls|--force|0|real/page||"
+    "ln -s ../real/new www/lapo.sls|--force|0|real/new|real/page|"
+    "ln -s ../real/new www/lapo.sls||0|real/new|real/page|"
+    "ln real/page www/lapo.sls|--force|0|www/lapo.sls|real/page|"
+    "cp real/page www/lapo.sls && chmod 444 www/lapo.sls|--force|3||www/lapo.sls|www/lapo.sls: nejde zapsat: soubor je jen pro cteni"
+    "chmod 444 real/page && ln -s ../real/page www/lapo.sls|--force|3||real/page|www/lapo.sls: nejde zapsat: soubor je jen pro cteni"
+    "ln -s ../real/page www/lapo.sls||3||real/page|www/lapo.sls uz existuje; prepise ho jen volba --force"
+)
+for entry in "${output_kinds[@]}"; do
+    IFS='|' read -r setup force expected new old message <<<"$entry"
+    base=$work/kinds/files
+    rm -rf "$base"
+    mkdir -p "$base/www" "$base/real"
+    echo old >"$base/real/page"
+    (cd "$base" && eval "$setup") || { echo "FAIL [kinds]: setup $setup failed"; exit 1; }
+    link_before=$(readlink "$base/www/lapo.sls")
+    # shellcheck disable=SC2086 # no option is no word
+    import kinds "$work/libre/entries.csv" $force -o "$base/www/lapo.sls"
+    why="[kinds] after $setup${force:+ with $force}"
+    [[ $status == "$expected" ]] || { echo "FAIL $why: status $status, not $expected"; cat "$work/kinds/err"; exit 1; }
+    if [[ -n $new ]] && ! head -1 "$base/$new" | grep -q '^; Startovni listina ze souboru entries.csv'; then
+        echo "FAIL $why: $new holds no new list"
+        exit 1
+    fi
+    [[ -z $old || "$(cat "$base/$old")" == old ]] || { echo "FAIL $why: $old was changed"; exit 1; }
+    [[ -z $message ]] || expect_message kinds "$base/$message"
+    [[ "$(readlink "$base/www/lapo.sls")" == "$link_before" ]] || { echo "FAIL $why: the link was replaced"; exit 1; }
+    leftovers=$(cd "$base" && find . -name '.*' ! -name .)
+    [[ -z $leftovers ]] || { echo "FAIL $why: left behind: $leftovers"; exit 1; }
+done
 echo "PASS: lapo-import"

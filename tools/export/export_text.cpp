@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/time_format.hpp"
-#include "platform/host_clock.hpp"
+#include "host/host_clock.hpp"
 
 namespace {
 
@@ -43,19 +43,18 @@ std::string seconds_text(int32_t tenths) {
 }
 
 std::string iso_time(int64_t calendar_seconds) {
-    host::LocalStamp local = host::local_time(calendar_seconds);
-    int offset = local.utc_offset_minutes;
+    host::LocalStamp t = host::local_time(calendar_seconds);
+    int offset = t.utc_offset_minutes;
     char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.time.year,
-                  local.time.month, local.time.day, local.time.hour, local.time.minute,
-                  local.time.second, sign, offset / 60, offset % 60);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, sign, offset / 60, offset % 60);
     return text;
 }
 
 std::string local_date_time(int64_t calendar_seconds) {
-    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    host::LocalStamp t = host::local_time(calendar_seconds);
     char text[48];
     std::snprintf(text, sizeof text, "%s %02d.%02d.%04d %02d:%02d", weekday_name(t.weekday), t.day,
                   t.month, t.year, t.hour, t.minute);
@@ -63,7 +62,7 @@ std::string local_date_time(int64_t calendar_seconds) {
 }
 
 std::string local_clock(int64_t calendar_seconds) {
-    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    host::LocalStamp t = host::local_time(calendar_seconds);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return text;
@@ -124,14 +123,14 @@ const char* const weekday_when[7] = {"v neděli",   "v pondělí", "v úterý", 
 }  // namespace
 
 std::string czech_date(int64_t calendar_seconds) {
-    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    host::LocalStamp t = host::local_time(calendar_seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%d. %d. %04d", t.day, t.month, t.year);
     return text;
 }
 
 std::string czech_date_time(int64_t calendar_seconds) {
-    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    host::LocalStamp t = host::local_time(calendar_seconds);
     char text[48];
     std::snprintf(text, sizeof text, "%d. %d. %04d v %d:%02d:%02d", t.day, t.month, t.year, t.hour,
                   t.minute, t.second);
@@ -139,7 +138,7 @@ std::string czech_date_time(int64_t calendar_seconds) {
 }
 
 std::string started_text(int64_t calendar_seconds) {
-    platform::LocalTime t = host::local_time(calendar_seconds).time;
+    host::LocalStamp t = host::local_time(calendar_seconds);
     char text[80];
     std::snprintf(text, sizeof text, "Zahájeno %s %d. %d. %04d v %d:%02d",
                   weekday_when[t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0], t.day, t.month,

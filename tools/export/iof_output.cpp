@@ -10,7 +10,6 @@
 
 #include "core/program_texts.hpp"
 #include "export_text.hpp"
-#include "platform/host_clock.hpp"
 #include "shared_library.hpp"
 
 namespace {

@@ -16,22 +16,22 @@
 #include "core/program_texts.hpp"
 #include "csv_output.hpp"
 #include "export_model.hpp"
+#include "host/exit_status.hpp"
+#include "host/failure_text.hpp"
+#include "host/file_write.hpp"
+#include "host/folder_watch.hpp"
+#include "host/host_clock.hpp"
+#include "host/paths.hpp"
+#include "host/race_file_guard.hpp"
+#include "host_files.hpp"
 #include "html_output.hpp"
 #include "iof_output.hpp"
 #include "json_output.hpp"
-#include "output_file.hpp"
-#include "platform/folder_watch.hpp"
-#include "platform/host_clock.hpp"
-#include "race_file_guard.hpp"
 #include "race_source.hpp"
 #include "text_output.hpp"
 #include "xlsx_output.hpp"
 
 namespace {
-
-constexpr int exit_usage = 1;
-constexpr int exit_snapshot = 2;
-constexpr int exit_output = 3;
 
 // Changes closer together than this are one change: a save renames
 // lapo.dat and then starts a new journal.
@@ -137,21 +137,19 @@ std::string usage_text() {
 bool same_folder(const std::string& a, const std::string& b) {
     struct stat first {
     }, second{};
-    if (stat(folder_of(a).c_str(), &first) != 0 || stat(folder_of(b).c_str(), &second) != 0)
-        return folder_of(a) == folder_of(b);
+    if (stat(host::folder_of(a).c_str(), &first) != 0 ||
+        stat(host::folder_of(b).c_str(), &second) != 0)
+        return host::folder_of(a) == host::folder_of(b);
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // The snapshot under its own name, or a race file's name.
 bool names_race_file(const std::string& path, const Options& options) {
-    return is_race_file_name(path) ||
-           (last_part(path) == last_part(options.snapshot) && same_folder(path, options.snapshot));
+    return is_race_file_name(path) || (host::last_part(path) == host::last_part(options.snapshot) &&
+                                       same_folder(path, options.snapshot));
 }
 
-[[noreturn]] void usage_error(const std::string& why) {
-    std::fprintf(stderr, "lapo-export: %s\n(lapo-export --help vypise pouziti)\n", why.c_str());
-    std::exit(exit_usage);
-}
+[[noreturn]] void usage_error(const std::string& why) { host::usage_error("lapo-export", why); }
 
 // The long options that a prefix given on the command line could mean.
 std::vector<std::string> options_starting(const std::string& prefix, const option* table) {
@@ -257,7 +255,7 @@ Options parse(int argc, char** argv) {
     if (!any_named) {
         for (const Output& output : outputs)
             if (output.default_name != nullptr)
-                options.*output.file = beside(options.snapshot, output.default_name);
+                options.*output.file = host::beside(options.snapshot, output.default_name);
     }
     int to_stdout = 0;
     for (int first = 0; first < output_count; ++first) {
@@ -272,14 +270,14 @@ Options parse(int argc, char** argv) {
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
     // A race file's name is never a sensible output, in any folder, nor
     // the snapshot's under another name.
-    RaceFiles race_files;
+    host::RaceFiles race_files;
     race_files.named = [&](const std::string& path) { return names_race_file(path, options); };
-    race_files.folders = {folder_of(options.snapshot)};
+    race_files.folders = {host::folder_of(options.snapshot)};
     race_files.files = {options.snapshot};
     for (const Output& output : outputs) {
         const std::string& out = options.*output.file;
         if (out == "-" || out.empty()) continue;
-        std::string why = race_file_refusal(out, race_files);
+        std::string why = host::race_file_refusal(out, race_files);
         if (!why.empty()) usage_error(why);
     }
     return options;
@@ -312,7 +310,7 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
         std::fprintf(stderr,
                      "lapo-export: pozor: zaznam klaves %s nepatri k tomuto snimku, "
                      "nebyl prehran\n",
-                     beside(options.snapshot, "lapo.jrn").c_str());
+                     host::beside(options.snapshot, "lapo.jrn").c_str());
     }
     ExportRace results = build_export(export_time_ms(options), loaded.source);
     measuring_now = results.measuring;
@@ -321,7 +319,8 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
     std::string why;
     auto put = [&](const std::string& path, const std::string& text) {
         if (path.empty()) return;
-        if (!write_output(path, text, why)) {
+        if (host::write_output(path, text, host::Existing::replace, why) !=
+            host::WriteResult::written) {
             std::fprintf(stderr, "lapo-export: %s\n", why.c_str());
             ok = false;
         }
@@ -344,7 +343,7 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
 Outcome export_once(const Options& options) {
     LoadedRace loaded = load_race(options.snapshot);
     if (!loaded.ok && options.watch && last_race.known &&
-        last_part(options.snapshot) == "lapo.dat") {
+        host::last_part(options.snapshot) == "lapo.dat") {
         LoadedRace archived =
             load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
         if (archived.ok) loaded = archived;
@@ -352,7 +351,7 @@ Outcome export_once(const Options& options) {
     last_missing = !loaded.ok && loaded.missing;
     if (!loaded.ok) {
         std::fprintf(stderr, "lapo-export: %s\n", loaded.error.c_str());
-        if (!options.watch && loaded.missing && last_part(options.snapshot) == "lapo.dat") {
+        if (!options.watch && loaded.missing && host::last_part(options.snapshot) == "lapo.dat") {
             std::vector<std::string> archives = archives_beside(options.snapshot);
             if (!archives.empty()) {
                 std::fprintf(stderr, "lapo-export: ukonceny zavod je v archivu: lapo-export %s\n",
@@ -367,8 +366,8 @@ Outcome export_once(const Options& options) {
 // Watching starts before the first export: a change made while it runs is
 // not missed, and a signal from then on ends the run cleanly.
 bool start_watching(const Options& options, std::vector<const char*>& names, std::string& own) {
-    const std::string folder = folder_of(options.snapshot);
-    own = last_part(options.snapshot);
+    const std::string folder = host::folder_of(options.snapshot);
+    own = host::last_part(options.snapshot);
     names = {own.c_str()};
     if (own == "lapo.dat") {
         names.push_back("lapo.jrn");
@@ -376,14 +375,14 @@ bool start_watching(const Options& options, std::vector<const char*>& names, std
     }
     if (!host::watch_start(folder.c_str())) {
         std::fprintf(stderr, "lapo-export: slozku %s nejde sledovat: %s\n", folder.c_str(),
-                     failure_text(errno).c_str());
+                     host::failure_text(errno, host::Missing::folder));
         return false;
     }
     return true;
 }
 
 int watch(const Options& options, std::vector<const char*>& names) {
-    const std::string folder = folder_of(options.snapshot);
+    const std::string folder = host::folder_of(options.snapshot);
     std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());
     const int count = static_cast<int>(names.size());
     for (;;) {
@@ -392,7 +391,7 @@ int watch(const Options& options, std::vector<const char*>& names) {
         if (event == host::watch_stop) break;
         if (event == host::watch_failed) {
             std::fprintf(stderr, "lapo-export: slozka %s uz nejde sledovat\n", folder.c_str());
-            return exit_snapshot;
+            return host::exit_input;
         }
         if (event == host::watch_changed) {
             int waited = 0;
@@ -419,12 +418,12 @@ int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     std::vector<const char*> names;
     std::string own;
-    if (options.watch && !start_watching(options, names, own)) return exit_snapshot;
+    if (options.watch && !start_watching(options, names, own)) return host::exit_input;
     Outcome first = export_once(options);
     // Live results may be set up before lapo first runs in the folder: a
     // snapshot that is not there yet is waited for, a damaged one is not.
     bool awaited = options.watch && first == Outcome::snapshot_failed && last_missing;
-    if (first == Outcome::snapshot_failed && !awaited) return exit_snapshot;
-    if (!options.watch) return first == Outcome::written ? 0 : exit_output;
+    if (first == Outcome::snapshot_failed && !awaited) return host::exit_input;
+    if (!options.watch) return first == Outcome::written ? 0 : host::exit_output;
     return watch(options, names);
 }

@@ -11,7 +11,11 @@
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
 #include "headless/headless_race.hpp"
-#include "platform/host_clock.hpp"
+#include "host/failure_text.hpp"
+#include "host/file_read.hpp"
+#include "host/host_clock.hpp"
+#include "host/paths.hpp"
+#include "host_files.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 #include "text_convert.hpp"
@@ -72,7 +76,8 @@ bool journal_holds_its_race(const std::string& bytes) {
 // restored (or a race never saved created), the start list read when there
 // is one to read, and the journal replayed.
 // The journal's bytes move to the in-memory disk: a long one is held once.
-void headless_start(const FileRead& snapshot, FileRead& journal, const FileRead& start_list) {
+void headless_start(const host::FileRead& snapshot, host::FileRead& journal,
+                    const host::FileRead& start_list) {
     headless::Folder folder;
     if (snapshot.present) folder.snapshot = &snapshot.bytes;
     folder.journal = &journal.bytes;
@@ -86,21 +91,23 @@ void headless_start(const FileRead& snapshot, FileRead& journal, const FileRead&
 LoadedRace load_race(const std::string& snapshot_path) {
     LoadedRace loaded;
     loaded.source.file = snapshot_path;
-    loaded.source.working = last_part(snapshot_path) == working_snapshot_name;
+    loaded.source.working = host::last_part(snapshot_path) == working_snapshot_name;
 
-    FileRead snapshot = read_file(snapshot_path, snapshot_size + 1);
-    FileRead journal;
+    host::FileRead snapshot = host::read_file(snapshot_path, snapshot_size + 1);
+    host::FileRead journal;
     if (loaded.source.working)
-        journal = read_file(beside(snapshot_path, journal_name), journal_read_limit);
+        journal = host::read_file(host::beside(snapshot_path, journal_name), journal_read_limit);
     // A race that was never saved lives only in its journal.
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
     if (!snapshot.present && !journal_only) {
         loaded.missing = snapshot.error == ENOENT;
-        loaded.error = snapshot_path + ": snimek nejde otevrit: " + failure_text(snapshot.error);
+        loaded.error =
+            snapshot_path + ": snimek nejde otevrit: " + host::failure_text(snapshot.error);
         return loaded;
     }
     if (snapshot.present && snapshot.error != 0) {
-        loaded.error = snapshot_path + ": snimek nejde docist: " + failure_text(snapshot.error);
+        loaded.error =
+            snapshot_path + ": snimek nejde docist: " + host::failure_text(snapshot.error);
         return loaded;
     }
     if (snapshot.present) loaded.source.saved_at = snapshot.modified;
@@ -120,7 +127,8 @@ LoadedRace load_race(const std::string& snapshot_path) {
     // not read (edited into a fault while it runs) does not cost a finish:
     // the journal is then replayed over the race it holds (one of an
     // earlier version: over the list lapo.dat holds).
-    FileRead start_list = read_file(beside(snapshot_path, start_list_name), 1u << 20);
+    host::FileRead start_list =
+        host::read_file(host::beside(snapshot_path, start_list_name), 1u << 20);
     std::string fault;
     bool list_usable = start_list.present && !start_list.cut && start_list.error == 0 &&
                        start_list_readable(start_list.bytes, fault);
@@ -130,13 +138,13 @@ LoadedRace load_race(const std::string& snapshot_path) {
                                                  : "chyba startlistu: " + fault;
         bool holds_race = journal_holds_its_race(journal.bytes);
         if (journal_only && !holds_race) {
-            loaded.error =
-                beside(snapshot_path, journal_name) + ": zavod jeste nebyl ulozen a " + reason;
+            loaded.error = host::beside(snapshot_path, journal_name) +
+                           ": zavod jeste nebyl ulozen a " + reason;
             return loaded;
         }
         loaded.source.warning = reason + (holds_race ? "; jmena a starty jsou ze zaznamu klaves"
                                                        : "; jmena a starty jsou z lapo.dat");
-        start_list = FileRead{};
+        start_list = host::FileRead{};
     }
 
     headless_start(snapshot, journal, start_list);
@@ -145,14 +153,14 @@ LoadedRace load_race(const std::string& snapshot_path) {
         loaded.source.journal_used = true;
         loaded.source.journal_keys = replay.replayed_keys;
         loaded.source.journal_torn = replay.torn;
-        if (journal_only) loaded.source.file = beside(snapshot_path, journal_name);
+        if (journal_only) loaded.source.file = host::beside(snapshot_path, journal_name);
     } else if (replay.journal == JOURNAL_FOREIGN) {
         loaded.source.journal_foreign = true;
     }
     if (!loaded.source.journal_used && journal_only) {
         loaded.missing = true;
         loaded.error =
-            beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
+            host::beside(snapshot_path, journal_name) + ": zaznam klaves nepatri k zadnemu zavodu";
         return loaded;
     }
     loaded.ok = true;
@@ -164,7 +172,7 @@ LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
     std::vector<std::string> archives = archives_beside(working_path);
     // The same race archived twice (restored and ended again): the last one.
     for (auto path = archives.rbegin(); path != archives.rend(); ++path) {
-        FileRead file = read_file(*path, snapshot_size + 1);
+        host::FileRead file = host::read_file(*path, snapshot_size + 1);
         std::string why;
         if (!file.present || !restore(file.bytes, why)) continue;
         if (race.created_at == created_at && race.time_base.seconds == time_base.seconds &&

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "export_model.hpp"
-#include "host_files.hpp"
 
 struct LoadedRace {
     bool ok = false;

@@ -12,7 +12,7 @@
 
 #include "core/program_texts.hpp"
 #include "export_text.hpp"
-#include "host_files.hpp"
+#include "host/failure_text.hpp"
 #include "shared_library.hpp"
 
 namespace {
@@ -320,7 +320,8 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
     std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
     std::string folder = base + "/lapo-xlsx.XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
-        why = "sesit nejde vytvorit: v docasne slozce " + base + ": " + failure_text(errno);
+        why = "sesit nejde vytvorit: v docasne slozce " + base + ": " +
+              host::failure_text(errno, host::Missing::folder);
         return {};
     }
     std::string path = folder + "/vysledky.xlsx";

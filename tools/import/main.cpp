@@ -1,24 +1,23 @@
 // lapo-import: lapo.sls from the start list an organiser has: a table
 // saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
 // page) or an IOF XML 3.0 StartList from an entry system.
-#include <fcntl.h>
 #include <getopt.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/program_texts.hpp"
+#include "host/exit_status.hpp"
+#include "host/failure_text.hpp"
+#include "host/file_read.hpp"
+#include "host/paths.hpp"
+#include "host/user_locale.hpp"
 #include "iof_input.hpp"
 #include "output_file.hpp"
-#include "paths.hpp"
 #include "read_back.hpp"
 #include "start_list_plan.hpp"
 #include "startlist/start_list_check.hpp"
@@ -27,9 +26,9 @@
 
 namespace {
 
-constexpr int exit_usage = 1;
-constexpr int exit_input = 2;
-constexpr int exit_output = 3;
+using host::exit_input;
+using host::exit_output;
+using host::exit_usage;
 
 // A start list of 100 entrants is a few kilobytes, an entry system's XML
 // of them some hundred; more is no start list.
@@ -76,10 +75,7 @@ struct Options {
     ImportOptions plan;
 };
 
-[[noreturn]] void usage_error(const std::string& why) {
-    std::fprintf(stderr, "lapo-import: %s\n(lapo-import --help vypise pouziti)\n", why.c_str());
-    std::exit(exit_usage);
-}
+[[noreturn]] void usage_error(const std::string& why) { host::usage_error("lapo-import", why); }
 
 bool whole_number(const std::string& text, long long limit, long long& value) {
     if (text.empty() || text.size() > 9 ||
@@ -236,53 +232,17 @@ Options parse(int argc, char** argv) {
 }
 
 bool read_input(const std::string& name, std::string& bytes, std::string& why) {
-    int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = name +
-              ": nejde otevrit: " + (errno == ENOENT ? "soubor neexistuje" : failure_text(errno));
-        return false;
-    }
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            why = name + ": nejde precist: " + failure_text(errno);
-            if (fd != STDIN_FILENO) close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
-        if (bytes.size() > input_limit) {
-            why = name + ": vstup je vetsi nez " + std::to_string(input_limit >> 20) +
-                  " MiB, startovni listina to neni";
-            if (fd != STDIN_FILENO) close(fd);
-            return false;
-        }
-    }
-    if (fd != STDIN_FILENO) close(fd);
-    return true;
-}
-
-// The console shows UTF-8, as the user's locale says; the program's own
-// locale stays "C".
-bool console_utf8() {
-    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user != static_cast<locale_t>(nullptr)) {
-        const char* codeset = nl_langinfo_l(CODESET, user);
-        bool utf8 = codeset != nullptr &&
-                    (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-        freelocale(user);
-        return utf8;
-    }
-    // A locale named but not installed: its name still says what the
-    // terminal shows.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value == nullptr || *value == 0) continue;
-        std::string folded = fold_for_match(value);
-        return folded.find("utf8") != std::string::npos ||
-               folded.find("utf-8") != std::string::npos;
+    host::FileRead input = host::read_input(name, input_limit);
+    if (!input.present) {
+        why = name + ": nejde otevrit: " + host::failure_text(input.error);
+    } else if (input.error != 0) {
+        why = name + ": nejde precist: " + host::failure_text(input.error);
+    } else if (input.cut) {
+        why = name + ": vstup je vetsi nez " + std::to_string(input_limit >> 20) +
+              " MiB, startovni listina to neni";
+    } else {
+        bytes = std::move(input.bytes);
+        return true;
     }
     return false;
 }
@@ -314,7 +274,7 @@ std::string now_text() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    utf8_console = console_utf8();
+    utf8_console = host::user_locale_utf8();
     Options options = parse(argc, argv);
     std::string bytes;
     std::string why;
@@ -376,7 +336,7 @@ int main(int argc, char** argv) {
     }
 
     std::string from =
-        options.input == "-" ? "standardniho vstupu" : "souboru " + last_part(options.input);
+        options.input == "-" ? "standardniho vstupu" : "souboru " + host::last_part(options.input);
     std::string comment =
         import_comment_start + from + " (" + encoding + import_comment_tool + now_text();
     std::string text = start_list_text(plan, utf8_to_cp852(comment).bytes);

@@ -1,6 +1,7 @@
-// Writing lapo.sls: to a temporary name in the same folder, pushed to the
-// disk, then renamed, so lapo never reads half a list; an existing file is
-// replaced only when asked.
+// Where lapo-import writes lapo.sls, and what it never writes. The writing
+// itself is host::write_output's: a temporary name in the same folder,
+// pushed to the disk, then put in place, so lapo never reads half a list;
+// an existing file is replaced only when asked.
 #pragma once
 
 #include <string>
@@ -19,6 +20,3 @@ std::string output_path(const std::string& named);
 // nor through a link that leads to one or a second name of one. Empty when
 // it may.
 std::string refused_output(const std::string& named);
-
-// Why a file operation failed, in the operator's words.
-std::string failure_text(int error);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace host {
+
 struct RaceFiles {
     // A path, as given or as a link leads, that has a race file's name.
     std::function<bool(const std::string& path)> named;
@@ -22,3 +24,5 @@ struct RaceFiles {
 // has a race file's name, or a link of it has, or it leads to a race file
 // or is a second name of one. Empty when it may be written.
 std::string race_file_refusal(const std::string& output, const RaceFiles& race_files);
+
+}  // namespace host

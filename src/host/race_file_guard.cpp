@@ -1,13 +1,14 @@
 // Outputs that would write over a race.
-#include "race_file_guard.hpp"
+#include "host/race_file_guard.hpp"
 
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "paths.hpp"
+#include "host/paths.hpp"
+
+namespace host {
 
 namespace {
 
@@ -18,14 +19,9 @@ std::string race_file_behind(const std::string& output, const RaceFiles& race_fi
     std::vector<std::string> folders = race_files.folders;
     folders.push_back(folder_of(output));
     std::string path = output;
-    for (int depth = 0; depth < 16; ++depth) {
-        struct stat link {};
-        if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-        char buffer[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
-        if (length <= 0) break;
-        std::string next(buffer, static_cast<size_t>(length));
-        path = next[0] == '/' ? next : folder_of(path) + "/" + next;
+    std::string next;
+    for (int hop = 0; hop < link_hops && link_points_to(path, next); ++hop) {
+        path = next;
         if (race_files.named(path)) return path;
         folders.push_back(folder_of(path));
     }
@@ -69,3 +65,5 @@ std::string race_file_refusal(const std::string& output, const RaceFiles& race_f
     if (!behind.empty()) return "vystup " + output + " by prepsal soubor zavodu " + behind;
     return {};
 }
+
+}  // namespace host

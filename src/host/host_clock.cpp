@@ -1,5 +1,5 @@
 // The real clock for the export.
-#include "platform/host_clock.hpp"
+#include "host/host_clock.hpp"
 
 #include <time.h>
 
@@ -18,9 +18,10 @@ LocalStamp local_time(int64_t calendar_seconds) {
         gmtime_r(&t, &parts);
         parts.tm_gmtoff = 0;
     }
-    return LocalStamp{platform::LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                                          parts.tm_hour, parts.tm_min, parts.tm_sec, parts.tm_wday},
-                      static_cast<int>(parts.tm_gmtoff / 60)};
+    return LocalStamp{parts.tm_year + 1900, parts.tm_mon + 1,
+                      parts.tm_mday,        parts.tm_hour,
+                      parts.tm_min,         parts.tm_sec,
+                      parts.tm_wday,        static_cast<int>(parts.tm_gmtoff / 60)};
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // Folder watch on inotify, with a self-pipe for the stop signals.
-#include "platform/folder_watch.hpp"
+#include "host/folder_watch.hpp"
 
 #include <errno.h>
 #include <fcntl.h>

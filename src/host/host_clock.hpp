@@ -1,0 +1,24 @@
+// The real clock and the local time zone of the machine, for lapo-export,
+// which runs lapo on the in-memory machine. lapo itself reads the clock
+// through the platform contract.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// Calendar milliseconds since 1970-01-01 UTC.
+int64_t now_ms();
+
+// A moment as the machine's zone shows it.
+struct LocalStamp {
+    int year, month, day;      // 2026, 1..12, 1..31
+    int hour, minute, second;  // 0..23, 0..59, 0..60
+    int weekday;               // 0 = Sunday
+    int utc_offset_minutes;    // east of UTC, daylight saving included
+};
+
+// Local time of calendar seconds in the machine's zone, as on that date.
+LocalStamp local_time(int64_t calendar_seconds);
+
+}  // namespace host
