@@ -7,7 +7,7 @@
 #include "control/startup.hpp"
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "startlist/start_list.hpp"
 
 namespace headless {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "support/harness.hpp"
 
 namespace {

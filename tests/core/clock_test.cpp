@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "files/snapshot.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "race_source.hpp"
 #include "support/harness.hpp"
 

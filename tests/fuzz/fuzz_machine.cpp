@@ -9,7 +9,7 @@
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"
 #include "platform/key_codes.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "support/harness.hpp"
 #include "support/invariants.hpp"
 

@@ -9,7 +9,7 @@
 #include "core/race_state.hpp"
 #include "files/snapshot.hpp"
 #include "fuzz/fuzz_machine.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "support/harness.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -12,7 +12,7 @@
 #include "core/race_state.hpp"
 #include "files/snapshot_codec.hpp"
 #include "fuzz/fuzz_machine.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "support/harness.hpp"
 #include "support/invariants.hpp"
 

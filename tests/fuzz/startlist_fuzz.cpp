@@ -8,7 +8,7 @@
 
 #include "core/race_state.hpp"
 #include "fuzz/fuzz_machine.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 #include "startlist/start_list_check.hpp"

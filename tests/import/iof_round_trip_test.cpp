@@ -13,7 +13,7 @@
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"
 #include "iof_input.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "read_back.hpp"
 #include "start_list_plan.hpp"
 #include "startlist/input_errors.hpp"

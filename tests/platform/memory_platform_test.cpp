@@ -1,7 +1,7 @@
 // The in-memory disk that crash-safety tests rely on: what a power cut keeps,
 // the one-shot failure of each file operation, and names that hold no
 // regular file.
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 

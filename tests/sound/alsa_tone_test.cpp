@@ -22,9 +22,9 @@
 #include "control/beeper.hpp"
 #include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
-#include "platform/memory_platform.hpp"
-#include "platform/sound.hpp"
-#include "platform/tone_render.hpp"
+#include "platform/memory/memory_platform.hpp"
+#include "platform/sound/sound.hpp"
+#include "platform/sound/tone_render.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/race_state.hpp"
 #include "files/snapshot_codec.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "startlist/start_list.hpp"
 #include "startlist/start_list_check.hpp"
 #include "startlist/tokenizer.hpp"

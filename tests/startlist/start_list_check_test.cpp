@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "startlist/start_list.hpp"
 #include "support/harness.hpp"
 

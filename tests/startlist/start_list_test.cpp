@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/race_state.hpp"
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "support/harness.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/platform.hpp"
-#include "platform/terminal_shared.hpp"
+#include "platform/terminal/terminal_shared.hpp"
 #include "platform/trigger_setting.hpp"
 #include "platform/trigger_watch.hpp"
 

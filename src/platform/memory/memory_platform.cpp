@@ -1,6 +1,6 @@
 // In-memory backend of the platform contract, linked into the tests in place
 // of the terminal.
-#include "platform/memory_platform.hpp"
+#include "platform/memory/memory_platform.hpp"
 
 #include <errno.h>
 

@@ -20,7 +20,7 @@
 #include "host/user_locale.hpp"
 #include "platform/cp852_table.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal_shared.hpp"
+#include "platform/terminal/terminal_shared.hpp"
 
 namespace {
 

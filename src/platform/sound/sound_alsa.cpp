@@ -3,8 +3,8 @@
 // some devices (null, file) never block; a stop drops what is still queued.
 #include <cstddef>
 
-#include "platform/sound.hpp"
-#include "platform/tone_render.hpp"
+#include "platform/sound/sound.hpp"
+#include "platform/sound/tone_render.hpp"
 
 namespace sound {
 

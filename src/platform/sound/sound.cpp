@@ -1,12 +1,12 @@
 // The speaker of the terminal program: picks a tone generator at the first
 // beep and switches it off at exit.
-#include "platform/sound.hpp"
+#include "platform/sound/sound.hpp"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.hpp"
-#include "platform/sound_bell.hpp"
+#include "platform/sound/sound_bell.hpp"
 
 namespace {
 

@@ -21,10 +21,10 @@
 
 #include "platform/console_height.hpp"
 #include "platform/cp852_table.hpp"
-#include "platform/direct_cells.hpp"
+#include "platform/terminal/direct_cells.hpp"
 #include "platform/platform.hpp"
-#include "platform/sound_bell.hpp"
-#include "platform/terminal_shared.hpp"
+#include "platform/sound/sound_bell.hpp"
+#include "platform/terminal/terminal_shared.hpp"
 
 namespace {
 

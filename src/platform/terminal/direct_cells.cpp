@@ -7,7 +7,7 @@
 // strips growing on ten rows at once cost a move up and a character a row.
 // curses is told what the terminal now shows, so that its next update
 // starts from the truth.
-#include "platform/direct_cells.hpp"
+#include "platform/terminal/direct_cells.hpp"
 
 #include <curses.h>
 #include <errno.h>
@@ -22,7 +22,7 @@
 #include <cwchar>
 #include <initializer_list>
 
-#include "platform/terminal_shared.hpp"
+#include "platform/terminal/terminal_shared.hpp"
 
 namespace {
 

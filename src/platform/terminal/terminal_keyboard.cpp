@@ -11,7 +11,7 @@
 #include "platform/cp852_table.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal_shared.hpp"
+#include "platform/terminal/terminal_shared.hpp"
 
 namespace {
 

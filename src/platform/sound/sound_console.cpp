@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "platform/sound.hpp"
+#include "platform/sound/sound.hpp"
 
 namespace {
 
