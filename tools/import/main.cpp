@@ -20,6 +20,7 @@
 #include "output_file.hpp"
 #include "paths.hpp"
 #include "read_back.hpp"
+#include "sheet_input.hpp"
 #include "start_list_plan.hpp"
 #include "table_input.hpp"
 #include "text_encoding.hpp"
@@ -309,6 +310,21 @@ int main(int argc, char** argv) {
         return exit_input;
     }
 
+    // A workbook itself: its first sheet is read as the text of a table.
+    std::string sheet_format;
+    if (SheetKind kind = sheet_kind(bytes); kind != SheetKind::none) {
+        SheetResult sheet = read_sheet(bytes, kind);
+        if (!sheet.ok) {
+            std::fprintf(stderr, "lapo-import: %s: %s\n", options.input.c_str(),
+                         sheet.error.c_str());
+            return exit_input;
+        }
+        std::fprintf(stderr, "lapo-import: %s\n", shown(sheet.note).c_str());
+        bytes = sheet.text;
+        options.encoding = "UTF-8";
+        sheet_format = sheet.format;
+    }
+
     SourceList source;
     bool usable = false;
     bool wrong_use = false;
@@ -344,6 +360,7 @@ int main(int argc, char** argv) {
         usable = table.usable;
         wrong_use = table.wrong_use;
     }
+    if (!sheet_format.empty()) encoding = sheet_format;
     say("", source.notes);
     say("pozor: ", source.warnings);
     say("chyba: ", source.errors);
