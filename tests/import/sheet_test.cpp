@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,65 +16,15 @@
 #include "cell_format.hpp"
 #include "sheet_input.hpp"
 #include "start_list_plan.hpp"
+#include "support/stored_zip.hpp"
 #include "table_input.hpp"
 #include "zip_archive.hpp"
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+using Files = stored_zip::Files;
 
-void put16(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8 & 0xFF);
-}
-
-void put32(std::string& out, uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-// A zip archive of stored entries, as a plain zip tool writes them.
-std::string zip_of(const Files& files) {
-    std::string archive, directory;
-    for (const auto& [name, data] : files) {
-        uint32_t crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-        uint32_t offset = static_cast<uint32_t>(archive.size());
-        auto header = [&](std::string& out, bool central) {
-            put32(out, central ? 0x02014b50 : 0x04034b50);
-            if (central) put16(out, 20);
-            put16(out, 20);
-            put16(out, 0);  // flags
-            put16(out, 0);  // stored
-            put32(out, 0);  // time and date
-            put32(out, crc);
-            put32(out, static_cast<uint32_t>(data.size()));
-            put32(out, static_cast<uint32_t>(data.size()));
-            put16(out, static_cast<uint32_t>(name.size()));
-            put16(out, 0);
-            if (central) {
-                put32(out, 0);  // comment, disk
-                put16(out, 0);
-                put32(out, 0);
-                put32(out, offset);
-            }
-            out += name;
-        };
-        header(archive, false);
-        archive += data;
-        header(directory, true);
-    }
-    uint32_t at = static_cast<uint32_t>(archive.size());
-    archive += directory;
-    put32(archive, 0x06054b50);
-    put32(archive, 0);
-    put16(archive, static_cast<uint32_t>(files.size()));
-    put16(archive, static_cast<uint32_t>(files.size()));
-    put32(archive, static_cast<uint32_t>(directory.size()));
-    put32(archive, at);
-    put16(archive, 0);
-    return archive;
-}
+std::string zip_of(const Files& files) { return stored_zip::archive_of(files); }
 
 std::string file_bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

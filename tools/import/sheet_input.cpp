@@ -19,11 +19,12 @@ namespace {
 constexpr size_t text_limit = 16u << 20;
 constexpr int64_t row_limit = 1048576;  // what Excel and LibreOffice have
 constexpr int64_t column_limit = 16384;
-// A registration of ten thousand rows has some hundred thousand cells.
-constexpr size_t cell_limit = 1000000;
+// A registration of five thousand rows of twenty columns; a start list
+// has a few hundred cells.
+constexpr size_t cell_limit = 100000;
 
 const char* const way_out = "; ulozte ho jako CSV (UTF-8)";
-const char* const too_big_text = "list je vetsi nez 16 MiB textu nebo milion bunek";
+const char* const too_big_text = "list ma vic nez 100000 bunek nebo 16 MiB textu";
 
 // The cells of a sheet by row and column, from 1; empty cells are not kept.
 struct Sheet {
@@ -132,14 +133,17 @@ bool read_part(const Package& package, const std::string& name, XmlDocument& xml
                std::string& why) {
     const ZipEntry* entry = find_zip_entry(package.archive, name);
     if (entry == nullptr) {
-        why = "chybi v nem " + name;
+        why = "chybi v nem " + message_text(name, 80);
         return false;
     }
     std::string bytes;
-    if (!zip_entry_bytes(*package.bytes, *entry, text_limit, bytes, why)) return false;
+    if (!zip_entry_bytes(*package.bytes, *entry, text_limit, bytes, why)) {
+        why = "soubor " + message_text(name, 80) + " v archivu " + why;
+        return false;
+    }
     xml = read_xml(bytes, "", name.c_str());
     if (xml.document == nullptr) {
-        why = name + ": " + xml.error;
+        why = message_text(name, 80) + ": " + xml.error;
         return false;
     }
     return true;
@@ -289,7 +293,7 @@ SheetResult read_xlsx(const Package& package) {
     }
     if (sheet_name.empty()) return fail("prvni list nema v sesitu svuj soubor");
     std::string title = xml_attribute(first, "name");
-    result.note = "sesit XLSX, list \"" + title + "\"" +
+    result.note = "sesit XLSX, list \"" + message_text(title, 80) + "\"" +
                   (sheets > 1 ? " (prvni z " + std::to_string(sheets) + ")" : "");
 
     std::vector<std::string> strings;
@@ -669,7 +673,7 @@ SheetResult read_ods(const xmlDoc* content, const xmlDoc* style_part) {
         result.error = "sesit ODS nejde precist: nema zadny list" + std::string(way_out);
         return result;
     }
-    result.note = "sesit ODS, list \"" + xml_attribute(table, "name") + "\"" +
+    result.note = "sesit ODS, list \"" + message_text(xml_attribute(table, "name"), 80) + "\"" +
                   (tables > 1 ? " (prvni z " + std::to_string(tables) + ")" : "");
     Sheet sheet;
     OdsWalk walk;
@@ -765,7 +769,7 @@ SheetResult read_sheet(const std::string& bytes, SheetKind kind) {
             return read_ods(content.document, styles.document);
         }
         if (mime.rfind("application/vnd.oasis.opendocument.", 0) == 0) {
-            result.error = "dokument OpenDocument (" + mime.substr(35) +
+            result.error = "dokument OpenDocument (" + message_text(mime.substr(35), 40) +
                            ") neni sesit; tabulku ulozte jako CSV (UTF-8)";
             return result;
         }
@@ -777,7 +781,7 @@ SheetResult read_sheet(const std::string& bytes, SheetKind kind) {
         if (main == nullptr || main->target.rfind("xl/", 0) == 0 ||
             find_zip_entry(package.archive, "xl/workbook.xml") != nullptr)
             return read_xlsx(package);
-        result.error = "soubor je dokument Office (" + main->target +
+        result.error = "soubor je dokument Office (" + message_text(main->target, 80) +
                        "), ne sesit; tabulku ulozte jako CSV (UTF-8)";
         return result;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text_encoding.hpp"
+
 namespace {
 
 struct ParseGuard {
@@ -32,14 +34,6 @@ void refuse_entity(void* context, const xmlChar* name, int, const xmlChar*, cons
 }
 
 void silent(void*, const char*, ...) {}
-
-std::string one_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -87,8 +81,9 @@ XmlDocument read_xml(const std::string& bytes, const std::string& encoding, cons
                        std::to_string(guard.line) + ")";
     } else if (document == nullptr || !parser->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(parser);
-        std::string why = error != nullptr && error->message != nullptr ? one_line(error->message)
-                                                                        : "neznama chyba";
+        std::string why = error != nullptr && error->message != nullptr
+                              ? message_text(error->message, 200)
+                              : "neznama chyba";
         int line = error != nullptr ? error->line : 0;
         result.error = "XML nejde precist: radek " + std::to_string(line) + ": " + why;
     } else {
@@ -98,6 +93,22 @@ XmlDocument read_xml(const std::string& bytes, const std::string& encoding, cons
     if (document != nullptr) xmlFreeDoc(document);
     xmlFreeParserCtxt(parser);
     return result;
+}
+
+std::string message_text(const std::string& message, size_t most) {
+    bool utf8 = valid_utf8(message);
+    std::string text;
+    for (char c : message) {
+        auto b = static_cast<unsigned char>(c);
+        text += b < 0x20 || b == 0x7F ? ' ' : b >= 0x80 && !utf8 ? '?' : c;
+    }
+    if (text.size() > most) {
+        size_t cut = most;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 bool xml_named(const xmlNode* node, const char* name) {

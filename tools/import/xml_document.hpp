@@ -25,6 +25,11 @@ struct XmlDocument {
 // is what libxml2 calls the document.
 XmlDocument read_xml(const std::string& bytes, const std::string& encoding, const char* name);
 
+// Bytes of a file quoted in a message: on one line, in UTF-8 (bytes of
+// another encoding as '?'), cut to most bytes with "..." after them.
+// libxml2's own messages quote the document so, in whatever encoding.
+std::string message_text(const std::string& bytes, size_t most);
+
 // An element of that local name (any namespace).
 bool xml_named(const xmlNode* node, const char* name);
 // The first child element of that local name, or null.

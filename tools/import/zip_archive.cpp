@@ -99,7 +99,7 @@ const ZipEntry* find_zip_entry(const ZipArchive& archive, const std::string& nam
 bool zip_entry_bytes(const std::string& bytes, const ZipEntry& entry, size_t limit,
                      std::string& out, std::string& why) {
     out.clear();
-    why = "soubor " + entry.name + " v archivu ";
+    why.clear();
     if ((entry.flags & 1) != 0) {
         why += "je zasifrovany";
         return false;

@@ -34,7 +34,8 @@ ZipArchive read_zip_directory(const std::string& bytes);
 // names are; null when there is none.
 const ZipEntry* find_zip_entry(const ZipArchive& archive, const std::string& name);
 
-// The entry's bytes; false with why when they cannot be had: encrypted, an
-// unknown method, damaged, or more than limit bytes once inflated.
+// The entry's bytes; false with why ("je zasifrovany", said of the entry)
+// when they cannot be had: encrypted, an unknown method, damaged, or more
+// than limit bytes once inflated.
 bool zip_entry_bytes(const std::string& bytes, const ZipEntry& entry, size_t limit,
                      std::string& out, std::string& why);
