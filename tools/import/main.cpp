@@ -1,6 +1,7 @@
 // lapo-import: lapo.sls from the start list an organiser has: a table
 // saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
-// page) or an IOF XML 3.0 StartList from an entry system.
+// page), the workbook itself (XLSX, ODS) or an IOF XML 3.0 StartList from
+// an entry system.
 #include <fcntl.h>
 #include <getopt.h>
 #include <langinfo.h>
@@ -39,7 +40,8 @@ const char* const usage_text =
     "Pouziti: lapo-import [volby] VSTUP\n"
     "Zapise startovni listinu lapo.sls (v kodovani CP852) z tabulky CSV nebo\n"
     "s tabulatory (oddelovac ; , nebo TAB podle hlavicky) nebo ze startovni\n"
-    "listiny IOF XML 3.0. VSTUP - je standardni vstup.\n"
+    "listiny IOF XML 3.0 nebo z prvniho listu sesitu XLSX ci ODS. VSTUP - je\n"
+    "standardni vstup.\n"
     "  -o, --output SOUBOR   kam zapsat (vychozi lapo.sls; - je standardni\n"
     "                        vystup; slozka dostane lapo.sls)\n"
     "  --force               prepsat existujici soubor (soubory zavodu lapo nikdy)\n"
