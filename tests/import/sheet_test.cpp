@@ -5,9 +5,11 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "start_list_plan.hpp"
 #include "support/stored_zip.hpp"
 #include "table_input.hpp"
+#include "text_encoding.hpp"
 #include "zip_archive.hpp"
 
 namespace {
@@ -283,6 +286,179 @@ TEST(ImportSheet, CellsAsTheirNumberFormatShowsThem) {
     EXPECT_TRUE(is_date_time_format(builtin_number_format(14)));
     EXPECT_FALSE(is_date_time_format(builtin_number_format(4)));
     EXPECT_FALSE(is_date_time_format("[Red]0.00"));
+}
+
+// A list a spreadsheet holds: numbers, names and categories with Czech
+// letters, and starts as times of day or as offsets, in the cells and
+// formats the spreadsheets write them.
+struct RandomEntrant {
+    int number;
+    std::string name, category;
+    int64_t start;  // seconds: of the day, or from the race start
+};
+
+enum class StartCells { clock_hours_minutes, clock_with_seconds, duration, seconds };
+
+std::vector<RandomEntrant> random_list(std::mt19937& random, StartCells cells) {
+    const char* const surnames[] = {"Nov\xC3\xA1k",
+                                    "Dvo\xC5\x99\xC3\xA1kov\xC3\xA1",
+                                    "\xC5\xA0\xC5\xA5"
+                                    "astn\xC3\xBD",
+                                    "\xC4\x8C"
+                                    "ern\xC3\xA1",
+                                    "Kub\xC3\xAD\xC4\x8D"
+                                    "ek",
+                                    "\xC5\xBD\xC3\xA1"
+                                    "k",
+                                    "Hor\xC3\xA1k"};
+    const char* const given[] = {"Jan",
+                                 "Eva",
+                                 "\xC5\xBD"
+                                 "ofie",
+                                 "Ond\xC5\x99"
+                                 "ej",
+                                 "\xC3\x9A"
+                                 "rsula",
+                                 "Petr"};
+    const char* const categories[] = {"Mu\xC5\xBEi",
+                                      "\xC5\xBD"
+                                      "eny",
+                                      "Junio\xC5\x99i", "H21", "D35"};
+    std::vector<int> numbers(100);
+    for (int i = 0; i < 100; ++i) numbers[static_cast<size_t>(i)] = i;
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    int count = std::uniform_int_distribution<int>(1, 40)(random);
+    int64_t first =
+        cells == StartCells::clock_hours_minutes || cells == StartCells::clock_with_seconds
+            ? std::uniform_int_distribution<int>(8 * 60, 13 * 60)(random) * 60
+            : std::uniform_int_distribution<int>(0, 5)(random) * 30;
+    int64_t step = cells == StartCells::clock_hours_minutes
+                       ? 60
+                       : std::uniform_int_distribution<int>(0, 4)(random) * 15;
+    std::vector<RandomEntrant> list;
+    for (int i = 0; i < count; ++i) {
+        RandomEntrant e;
+        e.number = numbers[static_cast<size_t>(i)];
+        e.name = std::string(surnames[random() % 7]) + " " + given[random() % 6];
+        e.category = categories[random() % 5];
+        e.start = first + step * ((i * 7) % count);  // not in file order
+        list.push_back(e);
+    }
+    return list;
+}
+
+double day_fraction(int64_t seconds) { return static_cast<double>(seconds) / 86400.0; }
+
+std::string xlsx_of(const std::vector<RandomEntrant>& list, StartCells cells, bool inline_strings) {
+    Workbook book(inline_strings);
+    const char* code = cells == StartCells::clock_hours_minutes  ? "h:mm"
+                       : cells == StartCells::clock_with_seconds ? "hh:mm:ss"
+                       : cells == StartCells::duration           ? "[mm]:ss"
+                                                                 : "0";
+    lxw_format* start = book.format(code);
+    const char* header[] = {"\xC4\x8C\xC3\xADslo", "Jm\xC3\xA9no", "Kategorie", "Start"};
+    for (int c = 0; c < 4; ++c) worksheet_write_string(book.sheet, 0, c, header[c], nullptr);
+    for (size_t r = 0; r < list.size(); ++r) {
+        const RandomEntrant& e = list[r];
+        auto row = static_cast<lxw_row_t>(r + 1);
+        worksheet_write_number(book.sheet, row, 0, e.number, nullptr);
+        worksheet_write_string(book.sheet, row, 1, e.name.c_str(), nullptr);
+        worksheet_write_string(book.sheet, row, 2, e.category.c_str(), nullptr);
+        worksheet_write_number(
+            book.sheet, row, 3,
+            cells == StartCells::seconds ? static_cast<double>(e.start) : day_fraction(e.start),
+            start);
+    }
+    return book.bytes();
+}
+
+std::string ods_of(const std::vector<RandomEntrant>& list, StartCells cells) {
+    auto text_cell = [](const std::string& text) {
+        return "<table:table-cell office:value-type=\"string\"><text:p>" + text +
+               "</text:p></table:table-cell>";
+    };
+    auto float_cell = [](int64_t value) {
+        return "<table:table-cell office:value-type=\"float\" office:value=\"" +
+               std::to_string(value) + "\"/>";
+    };
+    std::string rows = "<table:table-row>" + text_cell("\xC4\x8C\xC3\xADslo") +
+                       text_cell("Jm\xC3\xA9no") + text_cell("Kategorie") + text_cell("Start") +
+                       "</table:table-row>";
+    for (const RandomEntrant& e : list) {
+        std::string start;
+        if (cells == StartCells::seconds) {
+            start = float_cell(e.start);
+        } else {
+            char value[64];
+            std::snprintf(value, sizeof value, "PT%02lldH%02lldM%02lldS",
+                          static_cast<long long>(e.start / 3600),
+                          static_cast<long long>(e.start / 60 % 60),
+                          static_cast<long long>(e.start % 60));
+            const char* style = cells == StartCells::clock_hours_minutes  ? "ce1"
+                                : cells == StartCells::clock_with_seconds ? "ce2"
+                                                                          : "ce3";
+            start =
+                std::string("<table:table-cell office:value-type=\"time\" office:time-value=\"") +
+                value + "\" table:style-name=\"" + style + "\"/>";
+        }
+        rows += "<table:table-row>" + float_cell(e.number) + text_cell(e.name) +
+                text_cell(e.category) + start + "</table:table-row>";
+    }
+    std::string content =
+        std::string("<office:document-content ") + ods_namespaces +
+        "><office:automatic-styles>"
+        "<number:time-style style:name=\"N1\"><number:hours/><number:text>:</number:text>"
+        "<number:minutes number:style=\"long\"/></number:time-style>"
+        "<number:time-style style:name=\"N2\"><number:hours number:style=\"long\"/><number:text>:"
+        "</number:text><number:minutes number:style=\"long\"/><number:text>:</number:text>"
+        "<number:seconds number:style=\"long\"/></number:time-style>"
+        "<number:time-style style:name=\"N3\" "
+        "number:truncate-on-overflow=\"false\"><number:minutes "
+        "number:style=\"long\"/><number:text>:</number:text><number:seconds "
+        "number:style=\"long\"/></number:time-style>"
+        "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>"
+        "<style:style style:name=\"ce2\" style:family=\"table-cell\" style:data-style-name=\"N2\"/>"
+        "<style:style style:name=\"ce3\" style:family=\"table-cell\" style:data-style-name=\"N3\"/>"
+        "</office:automatic-styles><office:body><office:spreadsheet><table:table "
+        "table:name=\"List1\">" +
+        rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+    return zip_of(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
+}
+
+// Random lists as workbooks of either kind give back exactly that list.
+TEST(ImportSheet, RandomListsComeBackFromEitherWorkbook) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 24; ++round) {
+        auto cells = static_cast<StartCells>(round % 4);
+        std::vector<RandomEntrant> list = random_list(random, cells);
+        std::string bytes =
+            round % 3 == 2 ? ods_of(list, cells) : xlsx_of(list, cells, round % 3 == 1);
+        SCOPED_TRACE("round " + std::to_string(round));
+        SheetResult sheet = read_of(bytes);
+        ASSERT_TRUE(sheet.ok) << sheet.error;
+        TableResult table = read_table(sheet.text, {});
+        ASSERT_TRUE(table.usable);
+        ImportPlan plan = plan_start_list(table.list, ImportOptions{});
+        ASSERT_TRUE(plan.errors.empty()) << plan.errors[0] << "\n" << sheet.text;
+        // In start order, those of one start in the order of the sheet.
+        bool clock =
+            cells == StartCells::clock_hours_minutes || cells == StartCells::clock_with_seconds;
+        int64_t zero = list[0].start;
+        for (const RandomEntrant& e : list) zero = std::min(zero, e.start);
+        std::vector<RandomEntrant> want = list;
+        std::stable_sort(
+            want.begin(), want.end(),
+            [](const RandomEntrant& a, const RandomEntrant& b) { return a.start < b.start; });
+        ASSERT_EQ(plan.entrants.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            const PlannedEntrant& got = plan.entrants[i];
+            EXPECT_EQ(got.number, want[i].number) << i;
+            EXPECT_EQ(got.offset, want[i].start - (clock ? zero : 0)) << i;
+            EXPECT_EQ(got.name, utf8_to_cp852(want[i].name).bytes) << i;
+            EXPECT_EQ(got.category, utf8_to_cp852(want[i].category).bytes) << i;
+        }
+    }
 }
 
 TEST(ImportSheet, SpreadsheetFilesThatAreNotReadSayHowToSaveThem) {
