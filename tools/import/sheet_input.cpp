@@ -359,7 +359,7 @@ SheetResult read_xlsx(const Package& package) {
                 text = value == "1" ? "TRUE" : value.empty() ? "" : "FALSE";
             } else if (type == "str" || type == "e" || type == "d") {
                 text = unescaped(value);
-            } else if (number_of(value, number)) {
+            } else if (number_of(trimmed(value), number)) {
                 int64_t style = 0;
                 std::string code;
                 if (whole(xml_attribute(c, "s"), style) &&
