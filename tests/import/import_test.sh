@@ -20,13 +20,20 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 start_server xterm-256color
 
 # import NAME ARGS...: lapo-import in $work/NAME; its status in $status, its
-# standard output in NAME/out, its messages in NAME/err.
+# standard output in NAME/out, its messages in NAME/err. In the sanitizer
+# build a report of AddressSanitizer or UndefinedBehaviorSanitizer fails the
+# test whatever the status was.
 import() {
     local name=$1
     shift
     mkdir -p "$work/$name"
     (cd "$work/$name" && "$import_tool" "$@" >out 2>err)
     status=$?
+    if grep -qE 'ERROR: AddressSanitizer|runtime error:' "$work/$name/err"; then
+        echo "FAIL [$name]: lapo-import $* broke under the sanitizers"
+        cat "$work/$name/err"
+        exit 1
+    fi
 }
 
 expect_status() {
@@ -206,6 +213,102 @@ check_race iof/race 2 "  1.     1:00.0  [21]  Wood George           H21" \
 import iof startlist.xml -o new-race/ --zero 18:59:00
 expect_status iof 0
 [[ -s $work/iof/new-race/lapo.sls ]] || { echo "FAIL [iof]: -o NEW-FOLDER/ did not make it with lapo.sls"; exit 1; }
+
+# --- A workbook itself, not its CSV: XLSX from openpyxl (Czech Excel's
+# h:mm start cells, which are hours and minutes) and ODS zipped by Python
+# from LibreOffice's XML, each read from its first sheet.
+mkdir -p "$work/xlsx" "$work/ods"
+if /usr/bin/python3 -c 'import openpyxl' 2>/dev/null; then
+    /usr/bin/python3 - "$work/xlsx/prihlasky.xlsx" <<'PY'
+import datetime, sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Přihlášky"
+sheet.append(["Č.", "Příjmení", "Jméno", "Kategorie", "Start"])
+for row, (number, surname, given, category, minute) in enumerate(
+        [(1, "Novák", "Jan", "Muži", 0), (2, "Dvořák", "Tomáš", "Muži", 1), (11, "Černá", "Eva", "Ženy", 2)], 2):
+    sheet.append([number, surname, given, category, datetime.time(10, minute)])
+    sheet.cell(row=row, column=5).number_format = "h:mm"
+book.create_sheet("Platby")
+book.save(sys.argv[1])
+PY
+    import xlsx prihlasky.xlsx --title "Jarní časovka"
+    expect_status xlsx 0
+    expect_message xlsx 'sesit XLSX, list "Přihlášky" (prvni z 2)'
+    head -1 "$work/xlsx/lapo.sls" | grep -q '^; Startovni listina ze souboru prihlasky.xlsx (XLSX)' ||
+        { echo "FAIL [xlsx]: no head comment"; head -1 "$work/xlsx/lapo.sls"; exit 1; }
+    check_race xlsx 3 "  1.     0:00.0  [ 1]  Novák Jan             Muži" \
+        "1|Novák Jan|Muži|0" "2|Dvořák Tomáš|Muži|600" "11|Černá Eva|Ženy|1200"
+else
+    echo "NOTE: no python3-openpyxl (scripts/setup --tests installs it); the XLSX check is skipped"
+fi
+/usr/bin/python3 - "$work/ods/startovka.ods" <<'PY'
+import sys, zipfile
+ns = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+      'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+      'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+      'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+      'xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"')
+def cell(text, value=None):
+    if value is None:
+        return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % text
+    return ('<table:table-cell office:value-type="time" office:time-value="%s" table:style-name="ce1">'
+            '<text:p>%s</text:p></table:table-cell>' % (value, text))
+def number(n):
+    return '<table:table-cell office:value-type="float" office:value="%d"><text:p>%d</text:p></table:table-cell>' % (n, n)
+rows = ['<table:table-row>%s</table:table-row>' % ''.join(cell(h) for h in ("Bib", "Name", "Class", "Start"))]
+for n, name, start in [(7, "Horák Michal", "PT00H00M00S"), (8, "Veselá Lucie", "PT00H00M45S"), (9, "Kučera Pavel", "PT00H01M30S")]:
+    rows.append('<table:table-row>%s%s%s%s</table:table-row>' % (number(n), cell(name), cell("Elite"), cell("", start)))
+rows.append('<table:table-row table:number-rows-repeated="1048572"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>')
+content = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content %s office:version="1.2">'
+           '<office:automatic-styles><number:time-style style:name="N1"><number:minutes/><number:text>:</number:text>'
+           '<number:seconds number:style="long"/></number:time-style>'
+           '<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/></office:automatic-styles>'
+           '<office:body><office:spreadsheet><table:table table:name="List1">%s</table:table>'
+           '</office:spreadsheet></office:body></office:document-content>') % (ns, ''.join(rows))
+with zipfile.ZipFile(sys.argv[1], "w") as ods:
+    ods.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+    ods.writestr("content.xml", content, compress_type=zipfile.ZIP_DEFLATED)
+PY
+import ods startovka.ods
+expect_status ods 0
+expect_message ods 'sesit ODS, list "List1"'
+check_race ods 3 "  1.     0:00.0  [ 7]  Horák Michal          Elite" \
+    "7|Horák Michal|Elite|0" "8|Veselá Lucie|Elite|450" "9|Kučera Pavel|Elite|900"
+
+# --- The files of spreadsheets that are not read, and IOF XML 2.0.3: each
+# refused with the way out and its name, with or without the options that
+# would have made a partial list of them.
+mkdir -p "$work/refused"
+printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' >"$work/refused/stary.xls"
+head -c 4000 /dev/zero >>"$work/refused/stary.xls"
+printf '<html xmlns:x="urn:schemas-microsoft-com:office:excel">\n<body><table>\n<tr><td>Bib</td><td>Name</td></tr>\n<tr><td>1</td><td>Novak</td></tr>\n</table></body></html>\n' \
+    >"$work/refused/web.xls"
+cat >"$work/refused/iof2.xml" <<'XML'
+<?xml version="1.0" encoding="ISO-8859-1" ?>
+<!DOCTYPE StartList SYSTEM "IOFdata.dtd">
+<StartList>
+<IOFVersion version="2.0.3" />
+<Event><EventId>7</EventId><Name>Oblastni zebricek</Name></Event>
+<ClassStart><ClassShortName>H21</ClassShortName>
+<PersonStart><Person><PersonName><Family>Novak</Family><Given>Jan</Given></PersonName></Person>
+<Start><StartNumber>1</StartNumber><BibNumber>1</BibNumber><StartTime><Clock>10:00:00</Clock></StartTime></Start>
+</PersonStart>
+</ClassStart>
+</StartList>
+XML
+for case in 'stary.xls:stary.xls: sesit Excelu ve starem formatu XLS' \
+    'web.xls:web.xls: tabulka HTML' 'iof2.xml:IOF XML 2.0.3 neni podporovan, jen 3.0'; do
+    file=${case%%:*}
+    for options in "" "--interval 30 --assign-numbers"; do
+        # shellcheck disable=SC2086
+        import refused "$file" $options
+        expect_status refused 2
+        expect_message refused "${case#*:}"
+        [[ $file == iof2.xml ]] || expect_message refused "ulozte ho jako CSV (UTF-8)"
+        [[ ! -e $work/refused/lapo.sls ]] || { echo "FAIL [refused]: $file gave a list"; exit 1; }
+    done
+done
 
 # --- The federation's examples: bibs above 99 and a runner without one are
 # errors of their rows; relays are said to be relays.

@@ -198,6 +198,77 @@ TEST(ImportIof, HostileFilesFailFastAndClearly) {
     }
 }
 
+// An IOF XML 2.0.3 start list as entry systems wrote it: names in
+// PersonName, starts in Clock, a DOCTYPE, its version in IOFVersion.
+std::string version2_list(bool doctype, bool version_element) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    if (doctype) xml += "<!DOCTYPE StartList SYSTEM \"IOFdata.dtd\">\n";
+    xml += "<StartList>\n";
+    if (version_element) xml += "<IOFVersion version=\"2.0.3\" />\n";
+    xml +=
+        R"(<Event><EventId>1</EventId><Name>Oblastn&#237; &#382;eb&#345;&#237;&#269;ek</Name></Event>
+<ClassStart><ClassShortName>H21</ClassShortName>
+<PersonStart><Person><PersonName><Family>Novak</Family><Given>Jan</Given></PersonName></Person>
+<Start><StartNumber>1</StartNumber><BibNumber>1</BibNumber><StartTime><Clock>10:00:00</Clock></StartTime></Start></PersonStart>
+</ClassStart>
+</StartList>
+)";
+    return xml;
+}
+
+TEST(ImportIof, OnlyVersionThreeIsReadAndAnyOtherIsRefusedByItsVersion) {
+    const std::string version3_body =
+        "<ClassStart><Class><Name>H21</Name></Class><PersonStart><Person><Name><Family>Novak"
+        "</Family></Name></Person><Start><BibNumber>1</BibNumber><StartTime>2026-05-01T10:00:00"
+        "</StartTime></Start></PersonStart></ClassStart></StartList>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;  // nullptr: read
+    } cases[] = {
+        {"2.0.3 with its DOCTYPE and IOFVersion", version2_list(true, true),
+         "IOF XML 2.0.3 neni podporovan, jen 3.0; "},
+        {"2.0.3 with its IOFVersion only", version2_list(false, true),
+         "IOF XML 2.0.3 neni podporovan, jen 3.0"},
+        {"2.0.3 with its DOCTYPE only", version2_list(true, false),
+         "IOF XML 2.0.3 nebo starsi (soubor ma DOCTYPE \"IOFdata.dtd\") neni podporovan, jen 3.0"},
+        {"2.0.3 with neither", version2_list(false, false),
+         "IOF XML 2.0.3 nebo starsi (soubor ma prvek EventId) neni podporovan"},
+        {"a DOCTYPE of the old version on another list",
+         "<!DOCTYPE ResultList SYSTEM \"IOFdata.dtd\"><ResultList/>",
+         "nebo starsi (soubor ma DOCTYPE \"IOFdata.dtd\")"},
+        {"a version attribute of another version", "<StartList iofVersion=\"4.0\">" + version3_body,
+         "IOF XML 4.0 neni podporovan, jen 3.0"},
+        {"another namespace",
+         "<StartList xmlns=\"http://www.orienteering.org/datastandard/2.0\">" + version3_body,
+         "IOF XML s jmennym prostorem \"http://www.orienteering.org/datastandard/2.0\" neni"},
+        {"3.0 by its attribute", "<StartList iofVersion=\"3.0\">" + version3_body, nullptr},
+        {"3.0 by its namespace",
+         "<StartList xmlns=\"http://www.orienteering.org/datastandard/3.0\">" + version3_body,
+         nullptr},
+        {"a version said nowhere", "<StartList>" + version3_body, nullptr},
+    };
+    for (const Case& c : cases) {
+        IofResult iof = read_iof(c.bytes, "", 0);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(iof.usable) << c.what << ": " << all(iof.list.errors);
+            EXPECT_EQ(iof.list.entrants.size(), 1u) << c.what;
+            EXPECT_EQ(iof.list.entrants[0].name, "Novak") << c.what;
+            EXPECT_EQ(has_message(iof.list.warnings, "XML neuvadi verzi IOF"),
+                      std::string(c.what) == "a version said nowhere")
+                << c.what;
+            continue;
+        }
+        EXPECT_FALSE(iof.usable) << c.what;
+        EXPECT_TRUE(iof.list.entrants.empty()) << c.what;
+        ASSERT_EQ(iof.list.errors.size(), 1u) << c.what << ": " << all(iof.list.errors);
+        EXPECT_TRUE(has_message(iof.list.errors, c.error))
+            << c.what << ": " << all(iof.list.errors);
+        EXPECT_TRUE(has_message(iof.list.errors, "jako IOF XML 3.0, nebo jako tabulku CSV (UTF-8)"))
+            << c.what;
+    }
+}
+
 TEST(ImportIof, StartsBetweenSecondsAndMalformedTimesAreErrorsOfTheirRow) {
     std::string xml = R"(<StartList>
 <ClassStart><Class><Name>A</Name></Class>

@@ -1,50 +1,27 @@
 // Reading an IOF StartList with libxml2.
 #include "iof_input.hpp"
 
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <set>
+#include <vector>
+
+#include "xml_document.hpp"
 
 namespace {
 
-bool named(const xmlNode* node, const char* name) {
-    return node != nullptr && node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
+const char* const iof3_namespace = "http://www.orienteering.org/datastandard/3.0";
 
-const xmlNode* child(const xmlNode* node, const char* name) {
-    if (node == nullptr) return nullptr;
-    for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
-        if (named(c, name)) return c;
-    }
-    return nullptr;
-}
-
-// The text of an element: its text and CDATA children. Entity references
-// are never followed: no document here declares any.
-std::string text_of(const xmlNode* node) {
-    std::string text;
-    if (node == nullptr) return text;
-    for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
-        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) &&
-            c->content != nullptr)
-            text += reinterpret_cast<const char*>(c->content);
-    }
-    return trimmed(text);
-}
+// The text of an element, trimmed. Entity references are never followed: no
+// document read here declares any.
+std::string text_of(const xmlNode* node) { return trimmed(xml_own_text(node)); }
 
 std::string attribute(const xmlNode* node, const char* name) {
-    for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-        if (std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0 &&
-            a->children != nullptr && a->children->content != nullptr)
-            return trimmed(reinterpret_cast<const char*>(a->children->content));
-    }
-    return "";
+    return trimmed(xml_attribute(node, name));
 }
+
+const xmlNode* child(const xmlNode* node, const char* name) { return xml_child(node, name); }
+
+bool named(const xmlNode* node, const char* name) { return xml_named(node, name); }
 
 int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
@@ -105,36 +82,73 @@ StartValue parse_date_time(const std::string& text) {
     return value;
 }
 
-struct ParseGuard {
-    bool entity_declared = false;
-    std::string entity_name;
-    int line = 0;
-};
+// Elements of IOF XML 2, which 3.0 renamed or dropped.
+const char* const version2_elements[] = {"IOFVersion",     "PersonName", "Clock",
+                                         "ClassShortName", "EventId",    "PersonId",
+                                         "ClubId",         "CCard",      nullptr};
 
-// The guard of the one parse under way; the program reads one file.
-ParseGuard* guard_now = nullptr;
-
-// A start list has no use for entities: a declaration ends the reading
-// before anything could be expanded or fetched.
-void refuse_entity(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*,
-                   xmlChar*) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    if (guard_now != nullptr && !guard_now->entity_declared) {
-        guard_now->entity_declared = true;
-        guard_now->entity_name = reinterpret_cast<const char*>(name);
-        guard_now->line = xmlSAX2GetLineNumber(parser);
-    }
-    xmlStopParser(parser);
+bool version_three(const std::string& version) {
+    return version == "3" || version.rfind("3.", 0) == 0;
 }
 
-void silent(void*, const char*, ...) {}
-
-std::string one_line(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
+// The first element of IOF XML 2 in the document, in document order, or "".
+std::string version2_element(const xmlNode* root) {
+    std::vector<const xmlNode*> pending = {root};
+    while (!pending.empty()) {
+        const xmlNode* node = pending.back();
+        pending.pop_back();
+        for (const char* const* name = version2_elements; *name != nullptr; ++name) {
+            if (xml_named(node, *name)) return *name;
+        }
+        std::vector<const xmlNode*> children;
+        for (const xmlNode* c = node->children; c != nullptr; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE) children.push_back(c);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    return text;
+    return "";
+}
+
+// Why the document is an IOF XML other than 3.0, by what it says of its
+// version: the iofVersion attribute of 3.0, the IOFVersion element and the
+// DOCTYPE of version 2, the namespace, and the elements 3.0 does not have.
+// "" when it is 3.0 or says nothing of it; then unsaid is set when it says
+// nothing.
+std::string other_version(const xmlDoc* document, const xmlNode* root, bool& unsaid) {
+    unsaid = false;
+    const char* const way_out =
+        " neni podporovan, jen 3.0; ulozte startovni listinu z programu prihlasek jako "
+        "IOF XML 3.0, nebo jako tabulku CSV (UTF-8)";
+    std::string version = attribute(root, "iofVersion");
+    if (!version.empty()) {
+        if (version_three(version)) return "";
+        return "IOF XML " + version + way_out;
+    }
+    if (const xmlNode* said = child(root, "IOFVersion")) {
+        version = attribute(said, "version");
+        if (version_three(version)) return "";
+        return "IOF XML " + (version.empty() ? std::string("2") : version) + way_out;
+    }
+    std::string space = root->ns != nullptr && root->ns->href != nullptr
+                            ? reinterpret_cast<const char*>(root->ns->href)
+                            : "";
+    if (space == iof3_namespace) return "";
+    const xmlDtd* doctype =
+        document->intSubset != nullptr ? document->intSubset : document->extSubset;
+    std::string system = doctype != nullptr && doctype->SystemID != nullptr
+                             ? reinterpret_cast<const char*>(doctype->SystemID)
+                             : "";
+    bool start_list = named(root, "StartList");
+    if (doctype != nullptr && (start_list || system.find("IOF") != std::string::npos)) {
+        return "IOF XML 2.0.3 nebo starsi (soubor ma DOCTYPE" +
+               (system.empty() ? std::string() : " \"" + system + "\"") + ")" + way_out;
+    }
+    if (!start_list) return "";
+    if (!space.empty()) return "IOF XML s jmennym prostorem \"" + space + "\"" + way_out;
+    std::string old = version2_element(root);
+    if (!old.empty()) return "IOF XML 2.0.3 nebo starsi (soubor ma prvek " + old + ")" + way_out;
+    unsaid = true;
+    return "";
 }
 
 }  // namespace
@@ -150,55 +164,32 @@ bool looks_like_xml(const std::string& bytes) {
 IofResult read_iof(const std::string& bytes, const std::string& named_encoding, int race_number) {
     IofResult result;
     SourceList& list = result.list;
-    xmlSetGenericErrorFunc(nullptr, silent);
-    xmlParserCtxtPtr parser = xmlNewParserCtxt();
-    if (parser == nullptr) {
-        list.errors.push_back("XML parser nejde spustit (malo pameti)");
+    XmlDocument xml = read_xml(bytes, named_encoding, "startlist.xml");
+    if (xml.document == nullptr) {
+        list.errors.push_back(
+            xml.entity_declared ? xml.error + "; startovni listina IOF zadne nema, soubor se necte"
+                                : xml.error);
         return result;
     }
-    ParseGuard guard;
-    guard_now = &guard;
-    parser->sax->entityDecl = refuse_entity;
-    // No entity is substituted (no XML_PARSE_NOENT), no DTD loaded, nothing
-    // fetched; libxml2's own limits on depth and sizes stay on (no
-    // XML_PARSE_HUGE).
-    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    xmlDocPtr document =
-        xmlCtxtReadMemory(parser, bytes.data(), static_cast<int>(bytes.size()), "startlist.xml",
-                          named_encoding.empty() ? nullptr : named_encoding.c_str(), options);
-    guard_now = nullptr;
-    if (guard.entity_declared) {
-        list.errors.push_back("XML deklaruje entitu \"" + guard.entity_name + "\" (radek " +
-                              std::to_string(guard.line) +
-                              "); startovni listina IOF zadne nema, soubor se necte");
-        if (document != nullptr) xmlFreeDoc(document);
-        xmlFreeParserCtxt(parser);
-        return result;
-    }
-    if (document == nullptr || !parser->wellFormed) {
-        const xmlError* error = xmlCtxtGetLastError(parser);
-        std::string why = error != nullptr && error->message != nullptr ? one_line(error->message)
-                                                                        : "neznama chyba";
-        int line = error != nullptr ? error->line : 0;
-        list.errors.push_back("XML nejde precist: radek " + std::to_string(line) + ": " + why);
-        if (document != nullptr) xmlFreeDoc(document);
-        xmlFreeParserCtxt(parser);
-        return result;
-    }
-    xmlFreeParserCtxt(parser);
+    xmlDocPtr document = xml.document;
 
     const xmlNode* root = xmlDocGetRootElement(document);
+    bool unsaid = false;
+    std::string other = root != nullptr ? other_version(document, root, unsaid) : "";
+    if (!other.empty()) {
+        list.errors.push_back(other);
+        return result;
+    }
     if (!named(root, "StartList")) {
         list.errors.push_back(
             std::string("XML neni startovni listina IOF 3.0: korenovy prvek je ") +
             (root != nullptr ? reinterpret_cast<const char*>(root->name) : "zadny") +
             ", ne StartList");
-        xmlFreeDoc(document);
         return result;
     }
-    std::string version = attribute(root, "iofVersion");
-    if (!version.empty() && version.rfind("3", 0) != 0)
-        list.warnings.push_back("XML je IOF verze " + version + ", lapo-import zna verzi 3.0");
+    if (unsaid)
+        list.warnings.push_back(
+            "XML neuvadi verzi IOF (iofVersion=\"3.0\"); cte se jako IOF XML 3.0");
     list.race_name = text_of(child(child(root, "Event"), "Name"));
 
     // The races a multi-race file gives starts for.
@@ -221,14 +212,12 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
         list.errors.push_back("soubor ma starty nekolika zavodu (" + which +
                               "); vyberte jeden volbou --race N");
         result.wrong_use = true;
-        xmlFreeDoc(document);
         return result;
     }
     if (race_number != 0 && races.count(race_number) == 0) {
         list.errors.push_back("soubor nema starty zavodu " + std::to_string(race_number) +
                               " (--race)");
         result.wrong_use = true;
-        xmlFreeDoc(document);
         return result;
     }
 
@@ -265,7 +254,6 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
             list.entrants.push_back(entrant);
         }
     }
-    xmlFreeDoc(document);
     if (list.entrants.empty()) {
         list.errors.push_back(teams ? "soubor je startovni listina stafet (TeamStart); lapo-import "
                                       "cte jen jednotlivce (PersonStart)"

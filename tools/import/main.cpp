@@ -1,6 +1,8 @@
 // lapo-import: lapo.sls from the start list an organiser has: a table
 // saved by a spreadsheet (CSV or tab-separated, UTF-8 or a Windows code
-// page) or an IOF XML 3.0 StartList from an entry system.
+// page), the workbook itself (XLSX, ODS) or an IOF XML 3.0 StartList from
+// an entry system.
+#include <fcntl.h>
 #include <getopt.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "iof_input.hpp"
 #include "output_file.hpp"
 #include "read_back.hpp"
+#include "sheet_input.hpp"
 #include "start_list_plan.hpp"
 #include "startlist/start_list_check.hpp"
 #include "table_input.hpp"
@@ -38,7 +41,8 @@ const char* const usage_text =
     "Pouziti: lapo-import [volby] VSTUP\n"
     "Zapise startovni listinu lapo.sls (v kodovani CP852) z tabulky CSV nebo\n"
     "s tabulatory (oddelovac ; , nebo TAB podle hlavicky) nebo ze startovni\n"
-    "listiny IOF XML 3.0. VSTUP - je standardni vstup.\n"
+    "listiny IOF XML 3.0 nebo z prvniho listu sesitu XLSX ci ODS. VSTUP - je\n"
+    "standardni vstup.\n"
     "  -o, --output SOUBOR   kam zapsat (vychozi lapo.sls; - je standardni\n"
     "                        vystup; slozka dostane lapo.sls)\n"
     "  --force               prepsat existujici soubor (soubory zavodu lapo nikdy)\n"
@@ -283,6 +287,21 @@ int main(int argc, char** argv) {
         return exit_input;
     }
 
+    // A workbook itself: its first sheet is read as the text of a table.
+    std::string sheet_format;
+    if (SheetKind kind = sheet_kind(bytes); kind != SheetKind::none) {
+        SheetResult sheet = read_sheet(bytes, kind);
+        if (!sheet.ok) {
+            std::fprintf(stderr, "lapo-import: %s: %s\n", options.input.c_str(),
+                         sheet.error.c_str());
+            return exit_input;
+        }
+        std::fprintf(stderr, "lapo-import: %s\n", shown(sheet.note).c_str());
+        bytes = sheet.text;
+        options.encoding = "UTF-8";
+        sheet_format = sheet.format;
+    }
+
     SourceList source;
     bool usable = false;
     bool wrong_use = false;
@@ -318,6 +337,7 @@ int main(int argc, char** argv) {
         usable = table.usable;
         wrong_use = table.wrong_use;
     }
+    if (!sheet_format.empty()) encoding = sheet_format;
     if (usable) name_unnamed_race(source, options.input, options.plan);
     say("", source.notes);
     say("pozor: ", source.warnings);
