@@ -215,6 +215,12 @@ std::vector<Case> cases() {
          "refused: za radkem \"sep=;\""},
         {"sep=; and blank lines", "sep=;\n\n\n", with_file("prazdna.csv"),
          "refused: za radkem \"sep=;\""},
+        // The first byte of é as the delimiter would split the names' letters.
+        {"sep= with a letter", "sep=é\ncisloéjmeno\n1éRenée\n", interval(30),
+         "refused: radek 1: \"sep=é\" nejmenuje oddelovac"},
+        {"many blank lines before the header",
+         std::string(200000, '\n') + "cislo;jmeno;start\n1;Alfa;+0\n", with_file("prazdne.csv"),
+         "<prazdne>\n1 0:00 Alfa"},
         {"an empty Start column: registrations before the draw", empty_start,
          with_file("prihlasky.csv"),
          "refused: vstup nema casy startu (sloupec \"Start\" je prazdny); intervalovy start v "

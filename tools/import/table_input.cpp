@@ -268,15 +268,26 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
     int skipped_lines = 0;
     if (text.rfind("sep=", 0) == 0 && text.size() > 4 && text[4] != '\n' && text[4] != '\r') {
         delimiter = text[4];
+        // A hint of another delimiter would split the letters of a name.
+        if (delimiter != ';' && delimiter != ',' && delimiter != '\t') {
+            size_t end = text.find_first_of("\r\n");
+            list.errors.push_back("radek 1: \"" + excerpt(text.substr(0, end)) +
+                                  "\" nejmenuje oddelovac, ktery lapo-import cte (strednik, "
+                                  "carka, tabulator); smazte ten radek");
+            return result;
+        }
         size_t end = text.find('\n');
         text = end == std::string::npos ? "" : text.substr(end + 1);
         skipped_lines = 1;
     }
-    // Blank lines before the header.
-    while (!text.empty() && (text[0] == '\n' || text[0] == '\r')) {
-        if (text[0] == '\n') ++skipped_lines;
-        text.erase(0, 1);
+    // Blank lines before the header, taken away at once: a sheet's first
+    // row may lie far down.
+    size_t blank = 0;
+    while (blank < text.size() && (text[blank] == '\n' || text[blank] == '\r')) {
+        if (text[blank] == '\n') ++skipped_lines;
+        ++blank;
     }
+    text.erase(0, blank);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         list.errors.push_back(skipped_lines > 0 && delimiter != 0
                                   ? "radek 1: za radkem \"" +
