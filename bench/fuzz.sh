@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Long runs of lapo-import's fuzz targets, not run by ./test: each target
 # for FUZZ_RUNS executions (10,000,000) in all, split over FUZZ_JOBS
-# processes of tools/fuzz side by side (4) that share the target's working
+# processes of scripts/fuzz side by side (4) that share the target's working
 # corpus, each stopped after FUZZ_SECONDS (7200) at the latest. Prints per
 # target the executions, the wall time, the executions a second and the
 # crashes found with their reproducers; a crash ends only the process that
 # found it. Logs: build/fuzz/logs/TARGET-jobN.log.
 # Usage: bench/fuzz.sh [TARGET...]   (default: table iof sheet; the race
 # program's startlist, snapshot and keys run too)
-# Exits 1 when a target crashed, 2 when tools/fuzz could not build it.
+# Exits 1 when a target crashed, 2 when scripts/fuzz could not build it.
 set -eu
 source "$(dirname "$0")/lib.sh"
 
@@ -29,10 +29,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$crashes"
     # Built once, and its corpus run once, before the processes share it.
     status=0
-    LAPO_FUZZ_FLAGS=-runs=1 "$source_dir/tools/fuzz" "$target" 1 >"$out/fuzz_$target-build.txt" 2>&1 ||
+    LAPO_FUZZ_FLAGS=-runs=1 "$source_dir/scripts/fuzz" "$target" 1 >"$out/fuzz_$target-build.txt" 2>&1 ||
         status=$?
     if [[ $status -eq 2 || $status -eq 3 ]]; then
-        echo "$target: tools/fuzz could not build or run it (status $status):"
+        echo "$target: scripts/fuzz could not build or run it (status $status):"
         cat "$out/fuzz_$target-build.txt"
         exit 2
     fi
@@ -41,7 +41,7 @@ for target in "${targets[@]}"; do
     pids=()
     for job in $(seq "$jobs"); do
         LAPO_FUZZ_JOB=job$job LAPO_FUZZ_FLAGS="-runs=$per_job" LAPO_FUZZ_NO_BUILD=1 \
-            "$source_dir/tools/fuzz" "$target" "$seconds" >"$out/fuzz_$target-job$job.txt" 2>&1 &
+            "$source_dir/scripts/fuzz" "$target" "$seconds" >"$out/fuzz_$target-job$job.txt" 2>&1 &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do

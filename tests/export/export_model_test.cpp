@@ -1,20 +1,20 @@
 // The export's view of a race: who has finished, who is on the course, the
 // provisional results of the lap being measured, and the texts of the three
 // outputs, on races set up on the in-memory machine.
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "csv_output.hpp"
-#include "export_text.hpp"
-#include "html_output.hpp"
-#include "json_output.hpp"
+#include "export/csv_output.hpp"
+#include "export/result_texts.hpp"
+#include "export/html_output.hpp"
+#include "export/json_output.hpp"
 #include "results/lap_results.hpp"
 #include "support/harness.hpp"
-#include "text_output.hpp"
+#include "export/plain_text_output.hpp"
 
 namespace {
 

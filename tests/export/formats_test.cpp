@@ -13,11 +13,11 @@
 #include <fstream>
 #include <string>
 
-#include "export_model.hpp"
-#include "iof_output.hpp"
+#include "export/export_model.hpp"
+#include "export/iof_output.hpp"
 #include "results/lap_results.hpp"
 #include "support/harness.hpp"
-#include "xlsx_output.hpp"
+#include "export/xlsx_output.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "files/snapshot.hpp"
 #include "platform/memory/memory_platform.hpp"
-#include "race_source.hpp"
+#include "export/race_source.hpp"
 #include "support/harness.hpp"
 
 class HostFolder {

@@ -28,7 +28,7 @@
 #include "files/snapshot.hpp"
 #include "host_folder.hpp"
 #include "platform/key_codes.hpp"
-#include "race_source.hpp"
+#include "export/race_source.hpp"
 #include "support/harness.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shared_library.hpp"
+#include "export/shared_library.hpp"
 
 // Declared for its type only: no library has it.
 extern "C" int lapo_function_no_library_has(int);

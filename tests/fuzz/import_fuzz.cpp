@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "read_back.hpp"
-#include "text_encoding.hpp"
+#include "import/read_back.hpp"
+#include "import/input_encoding.hpp"
 
 namespace import_fuzz {
 

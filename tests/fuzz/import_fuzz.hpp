@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "source_list.hpp"
-#include "start_list_plan.hpp"
+#include "import/source_list.hpp"
+#include "import/start_list_plan.hpp"
 
 namespace import_fuzz {
 

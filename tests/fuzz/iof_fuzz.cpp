@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/import_fuzz.hpp"
-#include "iof_input.hpp"
+#include "import/iof_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "fuzz/import_fuzz.hpp"
-#include "iof_input.hpp"
-#include "sheet_input.hpp"
+#include "import/iof_input.hpp"
+#include "import/sheet_input.hpp"
 #include "support/stored_zip.hpp"
-#include "table_input.hpp"
-#include "text_encoding.hpp"
+#include "import/table_input.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/import_fuzz.hpp"
-#include "table_input.hpp"
-#include "text_encoding.hpp"
+#include "import/table_input.hpp"
+#include "import/input_encoding.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

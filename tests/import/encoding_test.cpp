@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "text_encoding.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 

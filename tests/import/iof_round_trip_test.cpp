@@ -12,10 +12,10 @@
 
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"
-#include "iof_input.hpp"
+#include "import/iof_input.hpp"
 #include "platform/memory/memory_platform.hpp"
-#include "read_back.hpp"
-#include "start_list_plan.hpp"
+#include "import/read_back.hpp"
+#include "import/start_list_plan.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
 

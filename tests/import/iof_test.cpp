@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "iof_input.hpp"
-#include "read_back.hpp"
-#include "start_list_plan.hpp"
+#include "import/iof_input.hpp"
+#include "import/read_back.hpp"
+#include "import/start_list_plan.hpp"
 
 namespace {
 

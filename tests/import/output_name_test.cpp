@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "output_file.hpp"
+#include "import/output_file.hpp"
 
 namespace {
 

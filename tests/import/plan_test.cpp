@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/race_state.hpp"
-#include "read_back.hpp"
-#include "start_list_plan.hpp"
+#include "import/read_back.hpp"
+#include "import/start_list_plan.hpp"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "cell_format.hpp"
-#include "sheet_input.hpp"
-#include "start_list_plan.hpp"
+#include "import/cell_format.hpp"
+#include "import/sheet_input.hpp"
+#include "import/start_list_plan.hpp"
 #include "support/stored_zip.hpp"
-#include "table_input.hpp"
-#include "text_encoding.hpp"
-#include "zip_archive.hpp"
+#include "import/table_input.hpp"
+#include "import/input_encoding.hpp"
+#include "import/zip_archive.hpp"
 
 namespace {
 

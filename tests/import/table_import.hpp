@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "read_back.hpp"
-#include "start_list_plan.hpp"
-#include "table_input.hpp"
-#include "text_encoding.hpp"
+#include "import/read_back.hpp"
+#include "import/start_list_plan.hpp"
+#include "import/table_input.hpp"
+#include "import/input_encoding.hpp"
 
 namespace table_import {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table_input.hpp"
+#include "import/table_input.hpp"
 
 namespace {
 

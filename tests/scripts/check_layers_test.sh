@@ -17,6 +17,8 @@ cases=(
     "src/core/zz_probe.cpp|host/paths.hpp|a race layer that reaches the host past the platform"
     "tools/export/zz_probe.cpp|platform/terminal/terminal_shared.hpp|a tool including the terminal's own header"
     "tests/control/zz_probe.cpp|platform/sound/tone_render.hpp|a test of another part including the sound's own header"
+    "tools/export/zz_probe.cpp|import/read_back.hpp|one tool including the other's header"
+    "tools/import/zz_probe.cpp|read_back.hpp|a tool's header not named by its folder"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r file include what <<<"$entry"

@@ -1,7 +1,7 @@
 // CSV of the results.
-#include "csv_output.hpp"
+#include "export/csv_output.hpp"
 
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 
 namespace {
 

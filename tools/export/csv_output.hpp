@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 std::string csv_text(const ExportRace& race);

@@ -1,12 +1,12 @@
 // Building the export from the race state.
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 #include <algorithm>
 
 #include "core/wrap.hpp"
-#include "host_files.hpp"
+#include "export/host_files.hpp"
 #include "results/lap_results.hpp"
-#include "text_convert.hpp"
+#include "export/cp852_fields.hpp"
 
 namespace {
 

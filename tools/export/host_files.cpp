@@ -1,5 +1,5 @@
 // The names of a race folder.
-#include "host_files.hpp"
+#include "export/host_files.hpp"
 
 #include <dirent.h>
 

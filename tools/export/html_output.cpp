@@ -1,12 +1,12 @@
 // HTML page of the results.
-#include "html_output.hpp"
+#include "export/html_output.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/program_texts.hpp"
 #include "core/wrap.hpp"
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 
 namespace {
 

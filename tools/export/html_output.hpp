@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 // live: the page reloads itself every 10 seconds (the live mode).
 std::string html_text(const ExportRace& race, bool live);

@@ -1,6 +1,6 @@
 // IOF XML 3.0 of the results and the start list, written by libxml2's
 // writer: the escapes and the encoding are the library's.
-#include "iof_output.hpp"
+#include "export/iof_output.hpp"
 
 #include <libxml/xmlwriter.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/program_texts.hpp"
-#include "export_text.hpp"
-#include "shared_library.hpp"
+#include "export/result_texts.hpp"
+#include "export/shared_library.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 // A ResultList; empty, with why set, when the writer fails.
 std::string iof_result_list(const ExportRace& race, std::string& why);

@@ -1,10 +1,10 @@
 // JSON of the results.
-#include "json_output.hpp"
+#include "export/json_output.hpp"
 
 #include <cstdio>
 
 #include "core/program_texts.hpp"
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/program_texts.hpp"
-#include "csv_output.hpp"
-#include "export_model.hpp"
+#include "export/csv_output.hpp"
+#include "export/export_model.hpp"
 #include "host/exit_status.hpp"
 #include "host/failure_text.hpp"
 #include "host/file_write.hpp"
@@ -23,13 +23,13 @@
 #include "host/host_clock.hpp"
 #include "host/paths.hpp"
 #include "host/race_file_guard.hpp"
-#include "host_files.hpp"
-#include "html_output.hpp"
-#include "iof_output.hpp"
-#include "json_output.hpp"
-#include "race_source.hpp"
-#include "text_output.hpp"
-#include "xlsx_output.hpp"
+#include "export/host_files.hpp"
+#include "export/html_output.hpp"
+#include "export/iof_output.hpp"
+#include "export/json_output.hpp"
+#include "export/race_source.hpp"
+#include "export/plain_text_output.hpp"
+#include "export/xlsx_output.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loading the snapshot, and replaying the journal headlessly.
-#include "race_source.hpp"
+#include "export/race_source.hpp"
 
 #include <errno.h>
 
@@ -15,10 +15,10 @@
 #include "host/file_read.hpp"
 #include "host/host_clock.hpp"
 #include "host/paths.hpp"
-#include "host_files.hpp"
+#include "export/host_files.hpp"
 #include "startlist/input_errors.hpp"
 #include "startlist/start_list.hpp"
-#include "text_convert.hpp"
+#include "export/cp852_fields.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 struct LoadedRace {
     bool ok = false;

@@ -1,5 +1,5 @@
 // XLSX of the results, written by libxlsxwriter.
-#include "xlsx_output.hpp"
+#include "export/xlsx_output.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <ctime>
 
 #include "core/program_texts.hpp"
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 #include "host/failure_text.hpp"
-#include "shared_library.hpp"
+#include "export/shared_library.hpp"
 
 namespace {
 

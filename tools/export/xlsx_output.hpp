@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 // The whole file; empty, with why set, when the workbook cannot be made.
 std::string xlsx_bytes(const ExportRace& race, std::string& why);

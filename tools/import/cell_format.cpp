@@ -1,5 +1,5 @@
 // Number formats of spreadsheet cells.
-#include "cell_format.hpp"
+#include "import/cell_format.hpp"
 
 #include <cctype>
 #include <cmath>

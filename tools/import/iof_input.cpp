@@ -1,11 +1,11 @@
 // Reading an IOF StartList with libxml2.
-#include "iof_input.hpp"
+#include "import/iof_input.hpp"
 
 #include <cstdlib>
 #include <set>
 #include <vector>
 
-#include "xml_document.hpp"
+#include "import/xml_document.hpp"
 
 namespace {
 
@@ -180,7 +180,7 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
         list.errors.push_back(other);
         return result;
     }
-    if (!named(root, "StartList")) {
+    if (root == nullptr || !named(root, "StartList")) {
         list.errors.push_back(
             std::string("XML neni startovni listina IOF 3.0: korenovy prvek je ") +
             (root != nullptr ? reinterpret_cast<const char*>(root->name) : "zadny") +

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "source_list.hpp"
+#include "import/source_list.hpp"
 
 struct IofResult {
     bool usable = false;

@@ -18,14 +18,14 @@
 #include "host/file_read.hpp"
 #include "host/paths.hpp"
 #include "host/user_locale.hpp"
-#include "iof_input.hpp"
-#include "output_file.hpp"
-#include "read_back.hpp"
-#include "sheet_input.hpp"
-#include "start_list_plan.hpp"
+#include "import/iof_input.hpp"
+#include "import/output_file.hpp"
+#include "import/read_back.hpp"
+#include "import/sheet_input.hpp"
+#include "import/start_list_plan.hpp"
 #include "startlist/start_list_check.hpp"
-#include "table_input.hpp"
-#include "text_encoding.hpp"
+#include "import/table_input.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The output file.
-#include "output_file.hpp"
+#include "import/output_file.hpp"
 
 #include <errno.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Reading the start list through lapo's start-list reader.
-#include "read_back.hpp"
+#include "import/read_back.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "start_list_plan.hpp"
+#include "import/start_list_plan.hpp"
 
 // An entrant as lapo took it from the list.
 struct ReadEntrant {

@@ -1,5 +1,5 @@
 // Reading the first sheet of a workbook.
-#include "sheet_input.hpp"
+#include "import/sheet_input.hpp"
 
 #include <cctype>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "cell_format.hpp"
-#include "source_list.hpp"
-#include "xml_document.hpp"
-#include "zip_archive.hpp"
+#include "import/cell_format.hpp"
+#include "import/source_list.hpp"
+#include "import/xml_document.hpp"
+#include "import/zip_archive.hpp"
 
 namespace {
 

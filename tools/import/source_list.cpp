@@ -1,5 +1,5 @@
 // Start times as a table writes them.
-#include "source_list.hpp"
+#include "import/source_list.hpp"
 
 #include <cctype>
 

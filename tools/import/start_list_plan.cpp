@@ -1,5 +1,5 @@
 // Checks and the group writer.
-#include "start_list_plan.hpp"
+#include "import/start_list_plan.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,13 +7,13 @@
 
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"
-#include "text_encoding.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 
 // Starts later than this after the race start are taken for a mistake
 // (a date in the wrong field, a time of the next day).
-constexpr int64_t latest_offset = 24 * 3600;
+constexpr int64_t latest_offset = int64_t{24} * 3600;
 
 std::string row_text(int row) { return "radek " + std::to_string(row) + ": "; }
 
@@ -86,7 +86,7 @@ std::string number_list(const std::vector<int>& numbers) {
     return text;
 }
 
-constexpr int64_t day_ms = 24 * 3600 * 1000;
+constexpr int64_t day_ms = int64_t{24} * 3600 * 1000;
 
 // How starts of two parts (10:01) are read: as --start-format says, as the
 // start column's header says ("Odstup"), or as the other starts allow; when

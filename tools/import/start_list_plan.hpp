@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "source_list.hpp"
+#include "import/source_list.hpp"
 
 struct ImportOptions {
     bool zero_given = false;

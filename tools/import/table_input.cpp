@@ -1,12 +1,12 @@
 // Reading a table of entrants.
-#include "table_input.hpp"
+#include "import/table_input.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
 
-#include "text_encoding.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 

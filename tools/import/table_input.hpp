@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "source_list.hpp"
+#include "import/source_list.hpp"
 
 // The fields of a start list, as --columns names them.
 enum class Field { number, name, surname, first_name, category, start };

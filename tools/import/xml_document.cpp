@@ -1,5 +1,5 @@
 // Reading XML with libxml2, safely.
-#include "xml_document.hpp"
+#include "import/xml_document.hpp"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "text_encoding.hpp"
+#include "import/input_encoding.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading a zip archive in memory.
-#include "zip_archive.hpp"
+#include "import/zip_archive.hpp"
 
 #include <strings.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // Decoding the input; its letters for matching headers and for a plain console.
-#include "text_encoding.hpp"
+#include "import/input_encoding.hpp"
 
 #include <errno.h>
 #include <iconv.h>

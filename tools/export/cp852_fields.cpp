@@ -1,5 +1,5 @@
 // CP852 fields to UTF-8.
-#include "text_convert.hpp"
+#include "export/cp852_fields.hpp"
 
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"

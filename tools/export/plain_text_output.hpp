@@ -6,6 +6,6 @@
 
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 std::string text_results(const ExportRace& race);

@@ -1,5 +1,5 @@
 // Text forms of times and dates.
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Plain text of the results.
-#include "text_output.hpp"
+#include "export/plain_text_output.hpp"
 
 #include <algorithm>
 
-#include "export_text.hpp"
+#include "export/result_texts.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export_model.hpp"
+#include "export/export_model.hpp"
 
 // Tenths of a second as "h:mm:ss.t" (hours as many as needed); a negative
 // time carries a minus sign. Empty for no_time.
