@@ -1,5 +1,6 @@
 // Number formats of spreadsheet cells.
 #include "import/cell_format.hpp"
+#include "import/civil_date.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -161,15 +162,6 @@ void civil_from_days(int64_t z, int64_t& year, int64_t& month, int64_t& day) {
     day = doy - (153 * mp + 2) / 5 + 1;
     month = mp < 10 ? mp + 3 : mp - 9;
     year = yoe + era * 400 + (month <= 2);
-}
-
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 const int64_t epoch_days = days_from_civil(1899, 12, 30);

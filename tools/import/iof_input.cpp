@@ -1,5 +1,6 @@
 // Reading an IOF StartList with libxml2.
 #include "import/iof_input.hpp"
+#include "import/civil_date.hpp"
 
 #include <cstdlib>
 #include <set>
@@ -22,15 +23,6 @@ std::string attribute(const xmlNode* node, const char* name) {
 const xmlNode* child(const xmlNode* node, const char* name) { return xml_child(node, name); }
 
 bool named(const xmlNode* node, const char* name) { return xml_named(node, name); }
-
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 bool digits(const std::string& text, size_t at, size_t count, int64_t& value) {
     if (at + count > text.size()) return false;
