@@ -1,5 +1,6 @@
-// lapo-export: the results of a lapo race as CSV, HTML and JSON, once or
-// again at every change while the race goes on.
+// lapo-export: the results of a lapo race as CSV, HTML, JSON, plain text,
+// a workbook and IOF XML, once or again at every change while the race
+// goes on.
 #include <getopt.h>
 #include <signal.h>
 #include <sys/stat.h>

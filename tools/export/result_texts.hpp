@@ -1,4 +1,4 @@
-// Text forms shared by the three exports: times, dates and placings.
+// Text forms the outputs share: times, dates and placings.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Opening a library by its soname, and its functions by their names.
 #include "export/shared_library.hpp"
 
 #include <dlfcn.h>
