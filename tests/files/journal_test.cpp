@@ -554,3 +554,52 @@ TEST(Journal, SaveCutBetweenItsTwoRenamesLosesNothingAndWarnsOfNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A journal written by an earlier version: its header, then the records,
+// with no race block. It replays over the start list read, as it did then.
+TEST(Journal, JournalOfTheEarlierVersionStillReplays) {
+    harness::reset();
+    memory_platform::set_clock_ms(int64_t{1797760800} * 1000);
+    JournalHeader header;
+    header.version = 1;
+    header.kind = JOURNAL_AFTER_NEW_RACE;
+    header.created_at = 1797760800;
+    header.time_base = TimeStamp{1797760800, 0, -60, 0};
+    uint8_t header_bytes[journal_header_size];
+    encode_journal_header(header, header_bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header_bytes), 8), "LapoJRN1");
+    std::string journal(reinterpret_cast<const char*>(header_bytes), sizeof header_bytes);
+    const uint32_t check = journal_header_check(header_bytes);
+    // F9 at 1 s, a Tab 20 s into the lap, then the number 01.
+    const struct {
+        int32_t at_ms;
+        int key;
+    } keys[] = {{1000, key::f9}, {21000, key::tab}, {22000, '0'}, {22500, '1'}};
+    uint32_t index = 0;
+    for (const auto& k : keys) {
+        JournalRecord record;
+        record.clock = TimeStamp{1797760800 + k.at_ms / 1000, static_cast<int16_t>(k.at_ms % 1000),
+                                 -60, 0};
+        record.key = static_cast<int16_t>(k.key);
+        uint8_t bytes[journal_record_size];
+        encode_journal_record(record, check, index++, bytes);
+        journal.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_file(journal_name, journal);
+    memory_platform::set_clock_ms(int64_t{1797760800} * 1000 + 30000);
+    harness::start();
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 4");
+    ASSERT_EQ(race.finish_count, 1);
+    EXPECT_EQ(race.finish_log[0].number, 1);
+    EXPECT_EQ(race.finish_log[0].time, 200);
+    EXPECT_TRUE(race.measuring);
+    // The run journals on in this version, from the race replayed.
+    const std::string now = memory_platform::file_bytes(journal_name);
+    EXPECT_EQ(now.substr(0, 8), "LapoJRN2");
+    EXPECT_EQ(now.size(), journal_records_offset);
+}
+
+}  // namespace
