@@ -136,7 +136,9 @@ void draw_key_line() {
     if (drawing_is_held()) return;
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, race.screen_rows);
-    char text[128] = {};
+    // A line the width of the screen, so that words that do not fit are
+    // left out whole rather than cut at the last column.
+    char text[platform::screen_columns + 1] = {};
     if (key_line_words != nullptr) key_line_words(text, sizeof text);
     put_text(text);
     platform::console_clear_to_eol();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/race_state.hpp"
+#include "platform/platform.hpp"
 #include "platform/key_codes.hpp"
 #include "support/harness.hpp"
 
@@ -75,8 +78,9 @@ std::string trimmed(const std::string& text) {
     return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
+// The line as the screen's width leaves it.
 std::string key_line(const KeyState& state) {
-    char text[128];
+    char text[platform::screen_columns + 1];
     key_line_of(state, text, sizeof text);
     return text;
 }
@@ -263,6 +267,14 @@ TEST(KeyTable, KeyLineOfEveryViewAndQuestion) {
         SCOPED_TRACE(c.keys);
         EXPECT_EQ(key_line(c.state), c.keys);
     }
+    // No state has more words than the screen's width shows.
+    for (int16_t view : {VIEW_LIST, VIEW_FINISH, VIEW_HELP})
+        for (int16_t question = CONFIRM_NONE; question <= CONFIRM_INTERRUPT; ++question)
+            for (bool measuring : {false, true}) {
+                char whole[256];
+                key_line_of(KeyState{view, question, measuring}, whole, sizeof whole);
+                EXPECT_LE(std::strlen(whole), static_cast<size_t>(platform::screen_columns)) << whole;
+            }
     // A line that does not fit is cut before the words that do not.
     char text[12];
     key_line_of(KeyState{VIEW_FINISH, CONFIRM_NONE, true}, text, sizeof text);
