@@ -18,7 +18,7 @@ run_as=""
 if ((EUID == 0)); then
     if ! command -v setpriv >/dev/null 2>&1 || ! id nobody >/dev/null 2>&1; then
         echo "SKIP: running as root without setpriv or the user nobody, a read-only folder cannot be made"
-        exit 0
+        exit 77
     fi
     run_as="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
     chmod 755 "$work"

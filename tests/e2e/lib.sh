@@ -4,7 +4,7 @@
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"
-    exit 0
+    exit 77
 fi
 
 work=$(mktemp -d)

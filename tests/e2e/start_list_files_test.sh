@@ -11,7 +11,7 @@ lapo=$(realpath "${1:?path to the lapo binary}")
 source "$(dirname "$0")/lib.sh"
 if ! command -v script >/dev/null 2>&1; then
     echo "SKIP: script(1) is not installed"
-    exit 0
+    exit 77
 fi
 # in_terminal DIR: lapo run in DIR on a pseudo-terminal; its output with the
 # terminal's CR LF line ends as plain LF, and its exit status.

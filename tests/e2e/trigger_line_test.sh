@@ -14,7 +14,7 @@ lapo=$(realpath "${1:?path to the lapo binary}")
 source_dir=$(realpath "${2:?source dir}")
 
 source "$(dirname "$0")/lib.sh"
-command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 0; }
+command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
 
 start_server xterm-256color
 dir=$work/race

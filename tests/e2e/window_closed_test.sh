@@ -11,7 +11,7 @@ lapo=$(realpath "${1:?path to the lapo binary}")
 source "$(dirname "$0")/lib.sh"
 if ! command -v perl >/dev/null 2>&1; then
     echo "SKIP: perl is not installed, it times the signal pairs"
-    exit 0
+    exit 77
 fi
 
 start_server xterm-256color

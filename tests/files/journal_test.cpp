@@ -149,11 +149,17 @@ TEST(Journal, CutAnywhereReplaysTheRaceUpToItsLastWholeKey) {
 
 TEST(Journal, RecordThatFailsItsCheckEndsTheReplay) {
     const std::vector<Moment> moments = race_with_a_journal();
-    std::string journal = memory_platform::file_bytes(journal_name);
-    journal[journal_records_offset + 5 * journal_record_size + 3] ^= 0x10;
-    start_with_journal(journal, moments.back().clock_ms);
-    EXPECT_EQ(race_image(), moments[5].image);
-    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)");
+    const std::string whole = memory_platform::file_bytes(journal_name);
+    // A bit of the sixth record's clock, of its key code, of its check.
+    for (size_t byte : {size_t{3}, size_t{10}, size_t{11}, size_t{13}}) {
+        std::string journal = whole;
+        journal[journal_records_offset + 5 * journal_record_size + byte] ^= 0x10;
+        start_with_journal(journal, moments.back().clock_ms);
+        EXPECT_EQ(race_image(), moments[5].image) << "byte " << byte;
+        EXPECT_EQ(harness::message(),
+                  "Program uspesne obnoven ! Prehrano klaves: 5 (poskozeny konec zaznamu)")
+            << "byte " << byte;
+    }
 }
 
 // The worked example of docs/journal-format.md, byte for byte: a reader

@@ -17,7 +17,7 @@ prefix=$work/p
     { cat "$work/install.log"; echo "FAIL: cmake --install into $prefix"; exit 1; }
 for file in bin/lapo bin/lapo-export bin/lapo-import share/man/man1/lapo.1 \
     share/doc/lapo/examples/demo/lapo.sls share/doc/lapo/examples/demo/lapo.txt \
-    share/doc/lapo/race-day.md share/doc/lapo/keys.md; do
+    share/doc/lapo/race-day.md share/doc/lapo/keys.md share/doc/lapo/linux-console.keymap; do
     [[ -f $prefix/$file ]] || { echo "FAIL: $file not installed"; exit 1; }
 done
 help=$prefix/share/lapo/lapo.txt
