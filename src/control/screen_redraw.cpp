@@ -1,6 +1,8 @@
 // Whole-screen redraws.
 #include "control/screen_redraw.hpp"
 
+#include <cstdio>
+
 #include "control/fatal_error.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -42,7 +44,10 @@ void redraw_screen() {
     case VIEW_FINISH: draw_finish_page(); break;
     default: draw_help_page(); break;
     }
-    show_message(race.sticky_message);
+    // The message stays: a key took the last one away already.
+    char shown[sticky_message_size];
+    std::snprintf(shown, sizeof shown, "%s", message_shown());
+    show_message(shown);
 }
 
 void take_console_page() {
@@ -101,8 +106,11 @@ void switch_screen_height() {
     if (done) finish_screen_height_switch();
 }
 
-static void follow(bool mode_set) {
-    if (mode_set) {
+// A resize that changes the page's height says the new height, as O
+// does: a terminal that gave the tall mode only after the wait for it, or
+// a window made taller or shorter. Any other keeps the message shown.
+static void follow(bool mode_set, int16_t rows_before) {
+    if (mode_set || race.screen_rows != rows_before) {
         finish_screen_height_switch();
     } else {
         redraw_screen();
@@ -115,8 +123,9 @@ void follow_console() {
     int change = platform::console_poll();
     if (change != platform::console_resized && change != platform::console_mode_set) return;
     bool mode_set = change == platform::console_mode_set;
+    int16_t rows_before = race.screen_rows;
     journal_page(mode_set ? JOURNAL_EVENT_MODE_SET : JOURNAL_EVENT_RESIZED);
-    follow(mode_set);
+    follow(mode_set, rows_before);
     // What no journal holds is safe only once lapo.dat holds it.
     if (take_unjournaled_page()) save_snapshot(true);
 }
@@ -124,6 +133,7 @@ void follow_console() {
 void follow_journaled_console(int event) {
     int kind = journal_event_kind(event);
     if (kind != JOURNAL_EVENT_RESIZED && kind != JOURNAL_EVENT_MODE_SET) return;
+    int16_t rows_before = race.screen_rows;
     use_journaled_page(event);
-    follow(kind == JOURNAL_EVENT_MODE_SET);
+    follow(kind == JOURNAL_EVENT_MODE_SET, rows_before);
 }

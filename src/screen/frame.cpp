@@ -80,11 +80,19 @@ void draw_frame() {
     clear_frame_line(race.screen_rows);
 }
 
+// What the message line says now, so that a screen drawn anew (a resize, a
+// height the terminal gave late) says it again: it lasts until the next key.
+static char message_on_line[sticky_message_size];
+
 static int trigger_drawn = platform::trigger_none;
 
 int trigger_status_drawn() { return trigger_drawn; }
 
-void trigger_status_reset() { trigger_drawn = platform::trigger_none; }
+// Forgets what the screen showed, as a new process would.
+void trigger_status_reset() {
+    trigger_drawn = platform::trigger_none;
+    message_on_line[0] = 0;
+}
 
 void draw_trigger_status() {
     trigger_drawn = platform::trigger_state();
@@ -161,7 +169,13 @@ void place_cursor() {
     }
 }
 
+const char* message_shown() { return message_on_line; }
+
 static void write_message_line(const char* text) {
+    size_t length = std::strlen(text);
+    if (length > sizeof message_on_line - 1) length = sizeof message_on_line - 1;
+    std::memmove(message_on_line, text, length);
+    message_on_line[length] = 0;
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, race.screen_rows - 1);
     put_format(" %s", text);

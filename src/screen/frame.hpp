@@ -53,6 +53,8 @@ void place_cursor();
 
 // Message line: a plain message lasts until the next key; a sticky one is
 // shown again after every key until replaced or cleared (empty text).
+// The text the message line shows now.
+const char* message_shown();
 void show_message(const char* text);
 void show_message_num(const char* prefix, int16_t number, const char* suffix);
 void show_sticky_message(const char* text);

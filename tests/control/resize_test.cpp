@@ -208,4 +208,32 @@ TEST(Resize, TallSwitchWaitsForTheTerminalWithoutStoppingTheRace) {
     }
 }
 
+// The message line keeps what it says over a redraw of the whole screen,
+// and a resize that changes the page's height says the height it gives.
+TEST(Resize, MessageSurvivesARedrawAndALateAnswerSaysItsHeight) {
+    measuring_race::start();
+    harness::advance(1000);
+    harness::press('u');
+    const std::string saved = measuring_race::message();
+    ASSERT_NE(saved, "");
+    // Wider, the same height: the page and its message as they were.
+    memory_platform::set_terminal_size(100, 25);
+    harness::pass();
+    expect_whole_screen(25, finish_key_line);
+    EXPECT_EQ(measuring_race::message(), saved);
+
+    // Asked to grow, the terminal answers after the wait is over.
+    memory_platform::set_terminal_size(80, 25);
+    harness::pass();
+    memory_platform::refuse_tall_mode(true);
+    harness::press('o');
+    harness::advance(300);
+    EXPECT_EQ(race.screen_rows, 25);
+    EXPECT_EQ(measuring_race::message(), "Obrazovka nastavena na 25 radku.");
+    memory_platform::set_terminal_size(80, 50);
+    harness::pass();
+    expect_whole_screen(50, finish_key_line);
+    EXPECT_EQ(measuring_race::message(), "Obrazovka nastavena na 43/50 radku.");
+}
+
 }  // namespace
