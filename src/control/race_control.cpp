@@ -19,6 +19,7 @@ void start_lap() {
         return;
     }
     race.measuring = flag_set;
+    race.tick_forced = flag_set;  // the race clock from its first tenth
     race.race_start_ms = race.now_ms;
     ++race.lap_count;
     race.shown_lap = race.lap_count;
@@ -110,6 +111,8 @@ void stop_measurement() {
     withdraw_question();
     if (stop_refused(classify_rows())) return;
     race.measuring = 0;
+    // The header's race clock goes blank at once.
+    race.tick_forced = flag_set;
     compute_results();
     race.view_mode = VIEW_LIST;
     race.show_finish_times = flag_set;

@@ -60,6 +60,9 @@ static void clear_frame_line(int line) {
 }
 
 void draw_frame() {
+    // The header's clocks are cleared with it: the next pass draws them
+    // again at once, not at the next second.
+    race.tick_forced = flag_set;
     platform::console_set_attribute(plain_attribute);
     platform::console_clear_screen();
     platform::console_set_attribute(frame_attribute);

@@ -168,3 +168,56 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command that draws the header anew has its clocks drawn again within a
+// tick by the loop itself, whatever the loop would otherwise sleep for.
+int64_t header_by_ms = 0;
+std::string header_seen;
+
+void note_header(int64_t at_ms, int /*timeout_ms*/) {
+    if (at_ms <= header_by_ms) header_seen = harness::line(1);
+}
+
+TEST(Sleep, HeaderClocksComeBackWithinATickAfterARedraw) {
+    struct Case {
+        const char* what;
+        std::vector<int> before;  // pressed by the test, then the loop sleeps
+        std::vector<int> keys;    // taken by the loop itself
+        bool race_clock;          // the race clock shows a time, or blanks
+    };
+    const Case cases[] = {
+        {"help before a race", {}, {key::f1}, false},
+        {"help and back before a race", {key::f1}, {key::esc}, false},
+        {"help while measuring, beeps off", {key::f9, 'P', 'P', 'P'}, {key::f1}, true},
+        {"back from help while measuring", {key::f9, key::f1}, {key::esc}, true},
+        {"a lap stopped", {key::f9}, {key::f9, 'A'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo.txt", "Napoveda\n###\nradek\n");
+        harness::start();
+        harness::pass();
+        harness::press(c.before);
+        harness::advance(1000, 50);
+        // Just after a whole second: the loop would next wake at the next one.
+        memory_platform::advance_ms(1000 - memory_platform::clock_ms() % 1000 + 5);
+        harness::pass();
+        for (int key : c.keys) memory_platform::push_key(key);
+        header_by_ms = memory_platform::clock_ms() + 60;
+        header_seen.clear();
+        memory_platform::watch_waits(note_header);
+        memory_platform::sleep_until(memory_platform::clock_ms() + 100);
+        run_main_loop();
+        memory_platform::watch_waits(nullptr);
+        EXPECT_NE(header_seen.substr(28, 27).find_first_not_of(' '), std::string::npos)
+            << "no wall clock: " << header_seen;
+        const bool shows_time = header_seen.substr(57, 10).find(':') != std::string::npos;
+        EXPECT_EQ(shows_time, c.race_clock) << header_seen;
+    }
+}
+
+}  // namespace
