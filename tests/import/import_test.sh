@@ -318,6 +318,10 @@ if [[ -f $examples/StartList1.xml ]]; then
     expect_message examples 'chyba: radek 34: startovni cislo "101" neni cislo 0 az 99'
     expect_message examples "chyba: radek 92: Lawson Toni nema startovni cislo"
     [[ ! -e $work/examples/lapo.sls ]] || { echo "FAIL [examples]: a list with errors was written"; exit 1; }
+    import examples "$examples/StartList1.xml" --last-two-digits --assign-numbers
+    expect_status examples 0
+    expect_message examples "cislo 101 se v lapo zadava jako 01"
+    rm -f "$work/examples/lapo.sls"
     import examples "$examples/StartList3.xml" --race 2
     expect_status examples 0
     import examples "$examples/StartList2.xml" -o -

@@ -116,7 +116,9 @@ TEST(ImportIof, ExamplesWithBibsAbove99AndRunnersWithoutOne) {
         << all(plan.errors);
     EXPECT_TRUE(has_message(plan.errors, "startovni cislo \"102\""));
     EXPECT_TRUE(has_message(plan.errors, "Lawson Toni nema startovni cislo")) << all(plan.errors);
-    EXPECT_EQ(plan.errors.size(), 3u);
+    EXPECT_TRUE(has_message(plan.errors, "volba --last-two-digits je prevede (cislo 101"))
+        << all(plan.errors);
+    EXPECT_EQ(plan.errors.size(), 4u);
 }
 
 TEST(ImportIof, ExampleOfTwoRacesNeedsTheRaceNamed) {

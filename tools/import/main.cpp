@@ -61,6 +61,8 @@ const char* const usage_text =
     "  --interval SEKUNDY    vstup bez casu startu: intervalovy start v poradi\n"
     "                        souboru, prvni v case 0\n"
     "  --assign-numbers      zavodnici bez cisla dostanou volna cisla\n"
+    "  --last-two-digits     cisla nad 99 se v lapo zadavaji poslednimi dvema\n"
+    "                        cislicemi (101 jako 01), jsou-li u vsech ruzne\n"
     "  --strict              text delsi nez jeho pole je chyba, ne zkraceni\n"
     "  --title NAZEV         nazev zavodu (jinak z IOF XML, z CSV jmeno souboru)\n"
     "  --race N              ze souboru IOF s vice zavody starty zavodu N\n"
@@ -99,6 +101,7 @@ enum OptionCode : int {
     code_start_format,
     code_interval,
     code_assign_numbers,
+    code_last_two_digits,
     code_strict,
     code_title,
     code_race,
@@ -114,6 +117,7 @@ const option long_options[] = {
     {"start-format", required_argument, nullptr, code_start_format},
     {"interval", required_argument, nullptr, code_interval},
     {"assign-numbers", no_argument, nullptr, code_assign_numbers},
+    {"last-two-digits", no_argument, nullptr, code_last_two_digits},
     {"strict", no_argument, nullptr, code_strict},
     {"title", required_argument, nullptr, code_title},
     {"race", required_argument, nullptr, code_race},
@@ -204,6 +208,7 @@ Options parse(int argc, char** argv) {
             break;
         }
         case code_assign_numbers: options.plan.assign_numbers = true; break;
+        case code_last_two_digits: options.plan.last_two_digits = true; break;
         case code_strict: options.plan.strict = true; break;
         case code_title:
             options.plan.title_given = true;

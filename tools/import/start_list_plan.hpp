@@ -18,6 +18,9 @@ struct ImportOptions {
     int64_t interval = 0;
     StartFormat start_format = StartFormat::automatic;  // how a table's starts are read
     bool assign_numbers = false;
+    // Bibs over 99 are typed in lapo as their last two digits, when those
+    // are unique in the list.
+    bool last_two_digits = false;
     bool strict = false;  // a text cut to its field is an error
     bool title_given = false;
     std::string title;  // the race name, UTF-8
@@ -26,6 +29,7 @@ struct ImportOptions {
 struct PlannedEntrant {
     int row = 0;
     int number = -1;
+    std::string bib;  // the number as the source wrote it, trimmed
     int64_t offset = 0;  // seconds from the race start
     std::string name;    // CP852, at most its field's width
     std::string category;
