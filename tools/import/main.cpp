@@ -4,6 +4,7 @@
 // an entry system.
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "host/file_read.hpp"
 #include "host/paths.hpp"
 #include "host/user_locale.hpp"
+#include "import/entries_file.hpp"
 #include "import/iof_input.hpp"
 #include "import/output_file.hpp"
 #include "import/read_back.hpp"
@@ -39,7 +41,8 @@ constexpr size_t input_limit = 16u << 20;
 
 const char* const usage_text =
     "Pouziti: lapo-import [volby] VSTUP\n"
-    "Zapise startovni listinu lapo.sls (v kodovani CP852) z tabulky CSV nebo\n"
+    "Zapise startovni listinu lapo.sls (v kodovani CP852) a vedle ni soubor\n"
+    "prihlasek lapo.ent (cela jmena, oddily, registrace; UTF-8) z tabulky CSV nebo\n"
     "s tabulatory (oddelovac ; , nebo TAB podle hlavicky) nebo ze startovni\n"
     "listiny IOF XML 3.0 nebo z prvniho listu sesitu XLSX ci ODS. VSTUP - je\n"
     "standardni vstup.\n"
@@ -374,7 +377,31 @@ int main(int argc, char** argv) {
                      shown(back.read ? back.mismatch : back.fault).c_str());
         return exit_output;
     }
+    // The entries file goes with the list, by its rules: one that is there
+    // already stops both before either is written.
+    const std::string entries = entries_path(options.output);
+    std::string entries_bytes;
+    if (!entries.empty()) {
+        std::string refused = refused_output(entries);
+        struct stat there {};
+        // An existing list is said by its own writer, first.
+        bool list_there = stat(output_path(options.output).c_str(), &there) == 0;
+        if (refused.empty() && !options.force && !list_there && stat(entries.c_str(), &there) == 0)
+            refused = entries + " uz existuje; prepise ho jen volba --force";
+        if (!refused.empty()) {
+            std::fprintf(stderr, "lapo-import: %s\n", refused.c_str());
+            return exit_output;
+        }
+        const std::string source_text =
+            (options.input == "-" ? std::string("-") : host::last_part(options.input)) + " (" +
+            encoding + ")";
+        entries_bytes = entries_text(plan_entries(plan, source, source_text, now_text()));
+    }
     if (!write_start_list(options.output, text, options.force, why)) {
+        std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
+        return exit_output;
+    }
+    if (!entries.empty() && !write_entries(entries, entries_bytes, options.force, why)) {
         std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
         return exit_output;
     }
@@ -385,7 +412,13 @@ int main(int argc, char** argv) {
     }
     FILE* summary = options.output == "-" ? stderr : stdout;
     for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());
-    if (options.output != "-")
-        std::fprintf(stderr, "lapo-import: zapsano %s\n", output_path(options.output).c_str());
+    if (entries.empty()) {
+        std::fprintf(stderr, "lapo-import: vystup neni soubor ve slozce, %s se nezapisuje\n",
+                     entries_file_name);
+    }
+    if (options.output != "-") {
+        std::fprintf(stderr, "lapo-import: zapsano %s%s%s\n", output_path(options.output).c_str(),
+                     entries.empty() ? "" : " a ", entries.c_str());
+    }
     return 0;
 }

@@ -469,6 +469,7 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         const SourceEntrant& e = entrants[i];
         PlannedEntrant planned;
         planned.row = e.row;
+        planned.source = i;
         planned.number = numbers[i];
         planned.bib = trimmed(e.number);
         planned.offset = offsets[i];
@@ -531,4 +532,30 @@ std::string start_list_text(const ImportPlan& plan, const std::string& head_comm
         i = end;
     }
     return text;
+}
+
+EntriesFile plan_entries(const ImportPlan& plan, const SourceList& source,
+                         const std::string& source_text, const std::string& time) {
+    EntriesFile file;
+    file.source = source_text;
+    file.time = time;
+    for (const PlannedEntrant& planned : plan.entrants) {
+        const SourceEntrant& e = source.entrants[planned.source];
+        EntryRecord entry;
+        entry.number = planned.number;
+        entry.bib = planned.bib.empty() ? std::to_string(planned.number) : planned.bib;
+        entry.list_name = cp852_to_utf8(planned.name.data(), planned.name.size());
+        entry.name = trimmed(e.name);
+        entry.family = e.family;
+        entry.given = e.given;
+        entry.category = trimmed(e.category);
+        entry.club = e.club;
+        entry.club_id = e.club_id;
+        entry.club_country = e.club_country;
+        entry.nationality = e.nationality;
+        entry.person_id = e.person_id;
+        entry.person_id_type = e.person_id_type;
+        file.entries.push_back(entry);
+    }
+    return file;
 }
