@@ -270,3 +270,45 @@ TEST(ImportExportShapes, CategoriesUnderTheirManyHeaders) {
 }
 
 }  // namespace
+
+// Bibs of an entry system (101..140): typed in lapo as their last two
+// digits when those are unique, refused naming the bibs that share them.
+TEST(ImportExportShapes, BibsOver99AsTheirLastTwoDigits) {
+    std::string hundreds = "Bib;Name;Start\n";
+    std::string read_as = "<prihlasky>";
+    for (int bib = 101; bib <= 140; ++bib) {
+        const int offset = (bib - 101) * 30;
+        hundreds += std::to_string(bib) + ";Rider " + std::to_string(bib) + ";+" +
+                    std::to_string(offset) + "\n";
+        read_as += "\n" + std::to_string(bib - 100) + " " + offset_text(offset) + " Rider " +
+                   std::to_string(bib);
+    }
+    const std::string shared = "Bib;Name;Start\n1;A;+0\n101;B;+30\n105;C;+60\n205;D;+90\n7;E;+120\n";
+    Options two_digits;
+    two_digits.last_two_digits = true;
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        Options options;
+        int status;
+        std::string list;
+        std::string said;
+    } cases[] = {
+        {"unique last digits, no option", hundreds, Options{}, 2, "",
+         "startovni cisla nad 99 (40): lapo bere cisla 0 az 99; posledni dve cislice jsou u vsech "
+         "ruzne, volba --last-two-digits je prevede (cislo 101 se v lapo zadava jako 01)"},
+        {"unique last digits, --last-two-digits", hundreds, two_digits, 0, read_as,
+         "40 startovnich cisel nad 99 se v lapo zadava poslednimi dvema cislicemi: cislo 101 se v "
+         "lapo zadava jako 01"},
+        {"shared last digits, no option", shared, Options{}, 2, "",
+         "tato je maji stejne: 1 a 101, 105 a 205"},
+        {"shared last digits, --last-two-digits", shared, two_digits, 2, "",
+         "tato je maji stejne: 1 a 101, 105 a 205"},
+    };
+    for (const auto& c : cases) {
+        table_import::Outcome got = table_import::run(c.bytes, c.options);
+        EXPECT_EQ(got.status, c.status) << c.what << ":\n" << got.messages;
+        EXPECT_EQ(got.list, c.list) << c.what;
+        EXPECT_NE(got.messages.find(c.said), std::string::npos) << c.what << ":\n" << got.messages;
+    }
+}

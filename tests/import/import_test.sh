@@ -121,6 +121,32 @@ import excel prihlasky.csv
 expect_status excel 3
 expect_message excel "lapo.sls uz existuje; prepise ho jen volba --force"
 
+# The entries file beside the list: UTF-8, the whole names and their parts.
+head -1 "$work/excel/lapo.ent" | grep -qx 'lapo.ent 1' || { echo "FAIL [excel]: no lapo.ent"; exit 1; }
+grep -qF "$(printf '11\t11\tČerná; ml. Eva\tČerná; ml. Eva\tČerná; ml.\tEva\tŽeny\t')" "$work/excel/lapo.ent" ||
+    { echo "FAIL [excel]: lapo.ent lacks entrant 11"; cat "$work/excel/lapo.ent"; exit 1; }
+# One already there stops both without --force; lapo's own files never.
+mkdir -p "$work/ent"
+cp "$work/excel/prihlasky.csv" "$work/ent/"
+echo "stary" >"$work/ent/lapo.ent"
+import ent prihlasky.csv
+expect_status ent 3
+expect_message ent "lapo.ent uz existuje; prepise ho jen volba --force"
+[[ ! -e $work/ent/lapo.sls ]] || { echo "FAIL [ent]: the list was written beside an old lapo.ent"; exit 1; }
+import ent prihlasky.csv --force
+expect_status ent 0
+head -1 "$work/ent/lapo.ent" | grep -qx 'lapo.ent 1' || { echo "FAIL [ent]: lapo.ent not replaced"; exit 1; }
+rm "$work/ent/lapo.ent" "$work/ent/lapo.sls"
+ln -s lapo.dat "$work/ent/lapo.ent"
+import ent prihlasky.csv --force
+expect_status ent 3
+[[ ! -e $work/ent/lapo.sls && ! -e $work/ent/lapo.dat ]] || { echo "FAIL [ent]: written through a link to lapo.dat"; exit 1; }
+rm "$work/ent/lapo.ent"
+import ent prihlasky.csv -o -
+expect_status ent 0
+expect_message ent "lapo.ent se nezapisuje"
+[[ ! -e $work/ent/lapo.ent ]] || { echo "FAIL [ent]: lapo.ent written for the standard output"; exit 1; }
+
 # --- LibreOffice: commas, UTF-8 without a BOM, offsets, quoted commas, an
 # English header, a start zero given for nothing but offsets is wrong use.
 mkdir -p "$work/libre"
@@ -318,6 +344,10 @@ if [[ -f $examples/StartList1.xml ]]; then
     expect_message examples 'chyba: radek 34: startovni cislo "101" neni cislo 0 az 99'
     expect_message examples "chyba: radek 92: Lawson Toni nema startovni cislo"
     [[ ! -e $work/examples/lapo.sls ]] || { echo "FAIL [examples]: a list with errors was written"; exit 1; }
+    import examples "$examples/StartList1.xml" --last-two-digits --assign-numbers
+    expect_status examples 0
+    expect_message examples "cislo 101 se v lapo zadava jako 01"
+    rm -f "$work/examples/lapo.sls" "$work/examples/lapo.ent"
     import examples "$examples/StartList3.xml" --race 2
     expect_status examples 0
     import examples "$examples/StartList2.xml" -o -

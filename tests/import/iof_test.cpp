@@ -74,6 +74,48 @@ const char* const own_list = R"(<?xml version="1.0" encoding="UTF-8"?>
 </StartList>
 )";
 
+// What lapo.sls cannot hold, for the entries file: ids, clubs, nationality,
+// and the name's parts as the list gives them.
+TEST(ImportIof, ClubsIdsAndNameParts) {
+    const char* const list = R"(<?xml version="1.0" encoding="UTF-8"?>
+<StartList xmlns="http://www.orienteering.org/datastandard/3.0" iofVersion="3.0">
+  <Event><Name>Cena</Name></Event>
+  <ClassStart>
+    <Class><Name>D21</Name></Class>
+    <PersonStart>
+      <Person>
+        <Id type="CZE">PRG8551</Id>
+        <Name><Family>Nov&#225;kov&#225;-Proch&#225;zkov&#225;</Family><Given>Eva</Given></Name>
+        <Nationality code="CZE">Czech Republic</Nationality>
+      </Person>
+      <Organisation><Id>77</Id><Name>SK Praha</Name><Country code="CZE">Czechia</Country></Organisation>
+      <Start><BibNumber>1</BibNumber><StartTime>2026-05-01T10:00:00+02:00</StartTime></Start>
+    </PersonStart>
+    <PersonStart>
+      <Person><Name><Given>Ana</Given></Name></Person>
+      <Start><BibNumber>2</BibNumber><StartTime>2026-05-01T10:01:00+02:00</StartTime></Start>
+    </PersonStart>
+  </ClassStart>
+</StartList>
+)";
+    IofResult iof = read_iof(list, "", 0);
+    ASSERT_TRUE(iof.usable) << all(iof.list.errors);
+    ASSERT_EQ(iof.list.entrants.size(), 2u);
+    const SourceEntrant& eva = iof.list.entrants[0];
+    EXPECT_EQ(eva.family, "Nov\xC3\xA1kov\xC3\xA1-Proch\xC3\xA1zkov\xC3\xA1");
+    EXPECT_EQ(eva.given, "Eva");
+    EXPECT_EQ(eva.person_id, "PRG8551");
+    EXPECT_EQ(eva.person_id_type, "CZE");
+    EXPECT_EQ(eva.nationality, "CZE");
+    EXPECT_EQ(eva.club, "SK Praha");
+    EXPECT_EQ(eva.club_id, "77");
+    EXPECT_EQ(eva.club_country, "CZE");
+    const SourceEntrant& ana = iof.list.entrants[1];
+    EXPECT_EQ(ana.name, "Ana");
+    EXPECT_EQ(ana.family, "");
+    EXPECT_EQ(ana.club + ana.person_id + ana.person_id_type + ana.nationality, "");
+}
+
 TEST(ImportIof, OwnListWithBibsInRange) {
     IofResult iof = read_iof(own_list, "", 0);
     ASSERT_TRUE(iof.usable) << all(iof.list.errors);
@@ -116,7 +158,9 @@ TEST(ImportIof, ExamplesWithBibsAbove99AndRunnersWithoutOne) {
         << all(plan.errors);
     EXPECT_TRUE(has_message(plan.errors, "startovni cislo \"102\""));
     EXPECT_TRUE(has_message(plan.errors, "Lawson Toni nema startovni cislo")) << all(plan.errors);
-    EXPECT_EQ(plan.errors.size(), 3u);
+    EXPECT_TRUE(has_message(plan.errors, "volba --last-two-digits je prevede (cislo 101"))
+        << all(plan.errors);
+    EXPECT_EQ(plan.errors.size(), 4u);
 }
 
 TEST(ImportIof, ExampleOfTwoRacesNeedsTheRaceNamed) {

@@ -26,6 +26,7 @@ struct Options {
     int interval = -1;
     std::string title;
     bool assign_numbers = false;
+    bool last_two_digits = false;
 };
 
 struct Outcome {
@@ -74,6 +75,7 @@ inline Outcome run(const std::string& bytes, const Options& options) {
     plan_options.title_given = !options.title.empty();
     plan_options.title = options.title;
     plan_options.assign_numbers = options.assign_numbers;
+    plan_options.last_two_digits = options.last_two_digits;
 
     DecodedText text = decode_text(
         bytes, options.encoding.empty() ? std::string() : known_encoding(options.encoding));

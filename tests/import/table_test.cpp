@@ -210,3 +210,43 @@ TEST(ImportTable, StartTextsOfTimesAndOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The club, its id, the person's id and the nationality under the headers
+// of common exports; a chip's number is never taken for an id.
+TEST(ImportTable, ClubsAndIdsUnderTheirHeaders) {
+    struct Case {
+        std::string table;
+        std::string family, given, club, club_id, person_id, id_type, nationality;
+    } cases[] = {
+        {"St. č.;Příjmení;Jméno;Oddíl;Reg. č.;Čip;Start\n1;Nováková;Eva;SK Praha;PRG8501;2345;+0",
+         "Nováková", "Eva", "SK Praha", "", "PRG8501", "Reg. č.", ""},
+        {"Bib,Surname,First name,Club,Club ID,Registration,Chip,Nationality,Start\n"
+         "1,Nováková,Eva,SK Praha,PRG,PRG8501,2345,CZE,+0",
+         "Nováková", "Eva", "SK Praha", "PRG", "PRG8501", "Registration", "CZE"},
+        {"Startnummer;Nachname;Vorname;Verein;Lizenz;SI;Nation;Start\n"
+         "1;Nováková;Eva;SK Praha;PRG8501;2345;CZE;+0",
+         "Nováková", "Eva", "SK Praha", "", "PRG8501", "Lizenz", "CZE"},
+        {"Bib\tName\tOrganisation\tID\tChip\tStart\n1\tEva Nováková\tSK Praha\tPRG8501\t2345\t+0",
+         "", "", "SK Praha", "", "PRG8501", "ID", ""},
+        {"Cislo;Jmeno;Klub;Start\n1;Eva Nováková;SK Praha;+0", "", "", "SK Praha", "", "", "", ""},
+        {"Bib;Name;Team;SI;Start\n1;Eva Nováková;SK Praha;2345;+0", "", "", "SK Praha", "", "",
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        TableResult table = read_table(c.table + "\n", {});
+        ASSERT_TRUE(table.usable) << c.table;
+        ASSERT_EQ(table.list.entrants.size(), 1u) << c.table;
+        const SourceEntrant& e = table.list.entrants[0];
+        EXPECT_EQ(e.family, c.family) << c.table;
+        EXPECT_EQ(e.given, c.given) << c.table;
+        EXPECT_EQ(e.club, c.club) << c.table;
+        EXPECT_EQ(e.club_id, c.club_id) << c.table;
+        EXPECT_EQ(e.person_id, c.person_id) << c.table;
+        EXPECT_EQ(e.person_id_type, c.id_type) << c.table;
+        EXPECT_EQ(e.nationality, c.nationality) << c.table;
+    }
+}
+
+}  // namespace

@@ -143,6 +143,12 @@ std::string other_version(const xmlDoc* document, const xmlNode* root, bool& uns
     return "";
 }
 
+// A Country or Nationality: its code (CZE), else the country's name.
+std::string country_of(const xmlNode* node) {
+    std::string code = attribute(node, "code");
+    return code.empty() ? text_of(node) : code;
+}
+
 }  // namespace
 
 bool looks_like_xml(const std::string& bytes) {
@@ -225,6 +231,18 @@ IofResult read_iof(const std::string& bytes, const std::string& named_encoding, 
             std::string family = text_of(child(name, "Family"));
             std::string given = text_of(child(name, "Given"));
             entrant.name = family.empty() ? given : given.empty() ? family : family + " " + given;
+            entrant.family = family;
+            entrant.given = given;
+            const xmlNode* person = child(p, "Person");
+            if (const xmlNode* id = child(person, "Id")) {
+                entrant.person_id = text_of(id);
+                entrant.person_id_type = attribute(id, "type");
+            }
+            entrant.nationality = country_of(child(person, "Nationality"));
+            const xmlNode* club = child(p, "Organisation");
+            entrant.club = text_of(child(club, "Name"));
+            entrant.club_id = text_of(child(club, "Id"));
+            entrant.club_country = country_of(child(club, "Country"));
             const xmlNode* start = nullptr;
             for (const xmlNode* s = p->children; s != nullptr; s = s->next) {
                 if (!named(s, "Start")) continue;

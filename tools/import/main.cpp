@@ -4,6 +4,7 @@
 // an entry system.
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "host/file_read.hpp"
 #include "host/paths.hpp"
 #include "host/user_locale.hpp"
+#include "import/entries_file.hpp"
 #include "import/iof_input.hpp"
 #include "import/output_file.hpp"
 #include "import/read_back.hpp"
@@ -39,7 +41,8 @@ constexpr size_t input_limit = 16u << 20;
 
 const char* const usage_text =
     "Pouziti: lapo-import [volby] VSTUP\n"
-    "Zapise startovni listinu lapo.sls (v kodovani CP852) z tabulky CSV nebo\n"
+    "Zapise startovni listinu lapo.sls (v kodovani CP852) a vedle ni soubor\n"
+    "prihlasek lapo.ent (cela jmena, oddily, registrace; UTF-8) z tabulky CSV nebo\n"
     "s tabulatory (oddelovac ; , nebo TAB podle hlavicky) nebo ze startovni\n"
     "listiny IOF XML 3.0 nebo z prvniho listu sesitu XLSX ci ODS. VSTUP - je\n"
     "standardni vstup.\n"
@@ -51,7 +54,8 @@ const char* const usage_text =
     "                        CP1250, CP1252 nebo ISO-8859-2 podle pismen\n"
     "  --columns POLE=SLOUPEC,...\n"
     "                        sloupce s neobvyklym nazvem: pole cislo, jmeno,\n"
-    "                        prijmeni, krestni, kategorie, start; sloupec\n"
+    "                        prijmeni, krestni, kategorie, start, oddil,\n"
+    "                        idoddilu, registrace, narodnost; sloupec\n"
     "                        nazvem z hlavicky nebo poradim od 1\n"
     "  --zero HH:MM:SS       cas dne startu zavodu (vychozi nejdrivejsi start)\n"
     "  --start-format h:mm|m:ss\n"
@@ -61,6 +65,8 @@ const char* const usage_text =
     "  --interval SEKUNDY    vstup bez casu startu: intervalovy start v poradi\n"
     "                        souboru, prvni v case 0\n"
     "  --assign-numbers      zavodnici bez cisla dostanou volna cisla\n"
+    "  --last-two-digits     cisla nad 99 se v lapo zadavaji poslednimi dvema\n"
+    "                        cislicemi (101 jako 01), jsou-li u vsech ruzne\n"
     "  --strict              text delsi nez jeho pole je chyba, ne zkraceni\n"
     "  --title NAZEV         nazev zavodu (jinak z IOF XML, z CSV jmeno souboru)\n"
     "  --race N              ze souboru IOF s vice zavody starty zavodu N\n"
@@ -99,6 +105,7 @@ enum OptionCode : int {
     code_start_format,
     code_interval,
     code_assign_numbers,
+    code_last_two_digits,
     code_strict,
     code_title,
     code_race,
@@ -114,6 +121,7 @@ const option long_options[] = {
     {"start-format", required_argument, nullptr, code_start_format},
     {"interval", required_argument, nullptr, code_interval},
     {"assign-numbers", no_argument, nullptr, code_assign_numbers},
+    {"last-two-digits", no_argument, nullptr, code_last_two_digits},
     {"strict", no_argument, nullptr, code_strict},
     {"title", required_argument, nullptr, code_title},
     {"race", required_argument, nullptr, code_race},
@@ -204,6 +212,7 @@ Options parse(int argc, char** argv) {
             break;
         }
         case code_assign_numbers: options.plan.assign_numbers = true; break;
+        case code_last_two_digits: options.plan.last_two_digits = true; break;
         case code_strict: options.plan.strict = true; break;
         case code_title:
             options.plan.title_given = true;
@@ -368,7 +377,31 @@ int main(int argc, char** argv) {
                      shown(back.read ? back.mismatch : back.fault).c_str());
         return exit_output;
     }
+    // The entries file goes with the list, by its rules: one that is there
+    // already stops both before either is written.
+    const std::string entries = entries_path(options.output);
+    std::string entries_bytes;
+    if (!entries.empty()) {
+        std::string refused = refused_output(entries);
+        struct stat there {};
+        // An existing list is said by its own writer, first.
+        bool list_there = stat(output_path(options.output).c_str(), &there) == 0;
+        if (refused.empty() && !options.force && !list_there && stat(entries.c_str(), &there) == 0)
+            refused = entries + " uz existuje; prepise ho jen volba --force";
+        if (!refused.empty()) {
+            std::fprintf(stderr, "lapo-import: %s\n", refused.c_str());
+            return exit_output;
+        }
+        const std::string source_text =
+            (options.input == "-" ? std::string("-") : host::last_part(options.input)) + " (" +
+            encoding + ")";
+        entries_bytes = entries_text(plan_entries(plan, source, source_text, now_text()));
+    }
     if (!write_start_list(options.output, text, options.force, why)) {
+        std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
+        return exit_output;
+    }
+    if (!entries.empty() && !write_entries(entries, entries_bytes, options.force, why)) {
         std::fprintf(stderr, "lapo-import: %s\n", why.c_str());
         return exit_output;
     }
@@ -379,7 +412,13 @@ int main(int argc, char** argv) {
     }
     FILE* summary = options.output == "-" ? stderr : stdout;
     for (const std::string& line : back.summary) std::fprintf(summary, "%s\n", shown(line).c_str());
-    if (options.output != "-")
-        std::fprintf(stderr, "lapo-import: zapsano %s\n", output_path(options.output).c_str());
+    if (entries.empty()) {
+        std::fprintf(stderr, "lapo-import: vystup neni soubor ve slozce, %s se nezapisuje\n",
+                     entries_file_name);
+    }
+    if (options.output != "-") {
+        std::fprintf(stderr, "lapo-import: zapsano %s%s%s\n", output_path(options.output).c_str(),
+                     entries.empty() ? "" : " a ", entries.c_str());
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "host/file_write.hpp"
 #include "host/paths.hpp"
 #include "host/race_file_guard.hpp"
+#include "import/entries_file.hpp"
 
 // A name ending in a slash is a race folder, made if it is not there yet.
 static bool names_folder(const std::string& named) { return !named.empty() && named.back() == '/'; }
@@ -38,6 +39,36 @@ bool write_start_list(const std::string& named, const std::string& bytes, bool r
             named + ": slozku nejde vytvorit: " + host::failure_text(errno, host::Missing::folder);
         return false;
     }
+    switch (host::write_output(path, bytes,
+                               replace ? host::Existing::replace : host::Existing::keep, why)) {
+    case host::WriteResult::written: return true;
+    case host::WriteResult::exists:
+        why = path + " uz existuje; prepise ho jen volba --force";
+        return false;
+    case host::WriteResult::failed: return false;
+    }
+    return false;
+}
+
+std::string entries_path(const std::string& named) {
+    if (named == "-") return {};
+    const std::string path = output_path(named);
+    // A device (/dev/null) has no folder to put it in.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return {};
+    size_t slash = path.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+           entries_file_name;
+}
+
+bool write_entries(const std::string& path, const std::string& bytes, bool replace,
+                   std::string& why) {
+    host::RaceFiles race_files;
+    race_files.named = [](const std::string& name) {
+        return is_lapo_file_name(host::last_part(name).c_str());
+    };
+    why = host::race_file_refusal(path, race_files);
+    if (!why.empty()) return false;
     switch (host::write_output(path, bytes,
                                replace ? host::Existing::replace : host::Existing::keep, why)) {
     case host::WriteResult::written: return true;

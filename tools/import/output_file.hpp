@@ -20,3 +20,12 @@ std::string output_path(const std::string& named);
 // nor through a link that leads to one or a second name of one. Empty when
 // it may.
 std::string refused_output(const std::string& named);
+
+// Where the entries file goes: lapo.ent in the folder of the start list.
+// Empty for the standard output or a device, which get none.
+std::string entries_path(const std::string& named);
+
+// The entries file at path, by the rules of the start list: never one of
+// lapo's own files, an existing one replaced only when asked.
+bool write_entries(const std::string& path, const std::string& bytes, bool replace,
+                   std::string& why);

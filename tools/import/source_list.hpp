@@ -40,6 +40,18 @@ struct SourceEntrant {
     std::string name;
     std::string category;
     StartValue start;
+    // What lapo.sls has no field for, for the entries file: the family and
+    // the given name where the source tells them apart, the club, the
+    // nationality and the person's id with the kind of id it is (an IOF
+    // id's type, a table's column header).
+    std::string family;
+    std::string given;
+    std::string club;
+    std::string club_id;
+    std::string club_country;
+    std::string nationality;
+    std::string person_id;
+    std::string person_id_type;
 };
 
 // How the start cells of a table are read: as the values allow, as times

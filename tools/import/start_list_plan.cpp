@@ -211,6 +211,59 @@ void place_across_midnight(const std::vector<SourceEntrant>& entrants,
     }
 }
 
+// Bibs over 99 (101..140, a hundred per category): lapo types numbers
+// 0..99, so they become their last two digits when no two bibs share
+// those, and --last-two-digits asks for it. True: take each number's last
+// two digits. Otherwise a list with such bibs gets an error that names the
+// way out, or the bibs that share their last two digits.
+bool settle_bibs_over_99(const std::vector<SourceEntrant>& entrants, const ImportOptions& options,
+                         ImportPlan& plan) {
+    std::map<int, std::vector<int>> by_digits;  // the bibs of each last two digits
+    int over = 0;
+    int first_over = -1;
+    for (const SourceEntrant& e : entrants) {
+        int number = -1;
+        if (!parse_number(e.number, number)) continue;
+        if (number >= participant_slots) {
+            ++over;
+            if (first_over < 0) first_over = number;
+        }
+        std::vector<int>& bibs = by_digits[number % participant_slots];
+        if (std::find(bibs.begin(), bibs.end(), number) == bibs.end()) bibs.push_back(number);
+    }
+    if (over == 0) return false;
+    std::string shared;
+    for (auto& [digits, bibs] : by_digits) {
+        if (bibs.size() < 2) continue;
+        std::sort(bibs.begin(), bibs.end());
+        if (!shared.empty()) shared += ", ";
+        for (size_t k = 0; k < bibs.size(); ++k)
+            shared += (k == 0 ? "" : " a ") + std::to_string(bibs[k]);
+    }
+    if (!shared.empty()) {
+        plan.errors.push_back(
+            "startovni cisla nad " + std::to_string(participant_slots - 1) +
+            " nejdou zadavat poslednimi dvema cislicemi, tato je maji stejne: " + shared);
+        return false;
+    }
+    char typed[4];
+    std::snprintf(typed, sizeof typed, "%02d", first_over % participant_slots);
+    const std::string example = "cislo " + std::to_string(first_over) +
+                                " se v lapo zadava jako " + typed;
+    if (!options.last_two_digits) {
+        plan.errors.push_back("startovni cisla nad " + std::to_string(participant_slots - 1) +
+                              " (" + std::to_string(over) +
+                              "): lapo bere cisla 0 az 99; posledni dve cislice jsou u vsech "
+                              "ruzne, volba --last-two-digits je prevede (" + example + ")");
+        return false;
+    }
+    plan.warnings.push_back(std::to_string(over) + " startovnich cisel nad " +
+                            std::to_string(participant_slots - 1) +
+                            " se v lapo zadava poslednimi dvema cislicemi: " + example +
+                            "; skutecne cislo zustava v lapo.ent");
+    return true;
+}
+
 }  // namespace
 
 std::string offset_text(int64_t seconds) {
@@ -343,6 +396,7 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
     }
 
     // ---- Numbers.
+    bool two_digits = settle_bibs_over_99(entrants, options, plan);
     std::map<int, int> row_of_number;
     std::vector<int> numbers(entrants.size(), -1);
     for (size_t i = 0; i < entrants.size(); ++i) {
@@ -362,7 +416,9 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
             continue;
         }
         int number = -1;
-        if (!parse_number(e.number, number) || number >= participant_slots) {
+        bool parsed = parse_number(e.number, number);
+        if (parsed && two_digits) number %= participant_slots;
+        if (!parsed || number >= participant_slots) {
             plan.errors.push_back(where + "startovni cislo \"" + excerpt(e.number) +
                                   "\" neni cislo 0 az " + std::to_string(participant_slots - 1));
             continue;
@@ -413,7 +469,9 @@ ImportPlan plan_start_list(const SourceList& source, const ImportOptions& option
         const SourceEntrant& e = entrants[i];
         PlannedEntrant planned;
         planned.row = e.row;
+        planned.source = i;
         planned.number = numbers[i];
+        planned.bib = trimmed(e.number);
         planned.offset = offsets[i];
         planned.shown = e.name;
         planned.name = field_text(e.name, '"', '\'', name_width, "jmeno", e.row, options, plan);
@@ -474,4 +532,30 @@ std::string start_list_text(const ImportPlan& plan, const std::string& head_comm
         i = end;
     }
     return text;
+}
+
+EntriesFile plan_entries(const ImportPlan& plan, const SourceList& source,
+                         const std::string& source_text, const std::string& time) {
+    EntriesFile file;
+    file.source = source_text;
+    file.time = time;
+    for (const PlannedEntrant& planned : plan.entrants) {
+        const SourceEntrant& e = source.entrants[planned.source];
+        EntryRecord entry;
+        entry.number = planned.number;
+        entry.bib = planned.bib.empty() ? std::to_string(planned.number) : planned.bib;
+        entry.list_name = cp852_to_utf8(planned.name.data(), planned.name.size());
+        entry.name = trimmed(e.name);
+        entry.family = e.family;
+        entry.given = e.given;
+        entry.category = trimmed(e.category);
+        entry.club = e.club;
+        entry.club_id = e.club_id;
+        entry.club_country = e.club_country;
+        entry.nationality = e.nationality;
+        entry.person_id = e.person_id;
+        entry.person_id_type = e.person_id_type;
+        file.entries.push_back(entry);
+    }
+    return file;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/entries_file.hpp"
 #include "import/source_list.hpp"
 
 struct ImportOptions {
@@ -18,6 +19,9 @@ struct ImportOptions {
     int64_t interval = 0;
     StartFormat start_format = StartFormat::automatic;  // how a table's starts are read
     bool assign_numbers = false;
+    // Bibs over 99 are typed in lapo as their last two digits, when those
+    // are unique in the list.
+    bool last_two_digits = false;
     bool strict = false;  // a text cut to its field is an error
     bool title_given = false;
     std::string title;  // the race name, UTF-8
@@ -25,7 +29,9 @@ struct ImportOptions {
 
 struct PlannedEntrant {
     int row = 0;
+    size_t source = 0;  // its index in the source list
     int number = -1;
+    std::string bib;  // the number as the source wrote it, trimmed
     int64_t offset = 0;  // seconds from the race start
     std::string name;    // CP852, at most its field's width
     std::string category;
@@ -52,6 +58,12 @@ void name_unnamed_race(SourceList& source, const std::string& input, const Impor
 // The whole lapo.sls: head_comment (CP852, one line without its ';'),
 // the race name, the interval groups and a line per entrant.
 std::string start_list_text(const ImportPlan& plan, const std::string& head_comment);
+
+// The entries file of a planned list: an entry for each entrant, with its
+// name as start_list_text writes it and what the source tells of it.
+// source_text names the input, time when it was imported.
+EntriesFile plan_entries(const ImportPlan& plan, const SourceList& source,
+                         const std::string& source_text, const std::string& time);
 
 // m:ss, or h:mm:ss from an hour on.
 std::string offset_text(int64_t seconds);

@@ -173,6 +173,39 @@ constexpr FieldRow fields[] = {
       "offset", "startoffset", "startovniodstup", nullptr},
      {nullptr},
      {"cas", "time", "zeit", nullptr}},
+    // For the entries file only; a chip's number (Chip, SI) is no id.
+    {Field::club,
+     "oddil",
+     "club",
+     "oddil",
+     {"oddil", "klub", "club", "clubname", "verein", "organisation", "organization",
+      "organisationname", "oddilklub", "nazevoddilu", nullptr},
+     {"team", "tym", "mannschaft", nullptr},
+     {nullptr}},
+    {Field::club_id,
+     "idoddilu",
+     "clubid",
+     "id oddilu",
+     {"idoddilu", "oddilid", "kododdilu", "zkratkaoddilu", "clubid", "clubcode", "clubno",
+      "organisationid", "organizationid", "vereinsid", "vereinsnummer", nullptr},
+     {nullptr},
+     {nullptr}},
+    {Field::person_id,
+     "registrace",
+     "id",
+     "registrace",
+     {"regc", "regcislo", "registrace", "registracnicislo", "registration", "registrationno",
+      "regno", "regnr", "personid", "iofid", "lizenz", "lizenznummer", "licence", "license",
+      "licencenumber", "licensenumber", nullptr},
+     {"id", nullptr},
+     {nullptr}},
+    {Field::nationality,
+     "narodnost",
+     "nationality",
+     "narodnost",
+     {"narodnost", "nationality", "nation", "nationalitat", nullptr},
+     {"stat", "country", "land", "nat", nullptr},
+     {nullptr}},
 };
 
 constexpr int field_count = static_cast<int>(std::size(fields));
@@ -412,6 +445,12 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
             list.start_header_format = StartFormat::offset;
     }
     int number = column_of[static_cast<int>(Field::number)];
+    const int club = column_of[static_cast<int>(Field::club)];
+    const int club_id = column_of[static_cast<int>(Field::club_id)];
+    const int person_id = column_of[static_cast<int>(Field::person_id)];
+    const int nationality = column_of[static_cast<int>(Field::nationality)];
+    const std::string id_type =
+        person_id >= 0 ? trimmed(header.fields[static_cast<size_t>(person_id)]) : "";
 
     for (size_t r = 1; r < records.size(); ++r) {
         const Record& record = records[r];
@@ -425,8 +464,15 @@ TableResult read_table(const std::string& input, const std::vector<ColumnChoice>
             std::string family = field_at(record, surname);
             std::string given = field_at(record, first);
             entrant.name = family.empty() ? given : given.empty() ? family : family + " " + given;
+            entrant.family = family;
+            entrant.given = given;
         }
         entrant.category = field_at(record, category);
+        entrant.club = field_at(record, club);
+        entrant.club_id = field_at(record, club_id);
+        entrant.person_id = field_at(record, person_id);
+        if (!entrant.person_id.empty()) entrant.person_id_type = id_type;
+        entrant.nationality = field_at(record, nationality);
         if (start >= 0) entrant.start = parse_start_text(field_at(record, start));
         list.entrants.push_back(entrant);
     }

@@ -9,7 +9,18 @@
 #include "import/source_list.hpp"
 
 // The fields of a start list, as --columns names them.
-enum class Field { number, name, surname, first_name, category, start };
+enum class Field {
+    number,
+    name,
+    surname,
+    first_name,
+    category,
+    start,
+    club,
+    club_id,
+    person_id,
+    nationality,
+};
 
 struct ColumnChoice {
     Field field;
