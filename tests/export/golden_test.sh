@@ -244,6 +244,7 @@ misuses=(
     "--xlsx x.xml --iof-startlist x.xml|dva vystupy do jednoho souboru x.xml"
     "--xlsx - --iof-results -|jen jeden vystup"
     "--iof-startlist lapo.sls|vystup lapo.sls ma jmeno souboru zavodu"
+    "--csv lapo.ent|vystup lapo.ent ma jmeno souboru zavodu"
 )
 for entry in "${misuses[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"

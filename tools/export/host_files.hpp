@@ -8,7 +8,8 @@
 // lapo001.dat .. lapo999.dat, in any folder.
 bool is_archive_name(const std::string& path);
 // A name lapo writes or keeps in a race folder: its own files
-// (files/race_file_names.hpp), and the start list and help it reads.
+// (files/race_file_names.hpp), the start list and help it reads, and the
+// entries lapo-import writes beside the list.
 bool is_race_file_name(const std::string& path);
 
 // The archives in the folder of path, as paths beside it, oldest number first.
