@@ -8,6 +8,7 @@
 #include "core/cp852.hpp"
 #include "core/program_texts.hpp"
 #include "platform/platform.hpp"
+#include "startlist/jury.hpp"
 #include "startlist/start_list.hpp"
 #include "startlist/start_list_check.hpp"
 
@@ -36,7 +37,14 @@ int check_start_list() {
     if (result == START_LIST_FAULTY) fatal_input_error(error);
     bool utf8 = platform::plain_output_utf8();
     write_start_list_summary(notes, put_plain_line, &utf8);
-    return start_list_warning_count(notes) > 0 ? 1 : 0;
+    int status = start_list_warning_count(notes) > 0 ? 1 : 0;
+    // The jury's decisions are checked against the list just read.
+    static JuryFile jury;
+    load_jury_file(jury);
+    if (!jury.present) return status;
+    write_jury_summary(jury, put_plain_line, &utf8);
+    if (jury.errors > 0) return 2;
+    return jury.warnings > 0 ? 1 : status;
 }
 
 void print_help() {
@@ -46,12 +54,14 @@ void print_help() {
         "Pouziti: lapo              zavod v tomto adresari: obnovi lapo.dat, cte lapo.sls\n"
         "         lapo SOUBOR.dat   obnovi zavod ze souboru (napr. lapo003.dat), lapo.sls necte\n"
         "         lapo --check      precte lapo.sls jako pri startu a vypise startlist\n"
-        "                           s varovanimi; nic nezapisuje\n"
+        "                           s varovanimi, a rozhodnuti jury z lapo.jury;\n"
+        "                           nic nezapisuje\n"
         "         lapo --help       tento text\n"
         "         lapo --version    verze programu\n"
         "\n"
         "Startlist lapo.sls je textovy soubor v kodovani CP852 nebo UTF-8.\n"
-        "lapo --check konci 0 u startlistu v poradku, 1 s varovanimi, 2 pri chybe.\n"
+        "lapo --check konci 0 u startlistu v poradku, 1 s varovanimi, 2 pri chybe\n"
+        "(i v lapo.jury).\n"
         "Podrobne: man lapo\n");
 }
 

@@ -45,6 +45,34 @@ TEST(CommandLine, OptionStatusesAndAFolderLeftAlone) {
     }
 }
 
+TEST(CommandLine, CheckReadsTheJurysFileBesideTheList) {
+    struct Case {
+        const char* what;
+        const char* jury;
+        int status;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"sound decisions", "# jury\n2 DNS\n1/2 +0:30 predcasny start\n", 0,
+         "radek   3: cislo  1, 2. kolo trest +0:00:30       predcasny start"},
+        {"a reason cut", "1 DSQ rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr\n", 1,
+         "lapo.jury radek 1: varovani: duvod delsi nez 60 znaku"},
+        {"a number not on the list", "2 DNS\n9 DNF\n", 2,
+         "lapo.jury radek 2: chyba: cislo 9 neni na startlistu"},
+    };
+    for (const Case& c : cases) {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", "1..2 +30\n");
+        memory_platform::put_file("lapo.jury", c.jury);
+        EXPECT_EQ(run({"--check"}), c.status) << c.what;
+        const std::string& out = memory_platform::plain_output();
+        EXPECT_NE(out.find(c.shown), std::string::npos) << c.what << "\n" << out;
+        // After the start list's summary.
+        EXPECT_LT(out.find("Startlist je v poradku."), out.find("Rozhodnuti jury lapo.jury:"))
+            << out;
+    }
+}
+
 TEST(CommandLine, PlainAsciiWhereTheLocaleHasNoUtf8) {
     harness::reset();
     memory_platform::put_file("lapo.sls", "<Velk\xA0 cena T\xFD" "ebon\xD8>\n1 +0 \"\xAC" "ern\xEC\"\n");

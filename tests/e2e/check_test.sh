@@ -47,6 +47,20 @@ expect 1 "radek 3: kategorie u cisel 31..45, ktera nejsou na startlistu (chybi +
     "a group without an interval"
 expect 1 "Celkovy pocet ucastniku: 30" "the count"
 
+# The jury's file beside the list, in UTF-8:
+# its decisions after the summary, its faults as errors.
+mkdir -p "$work/jury"
+cp "$lists/czech-utf8.sls" "$work/jury/lapo.sls"
+printf '# jury\n17 NEST\n12/2 DSQ vynechan\xc3\xa1 br\xc3\xa1na\n' >"$work/jury/lapo.jury"
+check "$work/jury" C.UTF-8
+expect 0 $'Startlist je v poradku.\n\nRozhodnuti jury lapo.jury: 2\nradek   2: cislo 17, zavod   DNS nestartoval' \
+    "the jury's decisions after the list"
+expect 0 "radek   3: cislo 12, 2. kolo DSQ diskvalifikovan  vynechaná brána" "a lap's decision with its reason"
+printf '17 DNS\n17 DNF\n99 DNS\n' >"$work/jury/lapo.jury"
+check "$work/jury" C.UTF-8
+expect 2 "lapo.jury radek 2: chyba: cislo 17 uz ma rozhodnuti na radku 1" "a decision twice"
+expect 2 "lapo.jury radek 3: chyba: cislo 99 neni na startlistu" "a number not on the list"
+
 mkdir -p "$work/faulty"
 printf '1 +30 "Nov\xc3\xa1k \xe2\x80\x93 st."\n' >"$work/faulty/lapo.sls"
 check "$work/faulty" C.UTF-8

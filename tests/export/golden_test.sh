@@ -245,6 +245,7 @@ misuses=(
     "--xlsx - --iof-results -|jen jeden vystup"
     "--iof-startlist lapo.sls|vystup lapo.sls ma jmeno souboru zavodu"
     "--csv lapo.ent|vystup lapo.ent ma jmeno souboru zavodu"
+    "--json lapo.jury|vystup lapo.jury ma jmeno souboru zavodu"
 )
 for entry in "${misuses[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"

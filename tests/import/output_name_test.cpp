@@ -57,6 +57,7 @@ TEST_F(OutputName, LaposOwnFilesAreRefusedAndOthersTaken) {
         {"zavod/lapo042.rep", "", false, named},
         {"lapo999.bad", "", false, named},
         {"lapo007.jrn.bad", "", false, named},
+        {"lapo.jury", "", false, named},
         {"$/vypis.sls", "zavod/lapo.dat", false, behind},
         {"$/vypis.sls", "$/zavod/lapo001.rep", false, behind},
         {"$/vypis.sls", "zavod/lapo.jrn.new", false, behind},  // leads nowhere yet

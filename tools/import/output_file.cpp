@@ -25,8 +25,10 @@ std::string output_path(const std::string& named) {
 std::string refused_output(const std::string& named) {
     if (named == "-") return {};
     host::RaceFiles race_files;
+    // The jury's decisions are no start list either.
     race_files.named = [](const std::string& path) {
-        return is_lapo_file_name(host::last_part(path).c_str());
+        const std::string name = host::last_part(path);
+        return is_lapo_file_name(name.c_str()) || name == "lapo.jury";
     };
     return host::race_file_refusal(output_path(named), race_files);
 }
