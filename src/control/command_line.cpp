@@ -56,7 +56,7 @@ void print_help() {
         "         lapo --check      precte lapo.sls jako pri startu a vypise startlist\n"
         "                           s varovanimi, a rozhodnuti jury z lapo.jury;\n"
         "                           nic nezapisuje\n"
-        "         lapo --help       tento text\n"
+        "         lapo --help, -h   tento text\n"
         "         lapo --version    verze programu\n"
         "\n"
         "Startlist lapo.sls je textovy soubor v kodovani CP852 nebo UTF-8.\n"
@@ -68,12 +68,14 @@ void print_help() {
 }  // namespace
 
 bool run_command_line_option(int argc, char** argv, int& status) {
-    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0) return false;
+    // An option begins with a dash and a letter or a second dash; anything
+    // else names a snapshot to restore.
+    if (argc < 2 || argv[1][0] != '-' || argv[1][1] == 0) return false;
     const char* option = argv[1];
     status = 0;
     if (std::strcmp(option, "--check") == 0) {
         status = check_start_list();
-    } else if (std::strcmp(option, "--help") == 0) {
+    } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
         print_help();
     } else if (std::strcmp(option, "--version") == 0) {
         platform::plain_write("lapo " LAPO_VERSION "\n");

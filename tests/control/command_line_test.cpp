@@ -94,8 +94,15 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_NE(memory_platform::plain_output().find("lapo --check"), std::string::npos);
     EXPECT_NE(memory_platform::plain_output().find("CP852 nebo UTF-8"), std::string::npos);
     harness::reset();
+    EXPECT_EQ(run({"-h"}), 0);
+    EXPECT_NE(memory_platform::plain_output().find("lapo --check"), std::string::npos);
+    harness::reset();
     EXPECT_EQ(run({"--chek"}), 2);
     EXPECT_EQ(memory_platform::plain_output(), "lapo: neznama volba --chek\nNapoveda: lapo --help\n");
+    // A single dash and a letter is an option too, not a snapshot's name.
+    harness::reset();
+    EXPECT_EQ(run({"-x"}), 2);
+    EXPECT_EQ(memory_platform::plain_output(), "lapo: neznama volba -x\nNapoveda: lapo --help\n");
     // A snapshot to restore is no option.
     int status = -1;
     char name[] = "lapo003.dat";
