@@ -19,7 +19,6 @@ void start_lap() {
         return;
     }
     race.measuring = flag_set;
-    race.tick_forced = flag_set;  // the race clock from its first tenth
     race.race_start_ms = race.now_ms;
     ++race.lap_count;
     race.shown_lap = race.lap_count;

@@ -1,8 +1,6 @@
 // Whole-screen redraws.
 #include "control/screen_redraw.hpp"
 
-#include <cstdio>
-
 #include "control/fatal_error.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -45,9 +43,7 @@ void redraw_screen() {
     default: draw_help_page(); break;
     }
     // The message stays: a key took the last one away already.
-    char shown[sticky_message_size];
-    std::snprintf(shown, sizeof shown, "%s", message_shown());
-    show_message(shown);
+    show_message(message_shown());
 }
 
 void take_console_page() {

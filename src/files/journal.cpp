@@ -91,13 +91,7 @@ bool race_claimed() {
 bool working_file_hash(uint64_t& hash) {
     platform::FileHandle file = platform::file_open_read(working_snapshot_name);
     if (file < 0) return false;
-    size_t length = 0;
-    while (length < sizeof snapshot_bytes) {
-        size_t got =
-            platform::file_read(file, snapshot_bytes + length, sizeof snapshot_bytes - length);
-        if (got == 0) break;
-        length += got;
-    }
+    size_t length = read_whole(file, snapshot_bytes, sizeof snapshot_bytes);
     bool failed = platform::file_failed(file);
     platform::file_close(file);
     if (failed) return false;
@@ -158,12 +152,7 @@ int header_fits(const char* name, uint64_t hash) {
     platform::FileHandle file = platform::file_open_read(name);
     if (file < 0) return platform::name_is_special(name) ? 0 : -1;
     uint8_t bytes[journal_header_size];
-    size_t got = 0;
-    while (got < journal_header_size) {
-        size_t n = platform::file_read(file, bytes + got, journal_header_size - got);
-        if (n == 0) break;
-        got += n;
-    }
+    size_t got = read_whole(file, bytes, journal_header_size);
     bool failed = platform::file_failed(file);
     platform::file_close(file);
     if (failed) return -1;
@@ -228,10 +217,8 @@ int16_t journal_examine(int16_t restore_result, int32_t& created_at, TimeStamp& 
     if (!whole) return JOURNAL_FOREIGN;
     if (state.examined.version >= 2) {
         // A race block that does not decode is no race to replay keys over.
-        static RaceState probe;
-        probe = race;
         if (!race_whole ||
-            !decode_journal_race(examined_race, journal_header_check(state.examined_bytes), probe))
+            !journal_race_valid(examined_race, journal_header_check(state.examined_bytes)))
             return JOURNAL_FOREIGN;
         state.examined_holds_race = true;
     }

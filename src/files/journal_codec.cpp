@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/fnv_hash.hpp"
+
 namespace {
 
 void put32(uint8_t* at, uint32_t value) {
@@ -80,12 +82,7 @@ bool extras_valid(const RaceState& state) {
 }  // namespace
 
 uint64_t journal_hash(const uint8_t* bytes, size_t length) {
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return fnv_add(fnv_basis, bytes, length);
 }
 
 void encode_journal_header(const JournalHeader& header, uint8_t (&out)[journal_header_size]) {
@@ -172,12 +169,17 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     put32(out + checked, check32(header_check, out, checked));
 }
 
-bool decode_journal_race(const uint8_t* bytes, uint32_t header_check, RaceState& state) {
+namespace {
+
+// A whole copy, so that nothing changes unless every value holds.
+RaceState scratch;
+
+// Decodes the block over base into scratch; true when its checksum and
+// every value hold.
+bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const RaceState& base) {
     const size_t checked = journal_race_size - 4;
     if (get32(bytes + checked) != check32(header_check, bytes, checked)) return false;
-    // A whole copy, so that nothing changes unless every value holds.
-    static RaceState scratch;
-    scratch = state;
+    scratch = base;
     if (decode_snapshot(bytes, snapshot_size, scratch) != RESTORE_OK) return false;
     const uint8_t* more = bytes + snapshot_size;
     scratch.screen_rows = get16(more + extras::screen_rows);
@@ -196,7 +198,17 @@ bool decode_journal_race(const uint8_t* bytes, uint32_t header_check, RaceState&
     scratch.start_list_hash = get32(more + extras::start_list_hash) |
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;
-    if (!snapshot_values_valid(scratch) || !extras_valid(scratch)) return false;
+    return snapshot_values_valid(scratch) && extras_valid(scratch);
+}
+
+}  // namespace
+
+bool decode_journal_race(const uint8_t* bytes, uint32_t header_check, RaceState& state) {
+    if (!decode_into_scratch(bytes, header_check, state)) return false;
     state = scratch;
     return true;
+}
+
+bool journal_race_valid(const uint8_t* bytes, uint32_t header_check) {
+    return decode_into_scratch(bytes, header_check, RaceState{});
 }

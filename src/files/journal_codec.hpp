@@ -76,3 +76,5 @@ bool decode_journal_record(const uint8_t* bytes, uint32_t header_check, uint32_t
 void encode_journal_race(const RaceState& state, uint32_t header_check,
                          uint8_t (&out)[journal_race_size]);
 bool decode_journal_race(const uint8_t* bytes, uint32_t header_check, RaceState& state);
+// The same checks alone.
+bool journal_race_valid(const uint8_t* bytes, uint32_t header_check);

@@ -3,6 +3,7 @@
 #include "startlist/start_list.hpp"
 
 #include "core/cp852.hpp"
+#include "core/fnv_hash.hpp"
 #include "core/letter_score.hpp"
 #include "core/race_state.hpp"
 #include "platform/platform.hpp"
@@ -433,15 +434,12 @@ int16_t load_start_list_checked(InputError& error, StartListNotes& notes_out) {
 bool start_list_file_hash(uint64_t& hash) {
     platform::FileHandle file = platform::file_open_read("lapo.sls");
     if (file < 0) return false;
-    hash = 14695981039346656037ull;
+    hash = fnv_basis;
     uint8_t chunk[512];
     for (;;) {
         size_t got = platform::file_read(file, chunk, sizeof chunk);
         if (got == 0) break;
-        for (size_t i = 0; i < got; ++i) {
-            hash ^= chunk[i];
-            hash *= 1099511628211ull;
-        }
+        hash = fnv_add(hash, chunk, got);
     }
     bool failed = platform::file_failed(file);
     platform::file_close(file);
