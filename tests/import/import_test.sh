@@ -142,6 +142,12 @@ import ent prihlasky.csv --force
 expect_status ent 3
 [[ ! -e $work/ent/lapo.sls && ! -e $work/ent/lapo.dat ]] || { echo "FAIL [ent]: written through a link to lapo.dat"; exit 1; }
 rm "$work/ent/lapo.ent"
+# A second list in the folder has its own entries beside it.
+import ent prihlasky.csv
+import ent prihlasky.csv -o zkouska.sls
+expect_status ent 0
+head -1 "$work/ent/zkouska.ent" | grep -qx 'lapo.ent 1' || { echo "FAIL [ent]: no zkouska.ent beside zkouska.sls"; exit 1; }
+rm "$work/ent/lapo.ent" "$work/ent/lapo.sls" "$work/ent/zkouska.ent" "$work/ent/zkouska.sls"
 import ent prihlasky.csv -o -
 expect_status ent 0
 expect_message ent "lapo.ent se nezapisuje"

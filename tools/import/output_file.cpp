@@ -58,9 +58,14 @@ std::string entries_path(const std::string& named) {
     // A device (/dev/null) has no folder to put it in.
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return {};
-    size_t slash = path.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-           entries_file_name;
+    // Each list has its own entries: lapo.sls its lapo.ent, zkouska.sls
+    // its zkouska.ent, so that a second list in a folder meets no other's.
+    const std::string list_ending = ".sls";
+    std::string stem = path;
+    if (stem.size() > list_ending.size() &&
+        stem.compare(stem.size() - list_ending.size(), list_ending.size(), list_ending) == 0)
+        stem.resize(stem.size() - list_ending.size());
+    return stem + ".ent";
 }
 
 bool write_entries(const std::string& path, const std::string& bytes, bool replace,

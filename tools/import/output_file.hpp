@@ -21,7 +21,8 @@ std::string output_path(const std::string& named);
 // it may.
 std::string refused_output(const std::string& named);
 
-// Where the entries file goes: lapo.ent in the folder of the start list.
+// Where the entries file goes: beside the start list, named as it is with
+// .ent for .sls (lapo.ent beside lapo.sls).
 // Empty for the standard output or a device, which get none.
 std::string entries_path(const std::string& named);
 
