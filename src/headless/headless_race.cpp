@@ -8,6 +8,8 @@
 #include "files/journal.hpp"
 #include "files/snapshot.hpp"
 #include "platform/memory/memory_platform.hpp"
+#include "platform/platform.hpp"
+#include "startlist/jury.hpp"
 #include "startlist/start_list.hpp"
 
 namespace headless {
@@ -42,6 +44,12 @@ void start(const Folder& folder) {
     if (folder.start_list != nullptr) memory_platform::put_file(start_list_name, *folder.start_list);
     memory_platform::set_clock_ms(folder.clock_ms);
     start_race(StartupPlan{nullptr, folder.start_list != nullptr, true});
+}
+
+void read_jury(const std::string& bytes, JuryFile& jury) {
+    memory_platform::put_file("lapo.jury", bytes);
+    load_jury_file(jury);
+    platform::file_remove("lapo.jury");
 }
 
 }  // namespace headless

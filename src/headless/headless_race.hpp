@@ -9,6 +9,7 @@
 #include <string>
 
 #include "startlist/input_errors.hpp"
+#include "startlist/jury.hpp"
 #include "startlist/start_list_check.hpp"
 
 namespace headless {
@@ -37,5 +38,9 @@ struct Folder {
 // saved created), the start list read when there is one, the journal
 // replayed. startup_journal() then says what was replayed.
 void start(const Folder& folder);
+
+// The bytes of a jury's file read by lapo's reader against the start list
+// of the race now in race, which stays as it is.
+void read_jury(const std::string& bytes, JuryFile& jury);
 
 }  // namespace headless

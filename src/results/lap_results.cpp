@@ -131,6 +131,23 @@ void compute_results_of(RaceState& state) {
 
 void compute_results() { compute_results_of(race); }
 
+void place_times(const RaceState& state, const int32_t (&times)[participant_slots],
+                 int16_t (&overall)[participant_slots], int16_t (&category)[participant_slots]) {
+    for (int own = 0; own < participant_slots; ++own) {
+        overall[own] = 0;
+        category[own] = 0;
+        if (times[own] < 0) continue;
+        Placing placing;
+        for (int other = 0; other < participant_slots; ++other) {
+            if (times[other] < 0) continue;
+            count_against(placing, times[own], state.participants[own], times[other],
+                          state.participants[other], other == own);
+        }
+        overall[own] = placing.overall;
+        category[own] = placing.category;
+    }
+}
+
 void compute_provisional_results(const RaceState& now, RaceState& out,
                                  bool (&finished)[participant_slots]) {
     out = now;

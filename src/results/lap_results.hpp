@@ -9,6 +9,12 @@ void compute_results_of(RaceState& state);
 // For the race.
 void compute_results();
 
+// Placings, overall and within each category, of one time per start number
+// (below 0: none), counted and tie-marked as a lap's are: for results that
+// decisions made after the race have changed.
+void place_times(const RaceState& state, const int32_t (&times)[participant_slots],
+                 int16_t (&overall)[participant_slots], int16_t (&category)[participant_slots]);
+
 // The race now as it would stand if the lap being measured were stopped,
 // into out: with only the finishes that carry a whole, listed and
 // unrepeated number, which finished tells by start number. now stays as

@@ -241,7 +241,7 @@ list_imported() {
     expect_same $s "lap results" "$live_results" "$(rows $s 3 7 17)"
     expected="laps completed 1
 lap being measured: none"
-    for n in 1 2 3; do expected+=$'\n'"$n: finish -, laps ${finish[n]}, finished"; done
+    for n in 1 2 3; do expected+=$'\n'"$n: finish -, laps ${finish[n]}, ok"; done
     got=$(export_summary "$dir" 1 2 3)
     [[ $(grep -v '^(' <<<"$got") == "$expected" ]] ||
         fail $s "lapo-export after the restart does not show the lap stopped; expected:
@@ -266,7 +266,7 @@ export_replay() {
     numbered_finishes $s 1 2 3
     expected="laps completed 0
 lap being measured: 1, finishes 3, without a number 0"
-    for n in 1 2 3; do expected+=$'\n'"$n: finish ${finish[n]}, laps -, finished"; done
+    for n in 1 2 3; do expected+=$'\n'"$n: finish ${finish[n]}, laps -, ok"; done
     got=$(export_summary "$dir" 1 2 3)
     [[ $(grep -v '^(' <<<"$got") == "$expected" ]] ||
         fail $s "lapo-export --json - does not show the lap on the screen; expected:

@@ -77,9 +77,9 @@ TEST_F(ExportModel, StatusOfEachKindOfEntrant) {
         EntrantStatus status;
     };
     const Expected table[] = {
-        {1, EntrantStatus::finished},   {2, EntrantStatus::on_course},
-        {3, EntrantStatus::missed_lap}, {4, EntrantStatus::not_started},
-        {5, EntrantStatus::finished},
+        {1, EntrantStatus::ok},        {2, EntrantStatus::on_course},
+        {3, EntrantStatus::undecided}, {4, EntrantStatus::undecided},
+        {5, EntrantStatus::waiting},
     };
     for (const Expected& row : table) {
         SCOPED_TRACE(row.number);
@@ -87,8 +87,9 @@ TEST_F(ExportModel, StatusOfEachKindOfEntrant) {
     }
     // The lap before the riders of lap 2 start nobody is on the course.
     ExportRace early = build_export(lap_clock(-50), SourceInfo{});
-    EXPECT_EQ(entrant(early, 2).status, EntrantStatus::finished);
-    EXPECT_EQ(entrant(early, 3).status, EntrantStatus::not_started);
+    EXPECT_EQ(entrant(early, 2).status, EntrantStatus::waiting);
+    EXPECT_EQ(entrant(early, 3).status, EntrantStatus::undecided);
+    EXPECT_EQ(out.undecided, (std::vector<std::string>{"3", "4"}));
 
     const Entrant& first = entrant(out, 1);
     ASSERT_EQ(first.laps.size(), 1u);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "import/entries_file.hpp"
+#include "headless/entries_file.hpp"
 #include "import/iof_input.hpp"
 #include "import/start_list_plan.hpp"
 #include "import/table_input.hpp"

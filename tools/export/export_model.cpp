@@ -7,6 +7,7 @@
 #include "export/host_files.hpp"
 #include "results/lap_results.hpp"
 #include "export/cp852_fields.hpp"
+#include "export/decisions.hpp"
 
 namespace {
 
@@ -44,25 +45,53 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
 
 const char* status_code(EntrantStatus status) {
     switch (status) {
-    case EntrantStatus::finished: return "finished";
-    case EntrantStatus::missed_lap: return "missed_lap";
-    case EntrantStatus::not_started: return "not_started";
+    case EntrantStatus::ok: return "ok";
     case EntrantStatus::on_course: return "on_course";
+    case EntrantStatus::waiting: return "waiting";
+    case EntrantStatus::undecided: return "undecided";
+    case EntrantStatus::did_not_start: return "did_not_start";
+    case EntrantStatus::did_not_finish: return "did_not_finish";
+    case EntrantStatus::disqualified: return "disqualified";
+    case EntrantStatus::not_entered: return "not_entered";
+    case EntrantStatus::out_of_race: return "out_of_race";
     }
-    return "not_started";
+    return "undecided";
 }
 
 const char* status_text(EntrantStatus status) {
     switch (status) {
-    case EntrantStatus::finished: return "dojel";
-    case EntrantStatus::missed_lap: return "vynechal kolo";
-    case EntrantStatus::not_started: return "nestartoval";
+    case EntrantStatus::ok: return "dojel";
     case EntrantStatus::on_course: return "na trati";
+    case EntrantStatus::waiting: return "ceka na start";
+    case EntrantStatus::undecided: return "bez rozhodnuti";
+    case EntrantStatus::did_not_start: return "nestartoval";
+    case EntrantStatus::did_not_finish: return "nedokoncil";
+    case EntrantStatus::disqualified: return "diskvalifikovan";
+    case EntrantStatus::not_entered: return "neni na listine";
+    case EntrantStatus::out_of_race: return "mimo zavod";
     }
-    return "nestartoval";
+    return "bez rozhodnuti";
 }
 
-ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
+const char* iof_status(const RideResult& result) {
+    switch (result.status) {
+    case EntrantStatus::ok: return "OK";
+    case EntrantStatus::on_course: return "Active";
+    case EntrantStatus::waiting: return "Inactive";
+    // Without a decision lapo knows only that no finish came: one who rode
+    // an earlier lap did not finish this one, one who never rode did not
+    // start as far as lapo can tell.
+    case EntrantStatus::undecided: return result.had_time_before ? "DidNotFinish" : "DidNotStart";
+    case EntrantStatus::did_not_start: return "DidNotStart";
+    case EntrantStatus::did_not_finish: return "DidNotFinish";
+    case EntrantStatus::disqualified: return "Disqualified";
+    case EntrantStatus::not_entered: return "DidNotEnter";
+    case EntrantStatus::out_of_race: return "DidNotStart";
+    }
+    return "DidNotFinish";
+}
+
+ExportRace build_export(int64_t now_ms, const SourceInfo& source, const RaceExtras& extras) {
     ExportRace out;
     out.source = source;
     out.exported_at_ms = now_ms;
@@ -95,48 +124,38 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source) {
 
     for (int n = 0; n < participant_slots; ++n) {
         const Participant& p = race.participants[n];
-        if (p.start_time == no_time) continue;
+        // A rider taken off the list keeps the laps he rode.
+        bool rode = false;
+        for (int lap = 1; lap <= out.laps_completed; ++lap) rode = rode || p.lap_time[lap] >= 0;
+        if (p.start_time == no_time && !rode) continue;
         Entrant e;
         e.number = n;
-        e.name = cp852_field_to_utf8(p.name, name_width);
+        e.bib = std::to_string(n);
+        e.listed = p.start_time != no_time;
+        e.list_name = cp852_field_to_utf8(p.name, name_width);
+        e.name = e.list_name;
         e.category = cp852_field_to_utf8(p.category, category_width);
         auto known = std::find(out.categories.begin(), out.categories.end(), e.category);
         e.category_index = static_cast<int>(known - out.categories.begin());
         if (known == out.categories.end()) out.categories.push_back(e.category);
         e.start_time = p.start_time;
         e.list_start_time = p.list_start_time;
-        bool missed = false;
-        bool any_time = false;
-        for (int lap = 1; lap <= out.laps_completed; ++lap) {
-            e.laps.push_back(ride_of(p, lap));
-            if (e.laps.back().time == no_time) {
-                missed = true;
-            } else {
-                any_time = true;
-            }
-        }
+        for (int lap = 1; lap <= out.laps_completed; ++lap) e.laps.push_back(ride_of(p, lap));
         if (out.laps_completed > 0) e.total = ride_of(p, 0);
         if (!out.measuring && out.laps_completed > 0 && e.laps.back().time != no_time)
             e.last_finish = p.finish_time;
-        bool riding = false;
-        if (out.measuring) {
+        e.status = EntrantStatus::waiting;
+        if (out.measuring && e.listed) {
             e.has_current = finished[n];
             e.current_finish = finish[n];
             e.current = current[n];
-            if (e.has_current) any_time = true;
-            riding = !e.has_current && wrap_sub(out.lap_elapsed, p.start_time) >= 0;
-        }
-        if (missed && (any_time || riding)) {
-            e.status = EntrantStatus::missed_lap;
-        } else if (riding) {
-            e.status = EntrantStatus::on_course;
-        } else if (!any_time) {
-            e.status = EntrantStatus::not_started;
-        } else {
-            e.status = EntrantStatus::finished;
+            if (!e.has_current && wrap_sub(out.lap_elapsed, p.start_time) >= 0)
+                e.status = EntrantStatus::on_course;
         }
         out.entrants.push_back(std::move(e));
     }
+    if (extras.entries != nullptr) apply_entries(out, *extras.entries, out.warnings);
+    apply_decisions(out, extras.jury);
     return out;
 }
 

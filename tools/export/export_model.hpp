@@ -17,23 +17,46 @@ struct Placing {
     bool tied = false;
 };
 
-struct RideResult {
-    int32_t time = no_time;  // tenths; no_time for none
-    Placing overall;
-    Placing category;
+// What a lap, or the whole race, came to for a rider: what lapo recorded,
+// read with the jury's decisions of lapo.jury (docs/export-format.md).
+enum class EntrantStatus {
+    ok,              // a time, and no decision that takes it from the placings
+    on_course,       // started in the lap being measured, not finished yet
+    waiting,         // the start in the lap being measured is still to come
+    undecided,       // a lap over with no finish of his, and no decision of the jury
+    did_not_start,   // the jury: DNS
+    did_not_finish,  // the jury: DNF
+    disqualified,    // the jury: DSQ
+    not_entered,     // not on the start list for the lap
+    out_of_race,     // a lap after the one in which his race ended
 };
 
-enum class EntrantStatus {
-    finished,     // every stopped lap timed, and not riding now
-    missed_lap,   // a stopped lap without a time: out of the totals
-    not_started,  // no time in any lap, and not riding now
-    on_course,    // started in the lap being measured, not finished yet
+struct RideResult {
+    int32_t time = no_time;  // tenths, with any penalty of the jury's; no_time for none
+    Placing overall;         // none but with the status ok
+    Placing category;
+    EntrantStatus status = EntrantStatus::ok;
+    int32_t recorded = no_time;  // the time lapo measured, before any penalty
+    int32_t penalty = 0;         // tenths the jury added
+    bool decided = false;        // the status is the jury's
+    std::string reason;          // of the jury's status or penalty, UTF-8
+    bool had_time_before = false;  // an earlier lap of his has a time
 };
 
 struct Entrant {
-    int number = 0;
-    std::string name;      // UTF-8
+    int number = 0;        // lapo's start number, as the operator types it
+    std::string bib;       // the number the rider wears: the entry's, else lapo's
+    std::string name;      // UTF-8: the whole name of the entry, else the start list's
+    std::string list_name; // as the start list has it
     std::string category;  // UTF-8, as typed
+    // From the entry in lapo.ent; empty without one.
+    std::string family, given;
+    std::string club, club_id, club_country;
+    std::string nationality;
+    std::string person_id, person_id_type;
+    bool listed = true;     // on the start list now; one off it is here for his earlier laps
+    bool undecided = false; // a lap over without his finish waits for the jury's decision
+    std::string decisions;  // every decision of the jury for him with its reason, UTF-8
     int category_index = 0;
     int32_t start_time = no_time;       // of the last or current lap, tenths after its start
     int32_t list_start_time = no_time;  // as the start list gives it
@@ -45,7 +68,7 @@ struct Entrant {
     // The finish in the last stopped lap, tenths after its start; no_time
     // while a lap is measured or without a finish in it.
     int32_t last_finish = no_time;
-    EntrantStatus status = EntrantStatus::not_started;
+    EntrantStatus status = EntrantStatus::waiting;  // of the whole race
 };
 
 struct SourceInfo {
@@ -80,14 +103,31 @@ struct ExportRace {
     std::vector<Entrant> entrants;        // by start number
     int64_t exported_at_ms = 0;
     SourceInfo source;
+    bool jury_present = false;  // lapo.jury was read
+    bool entries_present = false;
+    std::vector<std::string> undecided;  // the bibs of the riders waiting for a decision
+    std::vector<std::string> warnings;   // for stderr: entries and decisions that do not fit
+};
+
+struct JuryFile;
+struct EntriesFile;
+// What the export reads beside the race's own files; each may be missing.
+struct RaceExtras {
+    const JuryFile* jury = nullptr;
+    const EntriesFile* entries = nullptr;
 };
 
 // From the race state in race; now_ms is the calendar time of the export.
 // Leaves race as it found it.
-ExportRace build_export(int64_t now_ms, const SourceInfo& source);
+// The entries and the jury's decisions of extras are applied
+// (export/decisions.hpp).
+ExportRace build_export(int64_t now_ms, const SourceInfo& source, const RaceExtras& extras = {});
 
-const char* status_code(EntrantStatus status);  // finished, missed_lap, ...
-const char* status_text(EntrantStatus status);  // dojel, vynechal kolo, ...
+const char* status_code(EntrantStatus status);  // ok, did_not_finish, ...
+const char* status_text(EntrantStatus status);  // dojel, nedokoncil, ...
+// The status of a result as IOF XML names it: OK, DidNotFinish, ... For an
+// undecided lap, the status lapo's data supports (docs/export-format.md).
+const char* iof_status(const RideResult& result);
 
 // The entrants of a results table, best first: by the total's placing,
 // overall (category < 0) or in that category, then those without a total

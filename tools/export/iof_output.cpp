@@ -195,23 +195,6 @@ std::vector<const Entrant*> members(const ExportRace& race, int category) {
     return out;
 }
 
-bool has_any_time(const Entrant& e) {
-    for (const RideResult& lap : e.laps) {
-        if (lap.time != no_time) return true;
-    }
-    return e.has_current;
-}
-
-const char* lap_status(const Entrant& e, const RideResult& ride) {
-    if (ride.time != no_time) return "OK";
-    return has_any_time(e) ? "DidNotFinish" : "DidNotStart";
-}
-
-const char* total_status(const Entrant& e) {
-    if (e.total.time != no_time) return "OK";
-    return e.status == EntrantStatus::not_started ? "DidNotStart" : "DidNotFinish";
-}
-
 std::string seconds(int32_t tenths) { return seconds_text(tenths); }
 
 // The best time of the class in each lap (0 the total, laps_started + 1 the
@@ -251,11 +234,11 @@ void person_result(Xml& xml, const ExportRace& race, const Entrant& e, const Cla
             xml.element("FinishTime", moment(finish_ms));
         }
         time_fields(xml, ride, best.best[static_cast<size_t>(lap)]);
-        xml.element("Status", lap_status(e, ride));
+        xml.element("Status", iof_status(ride));
         if (multi && lap == race.laps_completed) {
             xml.open("OverallResult");
             time_fields(xml, e.total, best.best[0]);
-            xml.element("Status", total_status(e));
+            xml.element("Status", iof_status(e.total));
             xml.close();
         }
         xml.close();

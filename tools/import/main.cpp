@@ -19,7 +19,7 @@
 #include "host/file_read.hpp"
 #include "host/paths.hpp"
 #include "host/user_locale.hpp"
-#include "import/entries_file.hpp"
+#include "headless/entries_file.hpp"
 #include "import/iof_input.hpp"
 #include "import/output_file.hpp"
 #include "import/read_back.hpp"

@@ -9,7 +9,7 @@
 #include "host/file_write.hpp"
 #include "host/paths.hpp"
 #include "host/race_file_guard.hpp"
-#include "import/entries_file.hpp"
+#include "headless/entries_file.hpp"
 
 // A name ending in a slash is a race folder, made if it is not there yet.
 static bool names_folder(const std::string& named) { return !named.empty() && named.back() == '/'; }

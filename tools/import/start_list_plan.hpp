@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/entries_file.hpp"
+#include "headless/entries_file.hpp"
 #include "import/source_list.hpp"
 
 struct ImportOptions {

@@ -1,5 +1,5 @@
 // Writing and reading lapo.ent.
-#include "import/entries_file.hpp"
+#include "headless/entries_file.hpp"
 
 #include <cstddef>
 #include <iterator>
