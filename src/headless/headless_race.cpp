@@ -47,9 +47,9 @@ void start(const Folder& folder) {
 }
 
 void read_jury(const std::string& bytes, JuryFile& jury) {
-    memory_platform::put_file("lapo.jury", bytes);
+    memory_platform::put_file(jury_file_name, bytes);
     load_jury_file(jury);
-    platform::file_remove("lapo.jury");
+    platform::file_remove(jury_file_name);
 }
 
 }  // namespace headless

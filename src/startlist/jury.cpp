@@ -254,7 +254,7 @@ void read_jury_line(JuryFile& jury, const char* cp852_line, int16_t line) {
 
 void load_jury_file(JuryFile& jury) {
     jury = JuryFile{};
-    platform::FileHandle file = platform::file_open_read("lapo.jury");
+    platform::FileHandle file = platform::file_open_read(jury_file_name);
     if (file < 0) return;
     jury.present = true;
     // The encoding as the start list's: a whole pass first.
@@ -268,7 +268,7 @@ void load_jury_file(JuryFile& jury) {
     }
     jury.encoding = found.encoding;
     bool utf8 = found.encoding == START_LIST_UTF8 || found.encoding == START_LIST_UTF8_BOM;
-    file = platform::file_open_read("lapo.jury");
+    file = platform::file_open_read(jury_file_name);
     if (file < 0) {
         note_fault(jury, JuryFault{JURY_FAULT_READ, 1});
         return;

@@ -13,6 +13,8 @@
 
 #include "core/race_state.hpp"
 
+inline constexpr const char* jury_file_name = "lapo.jury";
+
 inline constexpr int16_t JURY_DNS = 1;      // DNS, NEST: did not start
 inline constexpr int16_t JURY_DNF = 2;      // DNF, NEDOJEL: retired
 inline constexpr int16_t JURY_DSQ = 3;      // DSQ, DISK: disqualified

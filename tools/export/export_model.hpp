@@ -79,6 +79,7 @@ struct SourceInfo {
     bool journal_torn = false;
     std::string warning;           // why the journal was not replayed, when it should have been
     bool journal_foreign = false;  // lapo.jrn follows another lapo.dat (or none)
+    bool start_list_only = false;  // no lapo.dat nor lapo.jrn yet: the race lapo would begin
     // When the snapshot file was last written (its modification time, in
     // calendar seconds); 0 for a race that lives only in its journal.
     int64_t saved_at = 0;

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "files/race_file_names.hpp"
+#include "headless/entries_file.hpp"
 #include "host/paths.hpp"
+#include "startlist/jury.hpp"
 
 namespace {
 
@@ -29,7 +31,7 @@ bool is_archive_name(const std::string& path) { return is_numbered(host::last_pa
 bool is_race_file_name(const std::string& path) {
     const std::string name = host::last_part(path);
     return is_lapo_file_name(name.c_str()) || name == "lapo.sls" || name == "lapo.txt" ||
-           name == "lapo.ent" || name == "lapo.jury";
+           name == entries_file_name || name == jury_file_name;
 }
 
 std::vector<std::string> archives_beside(const std::string& path) {

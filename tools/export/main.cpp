@@ -17,8 +17,12 @@
 #include "core/program_texts.hpp"
 #include "export/csv_output.hpp"
 #include "export/export_model.hpp"
+#include "headless/entries_file.hpp"
+#include "headless/headless_race.hpp"
+#include "core/cp852.hpp"
 #include "host/exit_status.hpp"
 #include "host/failure_text.hpp"
+#include "host/file_read.hpp"
 #include "host/file_write.hpp"
 #include "host/folder_watch.hpp"
 #include "host/host_clock.hpp"
@@ -288,7 +292,7 @@ int64_t export_time_ms(const Options& options) {
     return options.fixed_time ? options.at_seconds * 1000 : host::now_ms();
 }
 
-enum class Outcome { written, snapshot_failed, output_failed };
+enum class Outcome { written, snapshot_failed, output_failed, jury_failed };
 
 bool measuring_now = false;
 bool last_missing = false;
@@ -302,6 +306,52 @@ struct LastRace {
 };
 LastRace last_race;
 
+void put_jury_line(const char* cp852_line, void* /*context*/) {
+    if (cp852_line[0] == 0) return;
+    std::fprintf(stderr, "lapo-export: %s\n", cp852_to_utf8(cp852_line, std::strlen(cp852_line)).c_str());
+}
+
+// lapo.ent and lapo.jury beside the snapshot, each when it is there. The
+// jury's file is read against the race just loaded; one with a line that
+// cannot be read is refused whole rather than published in part.
+bool read_extras(const Options& options, JuryFile& jury, EntriesFile& entries,
+                 RaceExtras& extras) {
+    const std::string entries_path = host::beside(options.snapshot, entries_file_name);
+    host::FileRead entries_file = host::read_file(entries_path, 16u << 20);
+    if (entries_file.present && entries_file.error == 0 && !entries_file.cut) {
+        std::string why;
+        if (read_entries(entries_file.bytes, entries, why)) {
+            extras.entries = &entries;
+        } else {
+            std::fprintf(stderr, "lapo-export: pozor: %s: %s, jmena a oddily jsou ze startlistu\n",
+                         entries_path.c_str(), why.c_str());
+        }
+    } else if (entries_file.present || entries_file.error != ENOENT) {
+        std::fprintf(stderr, "lapo-export: pozor: %s nejde precist: %s\n", entries_path.c_str(),
+                     host::failure_text(entries_file.error != 0 ? entries_file.error : EFBIG));
+    }
+    const std::string jury_path = host::beside(options.snapshot, jury_file_name);
+    host::FileRead jury_file = host::read_file(jury_path, 1u << 20);
+    if (!jury_file.present && jury_file.error == ENOENT) return true;
+    if (!jury_file.present || jury_file.error != 0 || jury_file.cut) {
+        std::fprintf(stderr, "lapo-export: %s nejde precist: %s; vysledky nezapsany\n",
+                     jury_path.c_str(),
+                     host::failure_text(jury_file.error != 0 ? jury_file.error : EFBIG));
+        return false;
+    }
+    headless::read_jury(jury_file.bytes, jury);
+    if (jury.errors > 0) {
+        write_jury_summary(jury, put_jury_line, nullptr);
+        std::fprintf(stderr,
+                     "lapo-export: %s ma chyby, vysledky nezapsany (opravte soubor a "
+                     "spustte export znovu)\n",
+                     jury_path.c_str());
+        return false;
+    }
+    extras.jury = &jury;
+    return true;
+}
+
 Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
     if (!loaded.source.warning.empty())
         std::fprintf(stderr, "lapo-export: pozor: %s\n", loaded.source.warning.c_str());
@@ -313,7 +363,19 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
                      "nebyl prehran\n",
                      host::beside(options.snapshot, "lapo.jrn").c_str());
     }
-    ExportRace results = build_export(export_time_ms(options), loaded.source);
+    static JuryFile jury;
+    EntriesFile entries;
+    RaceExtras extras;
+    if (!read_extras(options, jury, entries, extras)) return Outcome::jury_failed;
+    ExportRace results = build_export(export_time_ms(options), loaded.source, extras);
+    for (const std::string& warning : results.warnings)
+        std::fprintf(stderr, "lapo-export: pozor: %s\n", warning.c_str());
+    if (!results.undecided.empty()) {
+        std::string list;
+        for (const std::string& bib : results.undecided) list += (list.empty() ? "" : ", ") + bib;
+        std::fprintf(stderr, "lapo-export: bez rozhodnuti: %s - zapiste je do %s\n", list.c_str(),
+                     host::beside(options.snapshot, jury_file_name).c_str());
+    }
     measuring_now = results.measuring;
     last_race = LastRace{true, results.created_at, results.time_base};
     bool ok = true;
@@ -374,6 +436,8 @@ bool start_watching(const Options& options, std::vector<const char*>& names, std
         names.push_back("lapo.jrn");
         names.push_back("lapo.sls");
     }
+    names.push_back(entries_file_name);
+    names.push_back(jury_file_name);
     if (!host::watch_start(folder.c_str())) {
         std::fprintf(stderr, "lapo-export: slozku %s nejde sledovat: %s\n", folder.c_str(),
                      host::failure_text(errno, host::Missing::folder));
@@ -425,6 +489,7 @@ int main(int argc, char** argv) {
     // snapshot that is not there yet is waited for, a damaged one is not.
     bool awaited = options.watch && first == Outcome::snapshot_failed && last_missing;
     if (first == Outcome::snapshot_failed && !awaited) return host::exit_input;
+    if (first == Outcome::jury_failed && !options.watch) return host::exit_usage;
     if (!options.watch) return first == Outcome::written ? 0 : host::exit_output;
     return watch(options, names);
 }

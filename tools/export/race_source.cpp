@@ -80,10 +80,36 @@ void headless_start(const host::FileRead& snapshot, host::FileRead& journal,
                     const host::FileRead& start_list) {
     headless::Folder folder;
     if (snapshot.present) folder.snapshot = &snapshot.bytes;
-    folder.journal = &journal.bytes;
+    if (journal.present) folder.journal = &journal.bytes;
     if (start_list.present) folder.start_list = &start_list.bytes;
     folder.clock_ms = host::now_ms();
     headless::start(folder);
+}
+
+// A folder before lapo first ran in it (no archive either: after the end
+// of a race its archive is what is meant): the race as lapo's first start
+// would make it from the start list, with no lap started.
+LoadedRace load_start_list_only(const std::string& snapshot_path, LoadedRace& loaded) {
+    const std::string list_path = host::beside(snapshot_path, start_list_name);
+    host::FileRead start_list = host::read_file(list_path, 1u << 20);
+    std::string fault;
+    if (!start_list.present) {
+        loaded.missing = true;
+        loaded.error = snapshot_path + ": snimek nejde otevrit: " + host::failure_text(ENOENT) +
+                       " (a neni ani startlist lapo.sls)";
+        return loaded;
+    }
+    if (start_list.cut || start_list.error != 0 || !start_list_readable(start_list.bytes, fault)) {
+        loaded.error = list_path + ": " +
+                       (fault.empty() ? std::string("startlist nejde precist") : fault);
+        return loaded;
+    }
+    host::FileRead none;
+    headless_start(none, none, start_list);
+    loaded.source.file = list_path;
+    loaded.source.start_list_only = true;
+    loaded.ok = true;
+    return loaded;
 }
 
 }  // namespace
@@ -99,6 +125,9 @@ LoadedRace load_race(const std::string& snapshot_path) {
         journal = host::read_file(host::beside(snapshot_path, journal_name), journal_read_limit);
     // A race that was never saved lives only in its journal.
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
+    if (!snapshot.present && !journal_only && loaded.source.working && snapshot.error == ENOENT &&
+        !journal.present && archives_beside(snapshot_path).empty())
+        return load_start_list_only(snapshot_path, loaded);
     if (!snapshot.present && !journal_only) {
         loaded.missing = snapshot.error == ENOENT;
         loaded.error =
