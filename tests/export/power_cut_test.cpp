@@ -377,9 +377,14 @@ std::string check_cut(const Scenario& s, const CutState& cut, const FolderImage&
         }
     }
 
-    // lapo-export reads the same folder as lapo restored it.
+    // lapo-export reads the same folder as lapo restored it. Where lapo
+    // restored nothing, it may show the start list a new race would begin
+    // with, never a race of laps.
     LoadedRace exported = host.load(folder);
-    if (exported.ok != restored) {
+    if (!restored && exported.ok && exported.source.start_list_only) {
+        if (race.lap_count != 0)
+            faults.push_back("lapo-export reads laps from a folder with only its start list");
+    } else if (exported.ok != restored) {
         faults.push_back(std::string("lapo-export ") +
                          (exported.ok ? "reads a race where lapo restored none"
                                       : "reads no race (" + exported.error + ")"));

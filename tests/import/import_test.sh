@@ -82,7 +82,9 @@ check_race() {
     /usr/bin/python3 - "$dir/race.json" "$@" <<'PY' || exit 1
 import json, sys
 race = json.load(open(sys.argv[1], encoding="utf-8"))
-got = sorted("%d|%s|%s|%d" % (e["number"], e["name"], e["category"], e["list_start_time"])
+# The name as the start list has it: the entries give the export the whole one.
+got = sorted("%d|%s|%s|%d" % (e["number"], e.get("list_name", e["name"]), e["category"],
+                              e["list_start_time"])
              for e in race["entrants"])
 want = sorted(sys.argv[2:])
 if got != want:
