@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "export/csv_output.hpp"
+#include "export/xlsx_output.hpp"
+#include "headless/entries_file.hpp"
+#include "headless/headless_race.hpp"
+#include "startlist/jury.hpp"
 #include "export/result_texts.hpp"
 #include "export/html_output.hpp"
 #include "export/json_output.hpp"
@@ -215,7 +223,7 @@ TEST_F(ExportTexts, NamesSurviveEveryOutput) {
 
     ExportRace out = build_export(lap_clock(0), SourceInfo{});
     std::string csv = csv_text(out);
-    EXPECT_NE(csv.find("\r\n1,\"Novak, Jan\",Muzi,0:00:00.0,0.0,,,,,,,nestartoval\r\n"),
+    EXPECT_NE(csv.find("\r\n1,\"Novak, Jan\",Muzi,0:00:00.0,0.0,,,,,,,ceka na start,,,0,,\r\n"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\r\n2,\"Rekl \"\"ahoj\"\"\",Muzi,"), std::string::npos) << csv;
@@ -270,6 +278,138 @@ TEST_F(ExportTexts, FinalResultsNeitherReloadNorSayLive) {
         EXPECT_EQ(html.find("http-equiv=\"refresh\"") == std::string::npos, final);
         EXPECT_EQ(html.find("Živé výsledky") == std::string::npos, final);
         EXPECT_EQ(html.find("výsledky jsou konečné") != std::string::npos, final);
+    }
+}
+
+
+// The workbook's cells, a row a line and the cells apart by "|", as
+// openpyxl reads them; "skip" without openpyxl.
+std::string workbook_cells(const std::string& bytes) {
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) return "skip";
+    char path[] = "/tmp/lapo-xlsx-XXXXXX.xlsx";
+    int fd = mkstemps(path, 5);
+    if (fd < 0) return "no temporary file";
+    close(fd);
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::string command = std::string("/usr/bin/python3 -c '\n"
+                                      "import openpyxl, sys\n"
+                                      "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                                      "    print(\"|\".join(\"\" if c.value is None else str(c.value) for c in row))\n"
+                                      "' ") + path;
+    std::string said;
+    FILE* run = popen(command.c_str(), "r");
+    char line[4096];
+    while (run != nullptr && std::fgets(line, sizeof line, run) != nullptr) said += line;
+    if (run != nullptr) pclose(run);
+    unlink(path);
+    return said;
+}
+
+// One lap with the entries and the jury's decisions: bib 101 with a whole
+// name longer than the list's and a club; a penalty that takes the fastest
+// back into a tie for first; a disqualification with its reason; a DNF;
+// and one without a finish and without a decision. Every output shows the
+// bibs, the club, the times with the penalty, no placing for those not ok,
+// each decision with its reason and the undecided rider.
+TEST_F(ExportTexts, EntriesAndDecisionsInEveryOutput) {
+    harness::add_entrant(1, 0, "Novakova Jana", "Zeny");
+    harness::add_entrant(2, 10, "Dvorak Petr", "Muzi");
+    harness::add_entrant(3, 20, "Cerny Adam", "Muzi");
+    harness::add_entrant(4, 30, "Bily Jan", "Muzi");
+    harness::add_entrant(5, 40, "Modry Karel", "Muzi");
+    begin_lap();
+    harness::add_finish(1, 300);  // rides 30.0
+    harness::add_finish(2, 290);  // 28.0, and 30.0 with the penalty
+    harness::add_finish(3, 270);  // 25.0, disqualified
+    stop_lap();
+
+    static EntriesFile entries;
+    std::string why;
+    const std::string header =
+        "cislo\tstartovni_cislo\tjmeno_v_listine\tjmeno\tprijmeni\tkrestni\tkategorie\toddil\t"
+        "id_oddilu\tstat_oddilu\tnarodnost\tid\ttyp_id\n";
+    ASSERT_TRUE(read_entries("lapo.ent 1\nzdroj\tstartlist.xml (IOF XML)\t2026-05-01 09:00\n" +
+                                 header +
+                                 "1\t101\tNovakova Jana\tNováková-Procházková Jana Marie\t"
+                                 "Nováková-Procházková\tJana Marie\tZeny\tSK Slavia Praha\t77\tCZE\t"
+                                 "CZE\t5201\tCZE\n",
+                             entries, why))
+        << why;
+    static JuryFile decisions;
+    headless::read_jury("3 DSQ vynechana branka\n4 DNF defekt\n2/1 +0:02 predcasny start\n",
+                        decisions);
+    ASSERT_EQ(decisions.count, 3);
+    ASSERT_EQ(decisions.errors, 0);
+    ExportRace out = build_export(lap_clock(600), SourceInfo{}, RaceExtras{&decisions, &entries});
+    ASSERT_EQ(out.undecided, (std::vector<std::string>{"5"}));
+
+    std::string xlsx = xlsx_bytes(out, why);
+    ASSERT_EQ(why, "");
+    struct Output {
+        const char* name;
+        std::string text;
+        std::vector<std::string> shows;
+    };
+    const Output outputs[] = {
+        {"csv",
+         csv_text(out),
+         {"\r\n101,Nováková-Procházková Jana Marie,Zeny,0:00:00.0,0.0,0:00:30.0,30.0,1,0,1,1,"
+          "0:00:30.0,30.0,1,0,1,1,dojel,SK Slavia Praha,,0,dojel,,dojel,\r\n",
+          "\r\n2,Dvorak Petr,Muzi,0:00:01.0,1.0,0:00:30.0,30.0,1,0,1,1,0:00:30.0,30.0,1,0,1,1,dojel,,"
+          "1. kolo +0:02 predcasny start,0,dojel,2.0,dojel,2.0\r\n",
+          "\r\n3,Cerny Adam,Muzi,0:00:02.0,2.0,0:00:25.0,25.0,,,,,,,,,,,diskvalifikovan,,"
+          "DSQ vynechana branka,0,diskvalifikovan,,diskvalifikovan,\r\n",
+          ",,,,,,,,,,,,nedokoncil,,DNF defekt,0,nedokoncil,,nedokoncil,\r\n",
+          ",bez rozhodnuti,,,1,bez rozhodnuti,,bez rozhodnuti,\r\n"}},
+        {"json",
+         json_text(out),
+         {"\"undecided\": [\"5\"]",
+          "{\"number\": 1, \"bib\": \"101\", \"name\": \"Nováková-Procházková Jana Marie\", "
+          "\"list_name\": \"Novakova Jana\"",
+          "\"family\": \"Nováková-Procházková\", \"given\": \"Jana Marie\", "
+          "\"club\": \"SK Slavia Praha\", \"club_id\": \"77\", \"club_country\": \"CZE\", "
+          "\"nationality\": \"CZE\", \"person_id\": \"5201\", \"person_id_type\": \"CZE\"",
+          "{\"lap\": 1, \"time\": 300, \"place\": 1, \"place_tied\": true, \"category_place\": 1, "
+          "\"category_place_tied\": false, \"status\": \"ok\", \"recorded\": 280, \"penalty\": 20, "
+          "\"decided\": false, \"reason\": \"predcasny start\"}",
+          "{\"lap\": 1, \"time\": 250, \"place\": null, \"place_tied\": false, "
+          "\"category_place\": null, \"category_place_tied\": false, \"status\": "
+          "\"disqualified\", \"recorded\": 250, \"penalty\": 0, \"decided\": true, \"reason\": "
+          "\"vynechana branka\"}",
+          "\"decisions\": \"DNF defekt\"",
+          "\"undecided\": true, \"decisions\": null",
+          "\"status\": \"did_not_finish\"}"}},
+        {"html",
+         html_text(out, false),
+         {">101</td><td class=\"name\" data-label=\"Jméno\">Nováková-Procházková Jana Marie</td>"
+          "<td class=\"sub first club\" data-label=\"Oddíl\">SK Slavia Praha</td>",
+          "data-label=\"Čas jízdy\">0:30.0<span class=\"penalty\">trest +0:02</span>",
+          ">diskvalifikovan</td><td class=\"sub decisions labelled\" data-label=\"Rozhodnutí\">"
+          "DSQ vynechana branka</td>",
+          "<td class=\"num place empty\" data-label=\"Poř.\"></td><td class=\"num number\" "
+          "data-label=\"Č.\">3</td>",
+          "<p class=\"note undecided\">Bez rozhodnuti jury: 5</p>"}},
+        {"text",
+         text_results(out),
+         {"  1=  101  Nováková-Procházková Jana Marie  SK Slavia Praha  Zeny",
+          "  1=    2  Dvorak Petr", "Rozhodnutí jury: 1. kolo +0:02 predcasny start\n",
+          "    3  Cerny Adam", "diskvalifikovan\n           Rozhodnutí jury: DSQ vynechana branka\n",
+          "nedokoncil\n           Rozhodnutí jury: DNF defekt\n",
+          "bez rozhodnuti\n           1. kolo bez rozhodnuti\n", "\nBez rozhodnuti jury: 5\n"}},
+        {"xlsx",
+         workbook_cells(xlsx),
+         {"1|=|101|Nováková-Procházková Jana Marie|Zeny|", "|dojel|SK Slavia Praha||", "|=|2|Dvorak Petr|",
+          "||3|Cerny Adam|Muzi|", "|diskvalifikovan||DSQ vynechana branka||diskvalifikovan|",
+          "|bez rozhodnuti|||ano|bez rozhodnuti|"}},
+    };
+    for (const Output& o : outputs) {
+        SCOPED_TRACE(o.name);
+        if (o.text == "skip") {
+            std::puts("note: the workbook was not read back: no openpyxl");
+            continue;
+        }
+        for (const std::string& wanted : o.shows)
+            EXPECT_NE(o.text.find(wanted), std::string::npos) << wanted << "\nin:\n" << o.text;
     }
 }
 

@@ -75,8 +75,12 @@ td.lap .behind { display: block; font-size: .85em; color: #555; }
 td.behind { color: #555; }
 tbody tr:nth-child(even) { background: #f5f7f9; }
 .tie { font-weight: bold; }
-.state-on_course { color: #8a4b00; }
-.state-missed_lap, .state-not_started { color: #555; }
+.state-on_course, .state-undecided { color: #8a4b00; }
+.state-waiting, .state-not_started, .state-out_of_race, .state-not_entered { color: #555; }
+.state-disqualified, .state-did_not_finish, .state-did_not_start { color: #a00; }
+td.decisions { white-space: normal; }
+.penalty, .lap-state { display: block; font-size: .85em; }
+.penalty { color: #a00; }
 .more { display: none; }
 ul.laps { list-style: none; margin: .2em 0 0; padding: 0; }
 .note { font-size: .85em; color: #444; }
@@ -113,7 +117,7 @@ footer { margin-top: 2em; font-size: .8em; color: #555; }
   td.sub { order: 3; font-size: .8em; color: #444; }
   td.sub.first { margin-left: 5.5em; }
   td.behind { order: 4; margin-left: auto; }
-  td.empty:not(.place), td.state-finished { display: none; }
+  td.empty:not(.place), td.state-finished, td.state-ok { display: none; }
   td.labelled::before { content: attr(data-label) " "; color: #555; }
   .more { display: block; }
   td.more summary { cursor: pointer; color: #1c4f82; }
@@ -172,8 +176,29 @@ std::string placing_cell(const std::string& label, const Placing& placing, const
     return cell(label, placing_html(placing), cls);
 }
 
-std::string status_cell(EntrantStatus status) {
-    return cell("Stav", status_text(status), std::string("sub state-") + status_code(status));
+std::string status_cell(const Entrant& e) {
+    return cell("Stav", race_status_text(e), std::string("sub state-") + status_code(e.status));
+}
+
+// A lap's penalty and, when it is not ok, its status under its time.
+std::string lap_marks(const RideResult& lap) {
+    std::string o;
+    if (lap.penalty != 0)
+        o += "<span class=\"penalty\">trest " + penalty_text(lap.penalty) + "</span>";
+    if (lap.status != EntrantStatus::ok) {
+        o += std::string("<span class=\"lap-state state-") + status_code(lap.status) + "\">" +
+             status_text(lap.status) + "</span>";
+    }
+    return o;
+}
+
+// The same in a sentence, for the list of laps on a phone.
+std::string lap_marks_text(const RideResult& lap) {
+    std::string o;
+    if (lap.penalty != 0) o += ", trest " + penalty_text(lap.penalty);
+    if (lap.status != EntrantStatus::ok) o += std::string(", ") + status_text(lap.status);
+    if (!lap.reason.empty()) o += " (" + escaped(lap.reason) + ")";
+    return o;
 }
 
 std::string head(const char* text, const char* title, const char* cls = "") {
@@ -192,18 +217,23 @@ std::string results_table(const ExportRace& race, int category, const std::strin
     const int laps = race.laps_completed;
     const bool per_lap = laps >= 2;
     const bool overall = category < 0;
+    const bool clubs = any_club(race);
+    const bool decisions = any_decision(race);
     const auto rows = ranked(race, category);
     const int32_t best_total = best_time(rows, [](const Entrant& e) { return e.total.time; });
     std::vector<int32_t> best_lap;
     for (int k = 0; k < laps; ++k) {
-        best_lap.push_back(
-            best_time(rows, [k](const Entrant& e) { return e.laps[static_cast<size_t>(k)].time; }));
+        best_lap.push_back(best_time(rows, [k](const Entrant& e) {
+            const RideResult& lap = e.laps[static_cast<size_t>(k)];
+            return lap.status == EntrantStatus::ok ? lap.time : no_time;
+        }));
     }
     const char* total_name = per_lap ? "Celkem" : "Čas jízdy";
     std::string o = "<table>\n<caption class=\"visually-hidden\">" + caption +
                     "</caption>\n<thead><tr>" +
                     head("Poř.", overall ? "Celkové pořadí" : "Pořadí v kategorii", "num") +
                     head("Č.", "Startovní číslo", "num") + head("Jméno", "");
+    if (clubs) o += head("Oddíl", "");
     if (overall) o += head("Kategorie", "");
     o += head(total_name, "", "num") + head("Ztráta", "Ztráta na vedoucího", "num");
     if (per_lap) {
@@ -214,38 +244,49 @@ std::string results_table(const ExportRace& race, int category, const std::strin
         }
     }
     o += head("Stav", "");
+    if (decisions) o += head("Rozhodnutí", "Rozhodnutí jury");
     if (per_lap) o += head("Kola", "", "more");
     o += "</tr></thead>\n<tbody>\n";
     for (const Entrant* e : rows) {
         const Placing& rank = overall ? e->total.overall : e->total.category;
         o += "<tr>" + placing_cell("Poř.", rank, "num place") +
-             cell("Č.", std::to_string(e->number), "num number") +
-             cell("Jméno", escaped(e->name), "name");
-        if (overall) o += cell("Kategorie", escaped(e->category), "sub first category");
-        o += cell(total_name, short_time(e->total.time), "total");
+             cell("Č.", escaped(e->bib), "num number") + cell("Jméno", escaped(e->name), "name");
+        if (clubs) o += cell("Oddíl", escaped(e->club), "sub first club");
+        if (overall)
+            o += cell("Kategorie", escaped(e->category), clubs ? "sub category" : "sub first category");
+        std::string total = short_time(e->total.time);
+        if (e->total.time != no_time && total_penalty(*e) != 0)
+            total += "<span class=\"penalty\">trest " + penalty_text(total_penalty(*e)) + "</span>";
+        o += cell(total_name, total, "total");
         o += cell("Ztráta", behind_text(e->total.time, best_total),
-                  std::string("sub behind") + (overall ? "" : " first"));
+                  std::string("sub behind") + (overall || clubs ? "" : " first"));
         std::string lap_list;
         if (per_lap) {
             for (int k = 0; k < laps; ++k) {
                 const RideResult& lap = e->laps[static_cast<size_t>(k)];
-                std::string behind = behind_text(lap.time, best_lap[static_cast<size_t>(k)]);
+                std::string behind =
+                    lap.status == EntrantStatus::ok
+                        ? behind_text(lap.time, best_lap[static_cast<size_t>(k)])
+                        : std::string();
                 std::string value = short_time(lap.time);
                 if (!behind.empty()) value += "<span class=\"behind\">" + behind + "</span>";
+                value += lap_marks(lap);
                 o += cell(lap_name(k + 1), value, "lap");
                 o += placing_cell("PK " + std::to_string(k + 1), lap.category, "num lap-place");
                 o += placing_cell("PC " + std::to_string(k + 1), lap.overall, "num lap-place");
                 lap_list += "<li>" + lap_name(k + 1) + ": ";
+                const Placing& placing = overall ? lap.overall : lap.category;
                 if (lap.time == no_time) {
                     lap_list += "bez času";
                 } else {
-                    lap_list += short_time(lap.time) + (behind.empty() ? "" : " " + behind) +
-                                ", pořadí " + placing_html(overall ? lap.overall : lap.category);
+                    lap_list += short_time(lap.time) + (behind.empty() ? "" : " " + behind);
+                    if (placing.place > 0) lap_list += ", pořadí " + placing_html(placing);
                 }
-                lap_list += "</li>";
+                lap_list += lap_marks_text(lap) + "</li>";
             }
         }
-        o += status_cell(e->status);
+        o += status_cell(*e);
+        if (decisions) o += cell("Rozhodnutí", escaped(e->decisions), "sub decisions labelled");
         if (per_lap) {
             o += "<td class=\"more sub\"><details><summary>Kola</summary><ul class=\"laps\">" +
                  lap_list + "</ul></details></td>";
@@ -262,6 +303,7 @@ std::string start_list_table(const ExportRace& race) {
         "<table>\n<caption class=\"visually-hidden\">Startovní listina</caption>\n"
         "<thead><tr>" +
         head("Č.", "Startovní číslo", "num") + head("Jméno", "") +
+        (any_club(race) ? head("Oddíl", "") : std::string()) +
         head("Start", "Start od startu závodu", "num") + head("Kategorie", "") +
         "</tr></thead>\n<tbody>\n";
     std::vector<const Entrant*> rows;
@@ -271,25 +313,39 @@ std::string start_list_table(const ExportRace& race) {
     });
     for (const Entrant* e : rows) {
         std::string start = e->start_time == no_time ? "" : "+" + short_time(e->start_time);
-        o += "<tr>" + cell("Č.", std::to_string(e->number), "num number") +
-             cell("Jméno", escaped(e->name), "name") + cell("Start", start, "total") +
-             cell("Kategorie", escaped(e->category), "sub first category") + "</tr>\n";
+        o += "<tr>" + cell("Č.", escaped(e->bib), "num number") +
+             cell("Jméno", escaped(e->name), "name") +
+             (any_club(race) ? cell("Oddíl", escaped(e->club), "sub first club") : std::string()) +
+             cell("Start", start, "total") +
+             cell("Kategorie", escaped(e->category),
+                  any_club(race) ? "sub category" : "sub first category") +
+             "</tr>\n";
     }
     o += "</tbody></table>\n";
     return o;
 }
 
-const char* lap_state(const ExportRace& race, const Entrant& e) {
-    if (e.has_current) return "v cíli";
-    if (e.start_time != no_time && wrap_sub(race.lap_elapsed, e.start_time) >= 0) return "na trati";
-    return "čeká na start";
+// In the lap being measured: finished, on the course, still to start, or
+// what the jury decided and lapo knows of him in the lap.
+std::string lap_state(const ExportRace& race, const Entrant& e) {
+    switch (e.current.status) {
+    case EntrantStatus::ok:
+    case EntrantStatus::on_course:
+    case EntrantStatus::waiting:
+        if (e.has_current) return "v cíli";
+        if (e.start_time != no_time && wrap_sub(race.lap_elapsed, e.start_time) >= 0)
+            return "na trati";
+        return "čeká na start";
+    default: return status_text(e.current.status);
+    }
 }
 
 std::string current_lap_table(const ExportRace& race) {
     std::string o = "<table>\n<caption class=\"visually-hidden\">Kolo " +
                     std::to_string(race.laps_started) + ", průběžné časy</caption>\n<thead><tr>" +
                     head("Poř.", "Průběžné pořadí", "num") + head("Č.", "Startovní číslo", "num") +
-                    head("Jméno", "") + head("Kategorie", "") + head("Čas jízdy", "", "num") +
+                    head("Jméno", "") + (any_club(race) ? head("Oddíl", "") : std::string()) +
+                    head("Kategorie", "") + head("Čas jízdy", "", "num") +
                     head("Ztráta", "Ztráta na vedoucího", "num") + head("Start", "", "num") +
                     head("Cíl", "", "num") + head("PK", "Pořadí v kategorii", "num") +
                     head("Stav v kole", "") + "</tr></thead>\n<tbody>\n";
@@ -299,22 +355,35 @@ std::string current_lap_table(const ExportRace& race) {
     // course and those still to start, by start time.
     std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
         if (a->has_current != b->has_current) return a->has_current;
-        if (a->has_current) return a->current.overall.place < b->current.overall.place;
+        if (a->has_current) {
+            // A finish that the jury's decision keeps out of the placings comes last.
+            int pa = a->current.overall.place > 0 ? a->current.overall.place : participant_slots + 1;
+            int pb = b->current.overall.place > 0 ? b->current.overall.place : participant_slots + 1;
+            return pa < pb;
+        }
         return a->start_time < b->start_time;
     });
-    const int32_t best =
-        best_time(rows, [](const Entrant& e) { return e.has_current ? e.current.time : no_time; });
+    const int32_t best = best_time(rows, [](const Entrant& e) {
+        return e.has_current && e.current.status == EntrantStatus::ok ? e.current.time : no_time;
+    });
     for (const Entrant* e : rows) {
         std::string state = lap_state(race, *e);
-        const char* cls = e->has_current        ? "sub state-finished"
-                          : state == "na trati" ? "sub state-on_course"
-                                                : "sub state-not_started";
+        std::string cls = state == "v cíli"          ? "sub state-finished"
+                          : state == "na trati"      ? "sub state-on_course"
+                          : state == "čeká na start" ? "sub state-not_started"
+                                                     : std::string("sub state-") +
+                                                           status_code(e->current.status);
         int32_t time = e->has_current ? e->current.time : no_time;
+        std::string time_cell = short_time(time);
+        if (e->has_current && e->current.penalty != 0)
+            time_cell += "<span class=\"penalty\">trest " + penalty_text(e->current.penalty) +
+                         "</span>";
         o += "<tr>" + placing_cell("Poř.", e->current.overall, "num place") +
-             cell("Č.", std::to_string(e->number), "num number") +
-             cell("Jméno", escaped(e->name), "name") +
-             cell("Kategorie", escaped(e->category), "sub first category") +
-             cell("Čas jízdy", short_time(time), "total") +
+             cell("Č.", escaped(e->bib), "num number") + cell("Jméno", escaped(e->name), "name") +
+             (any_club(race) ? cell("Oddíl", escaped(e->club), "sub first club") : std::string()) +
+             cell("Kategorie", escaped(e->category),
+                  any_club(race) ? "sub category" : "sub first category") +
+             cell("Čas jízdy", time_cell, "total") +
              cell("Ztráta", behind_text(time, best), "sub behind") +
              cell("Start", short_time(e->start_time), "num sub labelled") +
              cell("Cíl", short_time(e->current_finish), "num sub labelled") +
@@ -408,8 +477,8 @@ std::string chart(const ExportRace& race, const std::vector<const Entrant*>& rid
     int series = 0;
     for (const Entrant* e : riders) {
         const char* colour = palette[series++ % chart_lines];
-        std::string who = std::to_string(e->number) + " " + escaped(e->name);
-        o += "<g class=\"rider\" data-number=\"" + std::to_string(e->number) + "\" stroke=\"" +
+        std::string who = escaped(e->bib) + " " + escaped(e->name);
+        o += "<g class=\"rider\" data-number=\"" + escaped(e->bib) + "\" stroke=\"" +
              colour + "\" fill=\"" + colour + "\">";
         std::string points;
         for (int k = 1; k <= laps; ++k) {
@@ -579,7 +648,13 @@ std::string html_text(const ExportRace& race, bool watching) {
             }
         }
         o += "<p class=\"note\">PK: pořadí v kategorii, PC: celkové pořadí, ztráta: za nejlepším "
-             "časem tabulky. Znak = označuje shodné umístění se stejným časem.</p>\n";
+             "časem tabulky. Znak = označuje shodné umístění se stejným časem.";
+        if (race.jury_present)
+            o += " Časy jsou i s tresty jury; kdo nedojel, nestartoval nebo byl diskvalifikován, "
+                 "pořadí nemá.";
+        o += "</p>\n";
+        if (!race.undecided.empty())
+            o += "<p class=\"note undecided\">" + escaped(undecided_line(race)) + "</p>\n";
     }
     o += charts(race);
     o += "</main>\n<footer>" + std::string(program_title) +

@@ -43,9 +43,21 @@ std::string placing_fields(const char* name, const Placing& placing) {
     return out;
 }
 
+std::string text_or_null(const std::string& text) {
+    return text.empty() ? std::string("null") : quoted(text);
+}
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+// The time with any penalty, the placings (only with the status ok), and
+// what the lap or the race came to: its status, the time lapo measured,
+// the penalty, whether the status is the jury's and its reason.
 std::string ride_fields(const RideResult& ride) {
     return "\"time\": " + time_value(ride.time) + ", " + placing_fields("place", ride.overall) +
-           ", " + placing_fields("category_place", ride.category);
+           ", " + placing_fields("category_place", ride.category) + ", \"status\": \"" +
+           status_code(ride.status) + "\", \"recorded\": " + time_value(ride.recorded) +
+           ", \"penalty\": " + std::to_string(ride.penalty) +
+           ", \"decided\": " + flag(ride.decided) + ", \"reason\": " + text_or_null(ride.reason);
 }
 
 }  // namespace
@@ -53,7 +65,7 @@ std::string ride_fields(const RideResult& ride) {
 std::string json_text(const ExportRace& race) {
     std::string o = "{\n";
     o += "  \"format\": \"lapo-export\",\n";
-    o += "  \"format_version\": 1,\n";
+    o += "  \"format_version\": 2,\n";
     o += "  \"program\": " + quoted(program_title) + ",\n";
     o += "  \"exported_at\": " + quoted(iso_time(race.exported_at_ms / 1000)) + ",\n";
     o += "  \"source\": {\"file\": " + quoted(race.source.file) +
@@ -69,7 +81,13 @@ std::string json_text(const ExportRace& race) {
     o += "    \"final\": " + std::string(race.final ? "true" : "false") + ",\n";
     o += "    \"laps_started\": " + std::to_string(race.laps_started) + ",\n";
     o += "    \"laps_completed\": " + std::to_string(race.laps_completed) + ",\n";
-    o += "    \"gmethod\": " + std::string(race.gmethod ? "true" : "false") + "\n";
+    o += "    \"gmethod\": " + std::string(race.gmethod ? "true" : "false") + ",\n";
+    o += "    \"entries_read\": " + flag(race.entries_present) + ",\n";
+    o += "    \"jury_read\": " + flag(race.jury_present) + ",\n";
+    o += "    \"undecided\": [";
+    for (size_t i = 0; i < race.undecided.size(); ++i)
+        o += (i ? ", " : "") + quoted(race.undecided[i]);
+    o += "]\n";
     o += "  },\n";
     if (race.measuring) {
         o += "  \"current_lap\": {\"lap\": " + std::to_string(race.laps_started) +
@@ -89,8 +107,17 @@ std::string json_text(const ExportRace& race) {
     for (size_t i = 0; i < race.entrants.size(); ++i) {
         const Entrant& e = race.entrants[i];
         o += i ? ",\n" : "\n";
-        o += "    {\"number\": " + std::to_string(e.number) + ", \"name\": " + quoted(e.name) +
-             ", \"category\": " + quoted(e.category) +
+        o += "    {\"number\": " + std::to_string(e.number) + ", \"bib\": " + quoted(e.bib) +
+             ", \"name\": " + quoted(e.name) + ", \"list_name\": " + quoted(e.list_name) +
+             ", \"category\": " + quoted(e.category) + ",\n";
+        o += "     \"family\": " + text_or_null(e.family) + ", \"given\": " + text_or_null(e.given) +
+             ", \"club\": " + text_or_null(e.club) + ", \"club_id\": " + text_or_null(e.club_id) +
+             ", \"club_country\": " + text_or_null(e.club_country) +
+             ", \"nationality\": " + text_or_null(e.nationality) +
+             ", \"person_id\": " + text_or_null(e.person_id) +
+             ", \"person_id_type\": " + text_or_null(e.person_id_type) + ",\n";
+        o += "     \"listed\": " + flag(e.listed) + ", \"undecided\": " + flag(e.undecided) +
+             ", \"decisions\": " + text_or_null(e.decisions) +
              ", \"start_time\": " + time_value(e.start_time) +
              ", \"list_start_time\": " + time_value(e.list_start_time) + ",\n";
         o += "     \"laps\": [";
@@ -107,7 +134,12 @@ std::string json_text(const ExportRace& race) {
                                   ride_fields(e.current) + "}"
                             : std::string("null")) +
              ",\n";
-        o += "     \"status\": \"" + std::string(status_code(e.status)) + "\"}";
+        // In the lap being measured also without a finish: on the course,
+        // still to start, or what the jury decided.
+        o += "     \"current_status\": " +
+             (race.measuring ? "\"" + std::string(status_code(e.current.status)) + "\""
+                             : std::string("null")) +
+             ", \"status\": \"" + std::string(status_code(e.status)) + "\"}";
     }
     o += race.entrants.empty() ? "]\n" : "\n  ]\n";
     o += "}\n";

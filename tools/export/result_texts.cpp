@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/time_format.hpp"
+#include "core/wrap.hpp"
 #include "host/host_clock.hpp"
 
 namespace {
@@ -156,4 +157,59 @@ const char* finishes_words(int count) {
     if (count == 1) return "dojezd";
     if (count >= 2 && count <= 4) return "dojezdy";
     return "dojezdů";
+}
+
+std::string penalty_text(int32_t tenths) {
+    if (tenths == 0 || tenths == no_time) return "";
+    int64_t t = tenths;
+    const char* sign = t < 0 ? "-" : "+";
+    if (t < 0) t = -t;
+    int64_t s = t / 10;
+    char text[40];
+    if (s >= 3600) {
+        std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", sign,
+                      static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
+                      static_cast<long long>(s % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%s%lld:%02lld", sign, static_cast<long long>(s / 60),
+                      static_cast<long long>(s % 60));
+    }
+    std::string out = text;
+    if (t % 10 != 0) out += "." + std::to_string(t % 10);
+    return out;
+}
+
+std::string undecided_line(const ExportRace& race) {
+    if (race.undecided.empty()) return "";
+    std::string line = "Bez rozhodnuti jury: ";
+    for (size_t i = 0; i < race.undecided.size(); ++i)
+        line += (i ? ", " : "") + without_controls(race.undecided[i]);
+    return line;
+}
+
+std::string race_status_text(const Entrant& e) {
+    std::string text = status_text(e.status);
+    if (e.undecided && e.status != EntrantStatus::undecided)
+        text += std::string(", ") + status_text(EntrantStatus::undecided);
+    return text;
+}
+
+int32_t total_penalty(const Entrant& e) {
+    int32_t sum = e.total.penalty;
+    for (const RideResult& lap : e.laps) sum = wrap_add(sum, lap.penalty);
+    return sum;
+}
+
+bool any_club(const ExportRace& race) {
+    for (const Entrant& e : race.entrants) {
+        if (!e.club.empty()) return true;
+    }
+    return false;
+}
+
+bool any_decision(const ExportRace& race) {
+    for (const Entrant& e : race.entrants) {
+        if (!e.decisions.empty()) return true;
+    }
+    return false;
 }

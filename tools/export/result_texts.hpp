@@ -45,3 +45,21 @@ std::string czech_date_time(int64_t calendar_seconds);
 int text_columns(const std::string& text);
 // "dojezd", "dojezdy", "dojezdů": the word that goes with count finishes.
 const char* finishes_words(int count);
+
+// Texts of the jury's decisions, shared by the outputs.
+
+// A penalty of the jury as its file writes it: "+0:30", "+1:02:00" (whole
+// seconds; tenths, should there be any, after a point). Empty for none.
+std::string penalty_text(int32_t tenths);
+// "Bez rozhodnuti jury: 13, 27": the riders who wait for a decision, by
+// bib; empty when none does.
+std::string undecided_line(const ExportRace& race);
+// The status of the whole race as a word, and "bez rozhodnuti" beside it
+// when a lap of his waits for the jury though his race ended otherwise.
+std::string race_status_text(const Entrant& e);
+// The sum of the penalties in the total: the laps' and the race's.
+int32_t total_penalty(const Entrant& e);
+// Whether any entrant has a club, and any a decision of the jury: the page
+// and the text show these columns only then.
+bool any_club(const ExportRace& race);
+bool any_decision(const ExportRace& race);

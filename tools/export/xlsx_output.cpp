@@ -135,6 +135,12 @@ enum class Column {
     lap_overall_place,
     lap_overall_tie,
     status,
+    // The columns of the entries and the jury's decisions, after the older ones.
+    club,
+    decisions,
+    undecided,
+    lap_status,
+    lap_penalty,
 };
 
 struct ColumnLayout {
@@ -168,6 +174,14 @@ std::vector<ColumnLayout> columns_of(const ExportRace& race, bool overall) {
         columns.push_back({Column::lap_overall_tie, lap, "=", 3});
     }
     columns.push_back({Column::status, 0, "Stav", 14});
+    columns.push_back({Column::club, 0, "Oddil", 22});
+    columns.push_back({Column::decisions, 0, "Rozhodnuti", 30});
+    columns.push_back({Column::undecided, 0, "Bez rozhodnuti", 8});
+    for (int lap = 1; lap <= race.laps_started; ++lap) {
+        std::string k = std::to_string(lap);
+        columns.push_back({Column::lap_status, lap, "Stav kola " + k, 14});
+        columns.push_back({Column::lap_penalty, lap, "Trest kola " + k, 10});
+    }
     return columns;
 }
 
@@ -176,6 +190,29 @@ const RideResult& lap_ride(const ExportRace& race, const Entrant& e, int lap) {
     if (lap <= static_cast<int>(e.laps.size())) return e.laps[static_cast<size_t>(lap - 1)];
     if (race.measuring && lap == race.laps_started && e.has_current) return e.current;
     return none;
+}
+
+// The status of a lap: in the lap being measured also without a finish.
+EntrantStatus lap_status(const ExportRace& race, const Entrant& e, int lap) {
+    if (lap <= static_cast<int>(e.laps.size())) return e.laps[static_cast<size_t>(lap - 1)].status;
+    return race.measuring ? e.current.status : EntrantStatus::waiting;
+}
+
+// The bib as a number where it is one, so that it sorts as one.
+void put_bib(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& bib) {
+    bool digits = !bib.empty() && bib.size() <= 9 &&
+                  bib.find_first_not_of("0123456789") == std::string::npos &&
+                  (bib == "0" || bib[0] != '0');
+    if (digits) {
+        xlsxwriter->worksheet_write_number(sheet, row, col, std::stod(bib), nullptr);
+    } else {
+        xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(bib).c_str(), nullptr);
+    }
+}
+
+void put_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
+    if (!text.empty())
+        xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(text).c_str(), nullptr);
 }
 
 // Ranked by the sheet's placing of the total, the others after them by
@@ -239,7 +276,7 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             switch (layout.kind) {
             case Column::place: put_placing(sheet, row, col, own, formats, false); break;
             case Column::place_tie: put_placing(sheet, row, col, own, formats, true); break;
-            case Column::number: xlsxwriter->worksheet_write_number(sheet, row, col, e.number, nullptr); break;
+            case Column::number: put_bib(sheet, row, col, e.bib); break;
             case Column::name:
                 xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(e.name).c_str(), nullptr);
                 break;
@@ -270,6 +307,21 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             case Column::status:
                 xlsxwriter->worksheet_write_string(sheet, row, col, status_text(e.status), nullptr);
                 break;
+            case Column::club: put_text(sheet, row, col, e.club); break;
+            case Column::decisions: put_text(sheet, row, col, e.decisions); break;
+            case Column::undecided:
+                if (e.undecided)
+                    xlsxwriter->worksheet_write_string(sheet, row, col, "ano", nullptr);
+                break;
+            case Column::lap_status:
+                xlsxwriter->worksheet_write_string(
+                    sheet, row, col, status_text(lap_status(race, e, layout.lap)), nullptr);
+                break;
+            case Column::lap_penalty: {
+                int32_t penalty = lap_ride(race, e, layout.lap).penalty;
+                if (penalty != 0) put_time(sheet, row, col, penalty, formats);
+                break;
+            }
             }
         }
     }

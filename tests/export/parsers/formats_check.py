@@ -20,10 +20,12 @@ import json
 import sys
 import xml.etree.ElementTree as ET
 
-STATUS_WORD = {"finished": "dojel", "missed_lap": "vynechal kolo",
-               "not_started": "nestartoval", "on_course": "na trati"}
+STATUS_WORD = {"ok": "dojel", "on_course": "na trati", "waiting": "ceka na start",
+               "undecided": "bez rozhodnuti", "did_not_start": "nestartoval",
+               "did_not_finish": "nedokoncil", "disqualified": "diskvalifikovan",
+               "not_entered": "neni na listine", "out_of_race": "mimo zavod"}
 NONE = {"time": None, "place": None, "place_tied": False,
-        "category_place": None, "category_place_tied": False}
+        "category_place": None, "category_place_tied": False, "penalty": 0}
 
 
 class Failure(Exception):
@@ -77,7 +79,9 @@ def check_sheet(doc, sheet, overall, members, completed):
     for k in range(1, laps + 1):
         title = f"Kolo {k}" + (" (prubezne)" if doc["current_lap"] and k == laps else "")
         wanted_header += [title, "PK", "=", "PC", "="]
-    wanted_header.append("Stav")
+    wanted_header += ["Stav", "Oddil", "Rozhodnuti", "Bez rozhodnuti"]
+    for k in range(1, laps + 1):
+        wanted_header += [f"Stav kola {k}", f"Trest kola {k}"]
     check(header == wanted_header, f"{where}: header {header}")
     for c in rows[0]:
         dim = sheet.column_dimensions[c.column_letter]
@@ -93,7 +97,7 @@ def check_sheet(doc, sheet, overall, members, completed):
         return (place if place is not None else 1000, e["number"])
 
     wanted_rows = sorted(members, key=order)
-    check([r[2].value for r in body] == [e["number"] for e in wanted_rows],
+    check([r[2].value for r in body] == [int(e["bib"]) for e in wanted_rows],
           f"{where}: rows {[r[2].value for r in body]}, not {[e['number'] for e in wanted_rows]}")
     totals = [total(e)["time"] for e in members if total(e)["time"] is not None]
     leader = min(totals) if totals else None
@@ -113,7 +117,7 @@ def check_sheet(doc, sheet, overall, members, completed):
                   f"{at}: tie of {field} is {tie.value!r}")
 
         placing(total(e), own)
-        expect_number(take(), e["number"], f"{at}: number")
+        expect_bib(take(), e["bib"], f"{at}: bib")
         expect_text(take(), e["name"], f"{at}: name")
         if overall:
             expect_text(take(), e["category"], f"{at}: category")
@@ -127,6 +131,28 @@ def check_sheet(doc, sheet, overall, members, completed):
             placing(ride, "category_place")
             placing(ride, "place")
         expect_text(take(), STATUS_WORD[e["status"]], f"{at}: status")
+        expect_text_or_none(take(), e["club"], f"{at}: club")
+        expect_text_or_none(take(), e["decisions"], f"{at}: decisions")
+        expect_text_or_none(take(), "ano" if e["undecided"] else None, f"{at}: undecided")
+        for k, ride in enumerate(laps_of(doc, e), 1):
+            current = doc["current_lap"] is not None and k == laps
+            status = e["current_status"] if current else ride["status"]
+            expect_text(take(), STATUS_WORD[status], f"{at}: status of lap {k}")
+            expect_time(take(), ride["penalty"] or None, f"{at}: penalty of lap {k}")
+
+
+def expect_bib(cell, bib, what):
+    if bib.isdigit() and (bib == "0" or bib[0] != "0"):
+        expect_number(cell, int(bib), what)
+    else:
+        expect_text(cell, bib, what)
+
+
+def expect_text_or_none(cell, value, what):
+    if value is None:
+        check(cell.value is None, f"{what}: {cell.value!r} where the JSON has none")
+    else:
+        expect_text(cell, value, what)
 
 
 def expect_number(cell, value, what):

@@ -56,12 +56,17 @@ START_LIST = """; dvoukolova casovka, starty po sekunde, 11 a 12 spolecne
 """ + "".join(f'{n} "{name}"\n' for n, _, _, name in ENTRANTS)
 
 # Who stands where while lap 2 runs 4.0..5.9 s: 1 and 2 have finished it, 3
-# rides, 4 rides after missing lap 1, 11..13 wait with lap 1 done, 14 waits
-# with nothing.
-STATUS = {1: "finished", 2: "finished", 3: "on_course", 4: "missed_lap",
-          11: "finished", 12: "finished", 13: "finished", 14: "not_started"}
-STATUS_WORD = {"finished": "dojel", "missed_lap": "vynechal kolo",
-               "not_started": "nestartoval", "on_course": "na trati"}
+# rides, 11..13 wait with lap 1 done; 4 and 14 have no finish in lap 1 and
+# no decision of the jury: their race waits for one, and lap 2 is past the
+# lap that ended it as far as lapo can tell.
+STATUS = {1: "ok", 2: "ok", 3: "on_course", 4: "undecided",
+          11: "waiting", 12: "waiting", 13: "waiting", 14: "undecided"}
+LAP2_STATUS = {1: "ok", 2: "ok", 3: "on_course", 4: "out_of_race",
+               11: "waiting", 12: "waiting", 13: "waiting", 14: "out_of_race"}
+STATUS_WORD = {"ok": "dojel", "on_course": "na trati", "waiting": "ceka na start",
+               "undecided": "bez rozhodnuti", "did_not_start": "nestartoval",
+               "did_not_finish": "nedokoncil", "disqualified": "diskvalifikovan",
+               "not_entered": "neni na listine", "out_of_race": "mimo zavod"}
 
 
 class Failure(Exception):
@@ -134,7 +139,9 @@ def check_csv(path, want):
     ride_columns = lambda k: [f"{k}_cas", f"{k}_s", f"{k}_pk", f"{k}_pk_shoda",
                               f"{k}_pc", f"{k}_pc_shoda"]
     header = (["cislo", "jmeno", "kategorie", "start", "start_s"] + ride_columns("kolo1") +
-              ride_columns("kolo2") + ride_columns("celkem") + ["stav"])
+              ride_columns("kolo2") + ride_columns("celkem") + ["stav"] +
+              ["oddil", "rozhodnuti", "bez_rozhodnuti", "kolo1_stav", "kolo1_trest_s",
+               "kolo2_stav", "kolo2_trest_s", "celkem_stav", "celkem_trest_s"])
     check(rows[0] == header, f"CSV header {rows[0]}")
     check([r[0] for r in rows[1:]] == [str(n) for n, _, _, _ in ENTRANTS],
           f"CSV rows are not one per entrant by number: {[r[0] for r in rows[1:]]}")
@@ -154,6 +161,9 @@ def check_csv(path, want):
             else:
                 fields += [""] * 6
         fields.append(STATUS_WORD[STATUS[n]])
+        lap1 = STATUS_WORD["ok" if n in want["lap1"] else "undecided"]
+        fields += ["", "", "0" if n in want["lap1"] else "1", lap1, "",
+                   STATUS_WORD[LAP2_STATUS[n]], "", lap1, ""]
         check(row == fields, f"CSV row of {n}:\n  {row}\nexpected\n  {fields}")
     # Written so that a strict reader gets the same fields back: the name with
     # a comma and the category with quotes are quoted, nothing else needs it.
@@ -166,12 +176,13 @@ def check_csv(path, want):
 
 
 def check_json_values(doc, want):
-    check(doc["format"] == "lapo-export" and doc["format_version"] == 1, "JSON format tag")
+    check(doc["format"] == "lapo-export" and doc["format_version"] == 2, "JSON format tag")
     check(doc["source"]["kind"] == "working" and doc["source"]["journal_replayed"],
           f"JSON source {doc['source']}: lap 2 lives only in the journal")
     r = doc["race"]
-    check((r["name"], r["laps_started"], r["laps_completed"], r["final"], r["gmethod"]) ==
-          ("Jarni casovka", 2, 1, False, False), f"JSON race {r}")
+    check((r["name"], r["laps_started"], r["laps_completed"], r["final"], r["gmethod"],
+           r["entries_read"], r["jury_read"], r["undecided"]) ==
+          ("Jarni casovka", 2, 1, False, False, False, False, ["4", "14"]), f"JSON race {r}")
     lap = doc["current_lap"]
     check(lap["lap"] == 2 and lap["finishes_recorded"] == want["finishes2"] and
           lap["finishes_without_number"] == want["unnumbered2"], f"JSON current lap {lap}")
@@ -181,21 +192,30 @@ def check_json_values(doc, want):
 
     def ride(time, rank):
         return {"time": time, "place": rank[0][0], "place_tied": rank[0][1],
-                "category_place": rank[1][0], "category_place_tied": rank[1][1]}
+                "category_place": rank[1][0], "category_place_tied": rank[1][1],
+                "status": "ok", "recorded": time, "penalty": 0, "decided": False,
+                "reason": None}
 
     none = {"time": None, "place": None, "place_tied": False,
-            "category_place": None, "category_place_tied": False}
+            "category_place": None, "category_place_tied": False,
+            "status": "undecided", "recorded": None, "penalty": 0, "decided": False,
+            "reason": None}
     for e in doc["entrants"]:
         n = e["number"]
         lap1 = ride(want["lap1"][n], want["rank1"][n]) if n in want["lap1"] else none
         wanted = {
-            "number": n, "name": NAME[n], "category": CATEGORY[n],
+            "number": n, "bib": str(n), "name": NAME[n], "list_name": NAME[n],
+            "category": CATEGORY[n],
+            "family": None, "given": None, "club": None, "club_id": None, "club_country": None,
+            "nationality": None, "person_id": None, "person_id_type": None,
+            "listed": True, "undecided": n not in want["lap1"], "decisions": None,
             "start_time": START[n], "list_start_time": START[n],
             "laps": [dict(lap=1, **lap1)],
             "total": lap1,
             "current": (dict(finish_time=want["finish2"][n],
                              **ride(want["lap2"][n], want["rank2"][n]))
                         if n in want["lap2"] else None),
+            "current_status": LAP2_STATUS[n],
             "status": STATUS[n],
         }
         check(e == wanted, f"JSON entrant {n}:\n  {e}\nexpected\n  {wanted}")
@@ -224,6 +244,11 @@ def check_schema(doc, schema_path):
         ("a time as text", put(["entrants", 0, "laps", 0, "time"], "0:00:05.1")),
         ("a placing of 0", put(["entrants", 0, "total", "place"], 0)),
         ("a status word of the CSV", put(["entrants", 0, "status"], "dojel")),
+        ("a status of the first format", put(["entrants", 0, "status"], "finished")),
+        ("a lap's status word", put(["entrants", 0, "laps", 0, "status"], "dojel")),
+        ("a negative penalty", put(["entrants", 0, "laps", 0, "penalty"], -10)),
+        ("a bib as a number", put(["entrants", 0, "bib"], 1)),
+        ("the first format's version", put(["format_version"], 1)),
         ("an export time without its zone", put(["exported_at"], "2026-04-01T10:00:00")),
         ("a missing current lap", lambda d: d.pop("current_lap")),
         ("an unknown source kind", put(["source", "kind"], "copy")),
