@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The workbook and the IOF XML of every race of the golden files (no lap,
 # one lap, five laps with ties, missed laps, CP852 names, a lap being
-# measured, an archive), each held against the JSON of the same export:
+# measured, an archive), each held against the JSON of the same export
+# (the IOF lists in both forms: the race as one race, and --iof-laps):
 # the workbook read back by openpyxl, the XML by ElementTree and validated
 # by xmllint against the IOF schema.
 # Usage: formats_test.sh LAPO_EXPORT SOURCE_DIR MAKE_FIXTURES IOF_SCHEMA
@@ -59,8 +60,15 @@ for race in "$work"/races/*/; do
     ((read_xlsx)) && { $check xlsx "$out/lapo.json" "$out/lapo.xlsx" || fail "$name: the workbook"; }
     $check iof-results "$out/lapo.json" "$out/results.xml" || fail "$name: the result list"
     $check iof-startlist "$out/lapo.json" "$out/startlist.xml" || fail "$name: the start list"
+    # The laps as the races of a multi-race event.
+    (cd "$race" && TZ=Europe/Prague timeout 10 "$lapo_export" --at "$at" --iof-laps \
+        --iof-results "$out/laps.xml" --iof-startlist "$out/laps_startlist.xml" "$snapshot") 2>/dev/null ||
+        fail "$name: lapo-export --iof-laps failed"
+    $check iof-results "$out/lapo.json" "$out/laps.xml" --iof-laps || fail "$name: the laps' result list"
+    $check iof-startlist "$out/lapo.json" "$out/laps_startlist.xml" --iof-laps ||
+        fail "$name: the laps' start list"
     if ((validate)); then
-        for xml in results startlist; do
+        for xml in results startlist laps laps_startlist; do
             xmllint --noout --schema "$schema" "$out/$xml.xml" 2>"$out/xmllint" ||
                 fail "$name: $xml.xml is not valid IOF XML 3.0: $(head -5 "$out/xmllint")"
         done

@@ -246,6 +246,9 @@ misuses=(
     "--iof-startlist lapo.sls|vystup lapo.sls ma jmeno souboru zavodu"
     "--csv lapo.ent|vystup lapo.ent ma jmeno souboru zavodu"
     "--json lapo.jury|vystup lapo.jury ma jmeno souboru zavodu"
+    "--zero 24:00 --iof-startlist x.xml|--zero potrebuje cas HH:MM nebo HH:MM:SS, ne \"24:00\""
+    "--zero|--zero potrebuje cas HH:MM"
+    "--iof-laps=1|volba --iof-laps nebere hodnotu"
 )
 for entry in "${misuses[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"

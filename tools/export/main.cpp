@@ -58,6 +58,7 @@ struct Options {
     bool watch = false;
     bool fixed_time = false;
     int64_t at_seconds = 0;
+    IofOptions iof;  // --iof-laps, --zero
 };
 
 std::string write_csv(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
@@ -75,13 +76,16 @@ std::string write_text(const ExportRace& race, const Options& /*options*/, std::
 std::string write_xlsx(const ExportRace& race, const Options& /*options*/, std::string& why) {
     return xlsx_bytes(race, why);
 }
-std::string write_iof_results(const ExportRace& race, const Options& /*options*/,
-                              std::string& why) {
-    return iof_result_list(race, why);
+std::string write_iof_results(const ExportRace& race, const Options& options, std::string& why) {
+    return iof_result_list(race, why, options.iof);
 }
-std::string write_iof_startlist(const ExportRace& race, const Options& /*options*/,
-                                std::string& why) {
-    return iof_start_list(race, why);
+std::string write_iof_startlist(const ExportRace& race, const Options& options, std::string& why) {
+    // Said once: --watch would say it again at every change.
+    static std::string said;
+    std::string note = iof_start_list_note(race, options.iof);
+    if (!note.empty() && note != said) std::fprintf(stderr, "lapo-export: pozor: %s\n", note.c_str());
+    said = note;
+    return iof_start_list(race, why, options.iof);
 }
 
 // Every output the export writes: its option (--NAME FILE), where its file
@@ -111,7 +115,7 @@ constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]
 
 // getopt_long's codes of the options that are not outputs; an output's code
 // is first_output + its row.
-enum OptionCode : int { code_help = 'h', code_watch = 256, code_at, code_version, first_output };
+enum OptionCode : int { code_help = 'h', code_watch = 256, code_at, code_version, code_iof_laps, code_zero, first_output };
 
 std::string usage_text() {
     std::string text =
@@ -130,6 +134,9 @@ std::string usage_text() {
         "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
         "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
         "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
+        "  --iof-laps      IOF XML s kazdym kolem jako samostatnym zavodem\n"
+        "  --zero HH:MM[:SS]\n"
+        "                  planovany start zavodu dnes, pro casy startu v IOF StartList\n"
         "  --help          tento text\n"
         "  --version       verze programu\n"
         "Jmeno souboru zacinajici pomlckou piste jako ./-jmeno.\n"
@@ -179,6 +186,8 @@ Options parse(int argc, char** argv) {
         table.push_back({outputs[row].option, required_argument, nullptr, first_output + row});
     table.push_back({"watch", no_argument, nullptr, code_watch});
     table.push_back({"at", required_argument, nullptr, code_at});
+    table.push_back({"iof-laps", no_argument, nullptr, code_iof_laps});
+    table.push_back({"zero", required_argument, nullptr, code_zero});
     table.push_back({"help", no_argument, nullptr, code_help});
     table.push_back({"version", no_argument, nullptr, code_version});
     table.push_back({nullptr, 0, nullptr, 0});
@@ -196,6 +205,7 @@ Options parse(int argc, char** argv) {
         if (code == -1) break;
         if (code == ':') {
             if (optopt == code_at) usage_error("--at potrebuje pocet sekund od 1970");
+            if (optopt == code_zero) usage_error("--zero potrebuje cas HH:MM");
             usage_error(name_of(optopt) + " potrebuje jmeno souboru");
         }
         if (code == '?') {
@@ -239,6 +249,12 @@ Options parse(int argc, char** argv) {
             options.at_seconds = seconds;
             break;
         }
+        case code_iof_laps: options.iof.laps_as_races = true; break;
+        case code_zero:
+            options.iof.zero_seconds = zero_seconds_of(optarg);
+            if (options.iof.zero_seconds < 0)
+                usage_error(std::string("--zero potrebuje cas HH:MM nebo HH:MM:SS, ne \"") + optarg + "\"");
+            break;
         case code_help: std::fputs(usage_text().c_str(), stdout); std::exit(0);
         case code_version: std::printf("lapo-export (%s)\n", program_title); std::exit(0);
         default: usage_error("neznama volba " + as_written(argv[optind - 1]));

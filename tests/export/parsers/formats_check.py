@@ -6,11 +6,13 @@ the JSON of the same export.
       one per category, a frozen header row and set widths; numbers, times
       and placings of the types a spreadsheet computes with, and every value
       as the JSON has it
-  formats_check.py iof-results JSON XML
-  formats_check.py iof-startlist JSON XML
-      reads the IOF XML 3.0 with ElementTree: the categories as classes,
-      each lap a race, the totals the overall result; every time, position,
-      time behind and status as the JSON has them
+  formats_check.py iof-results JSON XML [--iof-laps]
+  formats_check.py iof-startlist JSON XML [--iof-laps]
+      reads the IOF XML 3.0 with ElementTree: the categories as classes;
+      the race one Result per person with the total and each lap's end a
+      split time, or with --iof-laps each lap a race and the totals the
+      overall result; every time, position, time behind and status as the
+      JSON has them, a position only with the status OK
 
 Prints what failed and exits 1 on the first failure.
 """
@@ -218,12 +220,12 @@ def iof_root(path, kind):
     return root
 
 
-def check_event(doc, root, first, last):
+def check_event(doc, root, first, last, laps_as_races):
     event = find(root, "iof:Event")
     check(text(event, "iof:Name") == (doc["race"]["name"] or "Zavod"), "event name")
     races = event.findall("iof:Race", NS)
     numbers = [int(text(r, "iof:RaceNumber")) for r in races]
-    wanted = list(range(first, last + 1)) if last >= 2 else []
+    wanted = list(range(first, last + 1)) if laps_as_races and last >= 2 else []
     check(numbers == wanted, f"races {numbers}, not {wanted}")
 
 
@@ -236,81 +238,204 @@ def classes(doc, root, element):
     return found
 
 
-def check_iof_results(doc, path):
+def bib(e):
+    return e.get("bib", str(e["number"]))
+
+
+# The statuses of the export as IOF names them. An undecided lap is
+# DidNotFinish after a lap with a time, else DidNotStart.
+IOF_STATUS = {"ok": "OK", "on_course": "Active", "waiting": "Inactive",
+              "did_not_start": "DidNotStart", "did_not_finish": "DidNotFinish",
+              "disqualified": "Disqualified", "not_entered": "DidNotEnter",
+              "out_of_race": "DidNotStart"}
+
+
+def iof_status(status, had_time_before):
+    if status == "undecided":
+        return "DidNotFinish" if had_time_before else "DidNotStart"
+    return IOF_STATUS[status]
+
+
+def lap_status(doc, e, k, ride):
+    """The status of lap k as the JSON gives it; lapo's own reading where
+    it gives none: a stopped lap with a time is ok, one without undecided."""
+    if ride.get("status"):
+        return ride["status"]
+    current = doc["current_lap"] is not None and k == doc["race"]["laps_started"]
+    if current:
+        if e["current"]:
+            return "ok"
+        return "on_course" if doc["current_lap"]["elapsed"] >= e["start_time"] else "waiting"
+    return "ok" if ride["time"] is not None else "undecided"
+
+
+def had_time_before(rides, k):
+    return any(r["time"] is not None for r in rides[:k - 1])
+
+
+def race_iof_status(doc, e, rides):
+    status = e["status"]
+    if status != "undecided":
+        return IOF_STATUS[status]
+    first = next(k for k, r in enumerate(rides, 1) if lap_status(doc, e, k, r) == "undecided")
+    return iof_status(status, had_time_before(rides, first))
+
+
+def check_iof_results(doc, path, laps_as_races):
     root = iof_root(path, "ResultList")
     race = doc["race"]
     check(root.get("status") == ("Complete" if race["final"] else "Snapshot"),
           f"list status {root.get('status')}")
-    laps = race["laps_started"]
-    completed = race["laps_completed"]
-    multi = laps >= 2
-    check_event(doc, root, 1, laps)
-    by_number = {e["number"]: e for e in doc["entrants"]}
+    check_event(doc, root, 1, race["laps_started"], laps_as_races)
+    by_bib = {bib(e): e for e in doc["entrants"]}
     seen = []
     for cls in classes(doc, root, "ClassResult"):
         cat = text(cls, "iof:Class/iof:Name") or ""
         members = [e for e in doc["entrants"] if e["category"] == cat]
-        rides = {e["number"]: laps_of(doc, e) for e in members}
-        best = [min((r[k]["time"] for r in rides.values() if r[k]["time"] is not None),
-                    default=None) for k in range(laps)]
-        totals = [e["total"]["time"] for e in members if e["total"] and e["total"]["time"] is not None]
-        best_total = min(totals) if totals else None
-        positions = []
-        for pr in cls.findall("iof:PersonResult", NS):
-            results = pr.findall("iof:Result", NS)
-            bibs = {text(r, "iof:BibNumber") for r in results}
-            check(len(bibs) == 1, f"results of one person with numbers {bibs}")
-            n = int(bibs.pop())
-            e = by_number[n]
-            at = f"class {cat!r}, number {n}"
-            check(e["category"] == cat, f"{at}: in the class of another category")
-            seen.append(n)
-            check_names(doc, find(pr, "iof:Person"), e, at)
-            check(len(results) == max(laps, 1), f"{at}: {len(results)} results for {laps} laps")
-            if laps == 0:
-                check(text(results[0], "iof:Status") == "Inactive", f"{at}: status before the start")
-                continue
-            for k, (result, ride) in enumerate(zip(results, rides[n]), 1):
-                where = f"{at}, lap {k}"
-                number = result.get("raceNumber")
-                check(number == (str(k) if multi else None), f"{where}: raceNumber {number}")
-                current = doc["current_lap"] is not None and k == laps
-                check_ride(result, ride, best[k - 1], "category_place", where)
-                status = text(result, "iof:Status")
-                if current:
-                    wanted = ("Finished" if e["current"] else
-                              "Active" if doc["current_lap"]["elapsed"] >= e["start_time"]
-                              else "Inactive")
-                elif ride["time"] is not None:
-                    wanted = "OK"
-                else:
-                    any_time = any(r["time"] is not None for r in rides[n])
-                    wanted = "DidNotFinish" if any_time else "DidNotStart"
-                check(status == wanted, f"{where}: status {status}, not {wanted}")
-                check_times_of_day(doc, result, e, ride, k, current, where)
-                overall = find(result, "iof:OverallResult")
-                if multi and k == completed:
-                    check(overall is not None, f"{where}: no overall result")
-                    check_ride(overall, e["total"], best_total, "category_place", where + " total")
-                    wanted = ("OK" if e["total"]["time"] is not None else
-                              "DidNotStart" if e["status"] == "not_started" else "DidNotFinish")
-                    check(text(overall, "iof:Status") == wanted,
-                          f"{where}: overall status {text(overall, 'iof:Status')}, not {wanted}")
-                else:
-                    check(overall is None, f"{where}: an overall result out of place")
-            ranking = (e["total"] if completed else e["current"] if laps else None) or NONE
-            positions.append(ranking["category_place"] or 1000)
-        check(positions == sorted(positions), f"class {cat!r}: not in order of placing: {positions}")
-    check(sorted(seen) == sorted(by_number), f"persons {sorted(seen)}, not {sorted(by_number)}")
+        check_class = check_laps_as_races if laps_as_races else check_one_race
+        seen += check_class(doc, cls, cat, members, by_bib)
+    check(sorted(seen) == sorted(by_bib), f"persons {sorted(seen)}, not {sorted(by_bib)}")
 
 
-def check_ride(node, ride, best, field, where):
+def person_results(cls, cat, by_bib):
+    for pr in cls.findall("iof:PersonResult", NS):
+        results = pr.findall("iof:Result", NS)
+        bibs = {text(r, "iof:BibNumber") for r in results}
+        check(len(bibs) == 1, f"results of one person with numbers {bibs}")
+        n = bibs.pop()
+        e = by_bib[n]
+        at = f"class {cat!r}, number {n}"
+        check(e["category"] == cat, f"{at}: in the class of another category")
+        yield pr, results, e, at
+
+
+def race_so_far(doc, e):
+    """The time and the class position of the whole race so far, from the
+    JSON: the total, while a lap is measured with that lap added for one
+    who has finished it; none but for an ok race."""
+    if e["status"] != "ok":
+        return None
+    if doc["current_lap"] is None:
+        return e["total"]["time"]
+    if not e["current"]:
+        return None
+    before = e["total"]["time"] if doc["race"]["laps_completed"] else 0
+    return None if before is None else before + e["current"]["time"]
+
+
+def check_one_race(doc, cls, cat, members, by_bib):
+    race = doc["race"]
+    laps = race["laps_started"]
+    times = {bib(e): race_so_far(doc, e) for e in members}
+    best = min((t for t in times.values() if t is not None), default=None)
+    seen, positions = [], []
+    for pr, results, e, at in person_results(cls, cat, by_bib):
+        seen.append(bib(e))
+        check_names(doc, find(pr, "iof:Person"), e, at)
+        check(len(results) == 1, f"{at}: {len(results)} results, not one for the race")
+        result = results[0]
+        check(result.get("raceNumber") is None, f"{at}: a raceNumber in a single race")
+        rides = laps_of(doc, e)
+        status = text(result, "iof:Status")
+        wanted = race_iof_status(doc, e, rides) if laps else "Inactive"
+        check(status == wanted, f"{at}: status {status}, not {wanted}")
+        time = times[bib(e)]
+        position = None
+        if time is not None:
+            position = 1 + sum(1 for t in times.values() if t is not None and t < time)
+        check(text(result, "iof:Time") == seconds(time),
+              f"{at}: time {text(result, 'iof:Time')}, not {seconds(time)}")
+        behind = None if time is None else time - best
+        check(text(result, "iof:TimeBehind") == seconds(behind),
+              f"{at}: time behind {text(result, 'iof:TimeBehind')}, not {seconds(behind)}")
+        check(text(result, "iof:Position") == (None if position is None else str(position)),
+              f"{at}: position {text(result, 'iof:Position')}, not {position}")
+        check(position is None or status == "OK", f"{at}: a position with status {status}")
+        if doc["current_lap"] is None and laps and time is not None:
+            check(position == e["total"]["category_place"], f"{at}: position {position} is not lapo's")
+        # Each lap's end before the last started, at the control of its number.
+        splits = result.findall("iof:SplitTime", NS)
+        codes = [text(sp, "iof:ControlCode") for sp in splits]
+        check(codes == [str(k) for k in range(1, laps)], f"{at}: split controls {codes}")
+        elapsed = 0
+        for k, sp in enumerate(splits, 1):
+            ride = e["laps"][k - 1]
+            missing = ride["time"] is None
+            check((sp.get("status") == "Missing") == missing,
+                  f"{at}: split {k} status {sp.get('status')} for the lap's time {ride['time']}")
+            elapsed = None if missing or elapsed is None else elapsed + ride["time"]
+            check(text(sp, "iof:Time") == seconds(elapsed),
+                  f"{at}: split {k} at {text(sp, 'iof:Time')}, not {seconds(elapsed)}")
+        start, finish = moment(result, "iof:StartTime"), moment(result, "iof:FinishTime")
+        if doc["current_lap"] is not None:
+            known_finish = e["current"] is not None
+        else:
+            known_finish = laps > 0 and e["laps"][-1]["time"] is not None
+        check((finish is not None) == known_finish, f"{at}: finish time {finish}")
+        check(start is None or laps == 1, f"{at}: a start of day after the first lap")
+        if start is not None and finish is not None and time is not None:
+            got = round((finish - start).total_seconds() * 10)
+            check(got == time, f"{at}: finish less start is {got}, not {time}")
+        positions.append(position or 1000)
+    check(positions == sorted(positions), f"class {cat!r}: not in order of placing: {positions}")
+    return seen
+
+
+def check_laps_as_races(doc, cls, cat, members, by_bib):
+    race = doc["race"]
+    laps = race["laps_started"]
+    completed = race["laps_completed"]
+    rides = {bib(e): laps_of(doc, e) for e in members}
+
+    def best_of(values):
+        return min((r["time"] for r in values if r["time"] is not None and r["ok"]), default=None)
+
+    def marked(e, k, ride):
+        return dict(ride, ok=lap_status(doc, e, k, ride) == "ok")
+
+    best = [best_of([marked(e, k + 1, rides[bib(e)][k]) for e in members]) for k in range(laps)]
+    best_total = best_of([dict(e["total"], ok=True) for e in members if e["total"]])
+    seen, positions = [], []
+    for pr, results, e, at in person_results(cls, cat, by_bib):
+        seen.append(bib(e))
+        check_names(doc, find(pr, "iof:Person"), e, at)
+        check(len(results) == max(laps, 1), f"{at}: {len(results)} results for {laps} laps")
+        if laps == 0:
+            check(text(results[0], "iof:Status") == "Inactive", f"{at}: status before the start")
+            continue
+        mine = rides[bib(e)]
+        for k, (result, ride) in enumerate(zip(results, mine), 1):
+            where = f"{at}, lap {k}"
+            number = result.get("raceNumber")
+            check(number == (str(k) if laps >= 2 else None), f"{where}: raceNumber {number}")
+            current = doc["current_lap"] is not None and k == laps
+            status = text(result, "iof:Status")
+            wanted = iof_status(lap_status(doc, e, k, ride), had_time_before(mine, k))
+            check(status == wanted, f"{where}: status {status}, not {wanted}")
+            check_ride(result, ride, best[k - 1], "category_place", status == "OK", where)
+            check_times_of_day(doc, result, e, ride, k, current, where)
+            overall = find(result, "iof:OverallResult")
+            if laps >= 2 and k == completed:
+                check(overall is not None, f"{where}: no overall result")
+                total_ok = e["total"]["time"] is not None
+                check_ride(overall, e["total"], best_total, "category_place", total_ok, where + " total")
+                got = text(overall, "iof:Status")
+                check((got == "OK") == total_ok, f"{where}: overall status {got} for the total {e['total']['time']}")
+            else:
+                check(overall is None, f"{where}: an overall result out of place")
+        ranking = (e["total"] if completed else e["current"] if laps else None) or NONE
+        positions.append(ranking["category_place"] or 1000)
+    check(positions == sorted(positions), f"class {cat!r}: not in order of placing: {positions}")
+    return seen
+
+
+def check_ride(node, ride, best, field, ok, where):
     check(text(node, "iof:Time") == seconds(ride["time"]),
           f"{where}: time {text(node, 'iof:Time')}, not {seconds(ride['time'])}")
-    behind = None if ride["time"] is None else ride["time"] - best
+    behind = None if ride["time"] is None or not ok else ride["time"] - best
     check(text(node, "iof:TimeBehind") == seconds(behind),
           f"{where}: time behind {text(node, 'iof:TimeBehind')}, not {seconds(behind)}")
-    position = ride[field]
+    position = ride[field] if ok else None
     check(text(node, "iof:Position") == (None if position is None else str(position)),
           f"{where}: position {text(node, 'iof:Position')}, not {position}")
 
@@ -335,28 +460,29 @@ def check_times_of_day(doc, result, e, ride, k, current, where):
         check(got == ride["time"], f"{where}: finish less start is {got}, not {ride['time']}")
 
 
-def check_iof_startlist(doc, path):
+def check_iof_startlist(doc, path, laps_as_races):
     root = iof_root(path, "StartList")
     race = doc["race"]
     lap = race["laps_started"]
     if doc["current_lap"] is None and not race["final"] and lap < 5:
         lap += 1
     known = lap == race["laps_started"]
-    check_event(doc, root, lap, lap)
-    by_number = {e["number"]: e for e in doc["entrants"]}
+    check_event(doc, root, lap, lap, laps_as_races)
+    listed = {bib(e): e for e in doc["entrants"] if e.get("listed", True)}
     seen = []
     for cls in classes(doc, root, "ClassStart"):
         cat = text(cls, "iof:Class/iof:Name") or ""
         starts = []
         for ps in cls.findall("iof:PersonStart", NS):
             start = find(ps, "iof:Start")
-            n = int(text(start, "iof:BibNumber"))
-            e = by_number[n]
+            n = text(start, "iof:BibNumber")
+            e = listed[n]
             at = f"start list, number {n}"
             check(e["category"] == cat, f"{at}: in the class of another category")
             seen.append(n)
             check_names(doc, find(ps, "iof:Person"), e, at)
-            check(start.get("raceNumber") == (str(lap) if lap >= 2 else None),
+            wanted = str(lap) if laps_as_races and lap >= 2 else None
+            check(start.get("raceNumber") == wanted,
                   f"{at}: raceNumber {start.get('raceNumber')} for lap {lap}")
             when = moment(start, "iof:StartTime")
             check((when is not None) == known, f"{at}: start time {when}, lap {lap} known: {known}")
@@ -367,15 +493,19 @@ def check_iof_startlist(doc, path):
             for offset, when in starts:
                 got = round((when - first_when).total_seconds() * 10)
                 check(got == offset - first_offset, f"class {cat!r}: start {when} is not at {offset}")
-    check(sorted(seen) == sorted(by_number), f"start list numbers {sorted(seen)}")
+    check(sorted(seen) == sorted(listed), f"start list numbers {sorted(seen)}")
 
 
 def main():
     kind, json_path, path = sys.argv[1:4]
     doc = json.load(open(json_path, encoding="utf-8"))
+    laps_as_races = sys.argv[4:] == ["--iof-laps"]
     try:
-        {"xlsx": check_xlsx, "iof-results": check_iof_results,
-         "iof-startlist": check_iof_startlist}[kind](doc, path)
+        if kind == "xlsx":
+            check_xlsx(doc, path)
+        else:
+            {"iof-results": check_iof_results,
+             "iof-startlist": check_iof_startlist}[kind](doc, path, laps_as_races)
     except Failure as failure:
         print(f"FAIL: {path}: {failure}")
         sys.exit(1)
