@@ -119,12 +119,12 @@ TEST_F(Decisions, EveryKindForTheLapAndTheRaceInAFinishedRace) {
         {3, S::ok, 7, S::ok, 1, S::ok, 210, 102},
         {4, S::ok, 103, S::ok, 103, S::ok, 210, 102},
         {5, S::ok, 6, S::did_not_finish, 0, S::did_not_finish, no_time, 0},
-        {6, S::undecided, 0, S::out_of_race, 0, S::undecided, no_time, 0},
+        {6, S::undecided, 0, S::undecided, 0, S::undecided, no_time, 0},
         {7, S::ok, 2, S::undecided, 0, S::undecided, no_time, 0},
         {8, S::did_not_start, 0, S::out_of_race, 0, S::did_not_start, no_time, 0},
         {9, S::disqualified, 0, S::disqualified, 0, S::disqualified, no_time, 0},
         {10, S::disqualified, 0, S::ok, 2, S::disqualified, no_time, 0},
-        {11, S::undecided, 0, S::out_of_race, 0, S::undecided, no_time, 0},
+        {11, S::undecided, 0, S::undecided, 0, S::undecided, no_time, 0},
         {12, S::ok, 103, S::not_entered, 0, S::did_not_finish, no_time, 0},
     };
     for (const Expected& row : table) {
@@ -189,7 +189,8 @@ TEST_F(Decisions, StatusesWhileALapIsMeasured) {
         {1, S::ok, S::on_course, 0, S::on_course},
         {4, S::ok, S::waiting, 0, S::waiting},
         {5, S::ok, S::did_not_finish, 0, S::did_not_finish},
-        {6, S::undecided, S::out_of_race, 0, S::undecided},
+        {6, S::undecided, S::on_course, 0, S::undecided},  // he may be riding still
+        {10, S::disqualified, S::on_course, 0, S::disqualified},
         {8, S::did_not_start, S::out_of_race, 0, S::did_not_start},
         {9, S::disqualified, S::disqualified, 0, S::disqualified},
         {12, S::ok, S::not_entered, 0, S::did_not_finish},

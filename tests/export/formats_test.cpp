@@ -301,8 +301,9 @@ TEST_F(IofStatuses, EveryKindFinalAndLive) {
         {"4", "DidNotFinish", "", "OK 9 DidNotFinish DidNotStart"},
         {"5", "Disqualified", "", "Disqualified Disqualified Disqualified"},
         {"6", "Disqualified", "", "OK 3 OK 2 Disqualified"},
-        {"7", "DidNotFinish", "", "OK 3 DidNotFinish DidNotStart"},
-        {"8", "DidNotStart", "", "DidNotStart DidNotStart DidNotStart"},
+        // 7 and 8 wait for a decision, and may be riding lap 3.
+        {"7", "DidNotFinish", "", "OK 3 DidNotFinish Active"},
+        {"8", "DidNotStart", "", "DidNotStart DidNotStart Active"},
         {"9", "DidNotFinish", "", "OK 3 DidNotEnter DidNotEnter"},
         {"10", "DidNotFinish", "", "OK 3 DidNotFinish DidNotStart"},
         {"12", "Inactive", "", "OK 3 OK 2 Inactive"},
@@ -316,7 +317,8 @@ TEST_F(IofStatuses, EveryKindFinalAndLive) {
         {"4", "DidNotFinish", "", "OK 9 DidNotFinish DidNotStart"},
         {"5", "Disqualified", "", "Disqualified Disqualified Disqualified"},
         {"6", "Disqualified", "", "OK 3 OK 2 Disqualified"},
-        {"7", "DidNotFinish", "", "OK 3 DidNotFinish DidNotStart"},
+        // An undecided lap ends nothing: each lap without his finish waits.
+        {"7", "DidNotFinish", "", "OK 3 DidNotFinish DidNotFinish"},
         {"8", "DidNotStart", "", "DidNotStart DidNotStart DidNotStart"},
         {"9", "DidNotFinish", "", "OK 3 DidNotEnter DidNotEnter"},
         {"10", "DidNotFinish", "", "OK 3 DidNotFinish DidNotStart"},

@@ -71,7 +71,10 @@ for entry in "${cases[@]}"; do
         fail "$name: lapo-export failed: $(cat "$out/stderr")"
         continue
     fi
-    [[ -s $out/stderr ]] && fail "$name: unexpected messages: $(cat "$out/stderr")"
+    # Riders without a finish and without a jury's decision are named;
+    # nothing else is said.
+    grep -v '^lapo-export: bez rozhodnuti: [0-9, ]* - zapiste je do lapo.jury$' "$out/stderr" \
+        >"$out/other" && fail "$name: unexpected messages: $(cat "$out/other")"
     [[ "$(folder_state "$race")" == "$before" ]] || fail "$name: the race folder was changed"
     if [[ -x /usr/bin/python3 ]] && ! /usr/bin/python3 -m json.tool "$out/lapo.json" >/dev/null; then
         fail "$name: lapo.json is not valid JSON"

@@ -82,12 +82,17 @@ std::string decisions_text(const NumberDecisions& d) {
     return text;
 }
 
+// A lap without his time ends his race when the jury says why, or when he
+// was off the list; a lap that only waits for a decision does not, as the
+// rider may still be out there.
 bool ends_race(const RideResult& r) {
     switch (r.status) {
-    case EntrantStatus::ok:
-    case EntrantStatus::on_course:
-    case EntrantStatus::waiting: return false;
-    default: return r.recorded == no_time;
+    case EntrantStatus::did_not_start:
+    case EntrantStatus::did_not_finish:
+    case EntrantStatus::disqualified:
+    case EntrantStatus::not_entered:
+    case EntrantStatus::out_of_race: return r.recorded == no_time;
+    default: return false;
     }
 }
 
@@ -144,15 +149,13 @@ void decide_lap(RideResult& r, const LapContext& c, EntrantStatus without_finish
 // The race's status from the lap that is not ok, when it is the first.
 void take_lap_status(RideResult& race_result, const RideResult& lap) {
     EntrantStatus s = lap.status;
-    if (s == EntrantStatus::on_course || s == EntrantStatus::waiting ||
-        s == EntrantStatus::undecided) {
-        race_result.status = s;
-        race_result.had_time_before = lap.had_time_before;
-    } else if (!lap.had_time_before && s != EntrantStatus::did_not_finish) {
-        race_result.status = s;  // he never rode: did not start, was not entered
-    } else {
-        race_result.status = EntrantStatus::did_not_finish;
-    }
+    race_result.had_time_before = lap.had_time_before;
+    // Once he has ridden a lap, a lap he did not start or was not entered
+    // in means he did not finish the race; the other statuses carry over.
+    bool started_race = lap.had_time_before && (s == EntrantStatus::did_not_start ||
+                                                s == EntrantStatus::not_entered ||
+                                                s == EntrantStatus::out_of_race);
+    race_result.status = started_race ? EntrantStatus::did_not_finish : s;
     race_result.decided = lap.decided;
     race_result.reason = lap.reason;
 }

@@ -159,6 +159,21 @@ ExportRace build_export(int64_t now_ms, const SourceInfo& source, const RaceExtr
     return out;
 }
 
+bool bib_before(const Entrant& a, const Entrant& b) {
+    // Bibs of digits by their value, so that 99 comes before 101; any
+    // other bib after them, as text.
+    auto digits = [](const std::string& bib) {
+        return !bib.empty() && bib.size() < 10 &&
+               std::all_of(bib.begin(), bib.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    bool da = digits(a.bib);
+    bool db = digits(b.bib);
+    if (da != db) return da;
+    if (da && std::stol(a.bib) != std::stol(b.bib)) return std::stol(a.bib) < std::stol(b.bib);
+    if (a.bib != b.bib) return a.bib < b.bib;
+    return a.number < b.number;
+}
+
 std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
     std::vector<const Entrant*> rows;
     for (const Entrant& e : race.entrants) {
@@ -171,7 +186,8 @@ std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
         int pa = rank(a);
         int pb = rank(b);
         if ((pa > 0) != (pb > 0)) return pa > 0;
-        return pa > 0 && pa < pb;
+        if (pa > 0) return pa < pb;
+        return bib_before(*a, *b);
     });
     return rows;
 }

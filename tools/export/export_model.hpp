@@ -130,9 +130,11 @@ const char* status_text(EntrantStatus status);  // dojel, nedokoncil, ...
 // undecided lap, the status lapo's data supports (docs/export-format.md).
 const char* iof_status(const RideResult& result);
 
+// The order of bibs: those of digits by their value, then any others.
+bool bib_before(const Entrant& a, const Entrant& b);
 // The entrants of a results table, best first: by the total's placing,
 // overall (category < 0) or in that category, then those without a total
-// by start number.
+// by bib.
 std::vector<const Entrant*> ranked(const ExportRace& race, int category);
 // The best time among rows of what time_of gives, no_time when none has one.
 template <typename TimeOf>

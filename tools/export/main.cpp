@@ -386,12 +386,7 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
     ExportRace results = build_export(export_time_ms(options), loaded.source, extras);
     for (const std::string& warning : results.warnings)
         std::fprintf(stderr, "lapo-export: pozor: %s\n", warning.c_str());
-    if (!results.undecided.empty()) {
-        std::string list;
-        for (const std::string& bib : results.undecided) list += (list.empty() ? "" : ", ") + bib;
-        std::fprintf(stderr, "lapo-export: bez rozhodnuti: %s - zapiste je do %s\n", list.c_str(),
-                     host::beside(options.snapshot, jury_file_name).c_str());
-    }
+
     measuring_now = results.measuring;
     last_race = LastRace{true, results.created_at, results.time_base};
     bool ok = true;
@@ -415,6 +410,13 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
             continue;
         }
         put(path, bytes);
+    }
+    // After the outputs, as what is left to do about them.
+    if (!results.undecided.empty()) {
+        std::string list;
+        for (const std::string& bib : results.undecided) list += (list.empty() ? "" : ", ") + bib;
+        std::fprintf(stderr, "lapo-export: bez rozhodnuti: %s - zapiste je do %s\n", list.c_str(),
+                     host::beside(options.snapshot, jury_file_name).c_str());
     }
     return ok ? Outcome::written : Outcome::output_failed;
 }

@@ -57,12 +57,12 @@ START_LIST = """; dvoukolova casovka, starty po sekunde, 11 a 12 spolecne
 
 # Who stands where while lap 2 runs 4.0..5.9 s: 1 and 2 have finished it, 3
 # rides, 11..13 wait with lap 1 done; 4 and 14 have no finish in lap 1 and
-# no decision of the jury: their race waits for one, and lap 2 is past the
-# lap that ended it as far as lapo can tell.
+# no decision of the jury: their race waits for one, and meanwhile 4 rides
+# lap 2 and 14 waits for his start in it.
 STATUS = {1: "ok", 2: "ok", 3: "on_course", 4: "undecided",
           11: "waiting", 12: "waiting", 13: "waiting", 14: "undecided"}
-LAP2_STATUS = {1: "ok", 2: "ok", 3: "on_course", 4: "out_of_race",
-               11: "waiting", 12: "waiting", 13: "waiting", 14: "out_of_race"}
+LAP2_STATUS = {1: "ok", 2: "ok", 3: "on_course", 4: "on_course",
+               11: "waiting", 12: "waiting", 13: "waiting", 14: "waiting"}
 STATUS_WORD = {"ok": "dojel", "on_course": "na trati", "waiting": "ceka na start",
                "undecided": "bez rozhodnuti", "did_not_start": "nestartoval",
                "did_not_finish": "nedokoncil", "disqualified": "diskvalifikovan",
