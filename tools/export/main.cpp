@@ -33,6 +33,7 @@
 #include "export/iof_output.hpp"
 #include "export/json_output.hpp"
 #include "export/race_source.hpp"
+#include "export/result_texts.hpp"
 #include "export/plain_text_output.hpp"
 #include "export/xlsx_output.hpp"
 
@@ -128,7 +129,7 @@ std::string usage_text() {
     }
     text +=
         "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
-        "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
+        "                  zaznamu klaves nebo startlistu; konci Ctrl-C, SIGTERM nebo SIGHUP\n"
         "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
         "  --help          tento text\n"
         "  --version       verze programu\n"
@@ -288,14 +289,17 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-int64_t export_time_ms(const Options& options) {
-    return options.fixed_time ? options.at_seconds * 1000 : host::now_ms();
+// The moment --at asks for, 0 for now.
+int64_t asked_moment_ms(const Options& options) {
+    return options.fixed_time ? options.at_seconds * 1000 : 0;
 }
 
 enum class Outcome { written, snapshot_failed, output_failed, jury_failed };
 
 bool measuring_now = false;
 bool last_missing = false;
+// The watch was told to stop: the outputs are written once more, saying so.
+bool watch_ended = false;
 
 // The race last exported, so that its archive can take over when lapo ends
 // the race and removes lapo.dat.
@@ -363,11 +367,33 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
                      "nebyl prehran\n",
                      host::beside(options.snapshot, "lapo.jrn").c_str());
     }
+    if (loaded.saved_after_moment) {
+        std::fprintf(stderr,
+                     "lapo-export: pozor: %s je ulozen %s, az po case --at (%s); snimek nejde "
+                     "vratit zpet, vysledky jsou ke stavu pri ulozeni\n",
+                     loaded.source.file.c_str(), czech_date_time(loaded.source.saved_at).c_str(),
+                     czech_date_time(options.at_seconds).c_str());
+    }
+    if (loaded.keys_after_moment > 0) {
+        std::fprintf(stderr, "lapo-export: vynechano %d klaves zaznamenanych po %s\n",
+                     static_cast<int>(loaded.keys_after_moment),
+                     czech_date_time(loaded.moment_ms / 1000).c_str());
+    }
+    if (loaded.source.journal_torn) {
+        std::fprintf(stderr,
+                     "lapo-export: pozor: zaznam klaves %s je na konci poskozeny, prehrano %d "
+                     "klaves; stisky za poskozenim ve vysledcich chybi\n",
+                     host::beside(options.snapshot, "lapo.jrn").c_str(),
+                     static_cast<int>(loaded.source.journal_keys));
+    }
     static JuryFile jury;
     EntriesFile entries;
     RaceExtras extras;
     if (!read_extras(options, jury, entries, extras)) return Outcome::jury_failed;
-    ExportRace results = build_export(export_time_ms(options), loaded.source, extras);
+    SourceInfo source = loaded.source;
+    source.watch_ended = watch_ended;
+    ExportRace results = build_export(
+        loaded.moment_ms != 0 ? loaded.moment_ms : host::now_ms(), source, extras);
     for (const std::string& warning : results.warnings)
         std::fprintf(stderr, "lapo-export: pozor: %s\n", warning.c_str());
     if (!results.undecided.empty()) {
@@ -404,11 +430,12 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
 }
 
 Outcome export_once(const Options& options) {
-    LoadedRace loaded = load_race(options.snapshot);
+    LoadedRace loaded = load_race(options.snapshot, asked_moment_ms(options));
     if (!loaded.ok && options.watch && last_race.known &&
         host::last_part(options.snapshot) == "lapo.dat") {
         LoadedRace archived =
-            load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
+            load_archive_of(options.snapshot, last_race.created_at, last_race.time_base,
+                            asked_moment_ms(options));
         if (archived.ok) loaded = archived;
     }
     last_missing = !loaded.ok && loaded.missing;
@@ -470,7 +497,12 @@ int watch(const Options& options, std::vector<const char*>& names) {
         // A failed export keeps the last good files, and the next change tries again.
         export_once(options);
     }
-    std::fprintf(stderr, "lapo-export: sledovani ukonceno\n");
+    // The page written last says that it is no longer live, and since when.
+    watch_ended = true;
+    export_once(options);
+    const int stop = host::watch_stop_signal();
+    std::fprintf(stderr, "lapo-export: sledovani ukonceno (%s)\n",
+                 stop == SIGHUP ? "SIGHUP" : stop == SIGINT ? "SIGINT" : "SIGTERM");
     return 0;
 }
 
