@@ -6,6 +6,7 @@
 #include "control/program_state.hpp"
 #include "control/startup.hpp"
 #include "files/journal.hpp"
+#include "files/journal_codec.hpp"
 #include "files/snapshot.hpp"
 #include "platform/memory/memory_platform.hpp"
 #include "platform/platform.hpp"
@@ -44,6 +45,27 @@ void start(const Folder& folder) {
     if (folder.start_list != nullptr) memory_platform::put_file(start_list_name, *folder.start_list);
     memory_platform::set_clock_ms(folder.clock_ms);
     start_race(StartupPlan{nullptr, folder.start_list != nullptr, true});
+}
+
+int32_t cut_journal_after(std::string& bytes, int64_t moment_ms) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    JournalHeader header;
+    if (bytes.size() < journal_header_size || !decode_journal_header(data, header)) return 0;
+    const uint32_t check = journal_header_check(data);
+    size_t at = header.version >= 2 ? journal_records_offset : journal_header_size;
+    size_t cut_at = 0;
+    int32_t keys_cut = 0;
+    for (uint32_t index = 0; at + journal_record_size <= bytes.size(); ++index) {
+        JournalRecord record;
+        if (!decode_journal_record(data + at, check, index, record)) break;
+        const int64_t clock_ms =
+            static_cast<int64_t>(record.clock.seconds) * 1000 + record.clock.millis;
+        if (cut_at == 0 && clock_ms > moment_ms) cut_at = at;
+        if (cut_at != 0 && !journal_is_event(record.key)) ++keys_cut;
+        at += journal_record_size;
+    }
+    if (cut_at != 0) bytes.resize(cut_at);
+    return keys_cut;
 }
 
 void read_jury(const std::string& bytes, JuryFile& jury) {

@@ -39,6 +39,13 @@ struct Folder {
 // replayed. startup_journal() then says what was replayed.
 void start(const Folder& folder);
 
+// The journal as it stood at moment_ms (calendar milliseconds): the records
+// of keys pressed later are cut off its end, so that a replay stops where
+// the race stood then. A record that is cut off or fails its check ends the
+// walk, and it stays for the replay to find torn. Returns how many records
+// were cut off.
+int32_t cut_journal_after(std::string& bytes, int64_t moment_ms);
+
 // The bytes of a jury's file read by lapo's reader against the start list
 // of the race now in race, which stays as it is.
 void read_jury(const std::string& bytes, JuryFile& jury);

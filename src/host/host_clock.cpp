@@ -11,6 +11,12 @@ int64_t now_ms() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int64_t steady_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 LocalStamp local_time(int64_t calendar_seconds) {
     time_t t = static_cast<time_t>(calendar_seconds);
     tm parts{};

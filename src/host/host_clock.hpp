@@ -9,6 +9,8 @@ namespace host {
 
 // Calendar milliseconds since 1970-01-01 UTC.
 int64_t now_ms();
+// Milliseconds of a clock that only goes forward, for waits and deadlines.
+int64_t steady_ms();
 
 // A moment as the machine's zone shows it.
 struct LocalStamp {

@@ -4,8 +4,9 @@
 # reader never sees an output half written, the watch page reloads itself, a
 # damaged lapo.dat keeps the last good outputs until a good one comes,
 # lapo.dat and lapo.jrn are left as lapo wrote them (the race restores with
-# every finish), and SIGTERM or SIGINT ends the export with status 0 and no
-# temporary file left.
+# every finish), and SIGTERM, SIGINT or SIGHUP ends the export with status 0,
+# no temporary file left and a last page that no longer reloads and says
+# when the watch ended.
 # Usage: export_watch_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -113,17 +114,24 @@ start_export() {
 }
 
 # stop_export SIGNAL LOG: the signal ends the export with status 0, nothing
-# temporary left beside the outputs.
+# temporary left beside the outputs, and the page written on the way out
+# neither reloads nor says it is live, but when the watch ended.
 stop_export() {
-    local status leftovers
+    local status leftovers stopped
+    stopped=$(date +%H:%M:%S)
     kill -s "$1" "$export_pid"
     wait "$export_pid"
     status=$?
     export_pid=
     ((status == 0)) || fail race "SIG$1 ended lapo-export with status $status: $(cat "$2")"
-    grep -q 'sledovani ukonceno' "$2" || fail race "no farewell of lapo-export after SIG$1"
+    grep -q "sledovani ukonceno (SIG$1)" "$2" || fail race "no farewell of lapo-export after SIG$1: $(cat "$2")"
     leftovers=$(find "$dir" -name '.lapo.*.tmp*')
     [[ -z $leftovers ]] || fail race "SIG$1 left temporary files: $leftovers"
+    ! grep -qE 'http-equiv="refresh"|Živé výsledky' "$dir/lapo.html" ||
+        fail race "the page written after SIG$1 is still live"
+    # The second may turn while the last write is made.
+    grep -qE "Sledování ukončeno v ($stopped|$(date +%H:%M:%S))" "$dir/lapo.html" ||
+        fail race "the page written after SIG$1 does not say when the watch ended: $(grep -o 'Sledování[^<]*' "$dir/lapo.html")"
 }
 
 inodes() { stat -c %i "$dir/lapo.csv" "$dir/lapo.html" "$dir/lapo.json" | paste -sd' '; }
@@ -253,4 +261,12 @@ expect_json race "restart, restored race" "$(now_ns)" "fin() == 6 and e(1)['curr
 key_json race "Tab after the restart, finish 7" "fin() == 7" Tab
 stop_export INT "$log"
 
-echo "PASS: lapo-export --watch follows Tab, numbers and U within a second, never half written, damaged lapo.dat kept out, lapo's files untouched, SIGTERM and SIGINT end it cleanly"
+# --- Run 3, ended by SIGHUP, as when the terminal it runs in is closed.
+log=$work/export3.log
+start_export "$log"
+expect_json race "run 3, restored race" "$(now_ns)" "fin() == 7"
+grep -qF '<meta http-equiv="refresh" content="10">' "$dir/lapo.html" ||
+    fail race "lapo.html of a new watch has no 10 s reload"
+stop_export HUP "$log"
+
+echo "PASS: lapo-export --watch follows Tab, numbers and U within a second, never half written, damaged lapo.dat kept out, lapo's files untouched, SIGTERM, SIGINT and SIGHUP end it cleanly with a last page that is not live"

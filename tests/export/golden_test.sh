@@ -334,7 +334,7 @@ edits=(
 for entry in "${edits[@]}"; do
     IFS='|' read -r edit expected message <<<"$entry"
     rm -rf "$edited"
-    cp -r "$mid" "$edited"
+    cp -rp "$mid" "$edited"
     sed -i "$edit" "$edited/lapo.sls"
     cmp -s "$mid/lapo.sls" "$edited/lapo.sls" && fail "start list edit $edit changed nothing"
     export_in "$edited" --csv - >"$work/edited.csv" 2>"$work/stderr" ||

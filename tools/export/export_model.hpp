@@ -83,6 +83,9 @@ struct SourceInfo {
     // When the snapshot file was last written (its modification time, in
     // calendar seconds); 0 for a race that lives only in its journal.
     int64_t saved_at = 0;
+    // The last write of a --watch that was told to stop: the page no longer
+    // reloads and says when the watch ended (the export time).
+    bool watch_ended = false;
 };
 
 struct ExportRace {

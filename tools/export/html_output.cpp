@@ -597,11 +597,24 @@ std::string links(const ExportRace& race, bool categories) {
     return o;
 }
 
+// What the reader should know of where the results come from: a journal
+// torn at its end, a watch that has ended.
+std::string source_notes(const ExportRace& race) {
+    std::string o;
+    if (race.source.journal_torn)
+        o += "<p class=\"note\">Pozor: záznam kláves je na konci poškozený, stisky za "
+             "poškozením ve výsledcích chybí.</p>\n";
+    if (race.source.watch_ended)
+        o += "<p class=\"meta\">Sledování ukončeno v " + local_clock(race.exported_at_ms / 1000) +
+             ", stránka se už neobnovuje.</p>\n";
+    return o;
+}
+
 }  // namespace
 
 std::string html_text(const ExportRace& race, bool watching) {
     // A finished race no longer changes: no reload and no live text.
-    const bool live = watching && !race.final;
+    const bool live = watching && !race.final && !race.source.watch_ended;
     const std::string title = race.name.empty() ? "Závod" : race.name;
     const int columns = 8 + (race.laps_completed >= 2 ? race.laps_completed * 3 : 0);
     const std::string date = race.laps_started > 0 ? czech_date(race.created_at)
@@ -618,7 +631,7 @@ std::string html_text(const ExportRace& race, bool watching) {
         page_rule(columns, title, date) + style_sheet +
         ".visually-hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; "
         "clip-path: inset(50%); white-space: nowrap; }\n</style>\n</head>\n<body>\n<header>\n<h1>" +
-        escaped(title) + "</h1>\n" + race_summary(race, live) + "</header>\n" +
+        escaped(title) + "</h1>\n" + race_summary(race, live) + source_notes(race) + "</header>\n" +
         links(race, categories) + "<main>\n";
     if (race.measuring) {
         o += "<section id=\"probihajici-kolo\">\n<h2>" + lap_name(race.laps_started) +

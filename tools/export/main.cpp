@@ -33,7 +33,9 @@
 #include "export/iof_output.hpp"
 #include "export/json_output.hpp"
 #include "export/race_source.hpp"
+#include "export/result_texts.hpp"
 #include "export/plain_text_output.hpp"
+#include "export/publish.hpp"
 #include "export/xlsx_output.hpp"
 
 namespace {
@@ -56,6 +58,7 @@ struct Options {
     // One per row of the outputs table; empty when not asked for.
     std::string csv, html, json, text, xlsx, iof_results, iof_startlist;
     bool watch = false;
+    std::string then;  // --then: run after each write of --watch
     bool fixed_time = false;
     int64_t at_seconds = 0;
     IofOptions iof;  // --iof-laps, --zero
@@ -115,7 +118,16 @@ constexpr int output_count = static_cast<int>(sizeof outputs / sizeof outputs[0]
 
 // getopt_long's codes of the options that are not outputs; an output's code
 // is first_output + its row.
-enum OptionCode : int { code_help = 'h', code_watch = 256, code_at, code_version, code_iof_laps, code_zero, first_output };
+enum OptionCode : int {
+    code_help = 'h',
+    code_watch = 256,
+    code_then,
+    code_at,
+    code_version,
+    code_iof_laps,
+    code_zero,
+    first_output
+};
 
 std::string usage_text() {
     std::string text =
@@ -132,7 +144,9 @@ std::string usage_text() {
     }
     text +=
         "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
-        "                  zaznamu klaves nebo startlistu; konci Ctrl-C nebo SIGTERM\n"
+        "                  zaznamu klaves nebo startlistu; konci Ctrl-C, SIGTERM nebo SIGHUP\n"
+        "  --then PRIKAZ   s --watch: po kazdem zapisu spusti PRIKAZ v /bin/sh na pozadi\n"
+        "                  (napr. 'rsync -a vysledky/ web:/var/www/zavod/'), vzdy jen jeden\n"
         "  --at SEKUNDY    export k danemu casu (sekundy od 1970 UTC) misto ted\n"
         "  --iof-laps      IOF XML s kazdym kolem jako samostatnym zavodem\n"
         "  --zero HH:MM[:SS]\n"
@@ -185,6 +199,7 @@ Options parse(int argc, char** argv) {
     for (int row = 0; row < output_count; ++row)
         table.push_back({outputs[row].option, required_argument, nullptr, first_output + row});
     table.push_back({"watch", no_argument, nullptr, code_watch});
+    table.push_back({"then", required_argument, nullptr, code_then});
     table.push_back({"at", required_argument, nullptr, code_at});
     table.push_back({"iof-laps", no_argument, nullptr, code_iof_laps});
     table.push_back({"zero", required_argument, nullptr, code_zero});
@@ -206,6 +221,7 @@ Options parse(int argc, char** argv) {
         if (code == ':') {
             if (optopt == code_at) usage_error("--at potrebuje pocet sekund od 1970");
             if (optopt == code_zero) usage_error("--zero potrebuje cas HH:MM");
+            if (optopt == code_then) usage_error("--then potrebuje prikaz");
             usage_error(name_of(optopt) + " potrebuje jmeno souboru");
         }
         if (code == '?') {
@@ -239,6 +255,11 @@ Options parse(int argc, char** argv) {
         }
         switch (code) {
         case code_watch: options.watch = true; break;
+        case code_then:
+            options.then = optarg;
+            if (options.then.find_first_not_of(" \t") == std::string::npos)
+                usage_error("--then potrebuje prikaz");
+            break;
         case code_at: {
             std::string v = optarg;
             char* end = nullptr;
@@ -289,6 +310,8 @@ Options parse(int argc, char** argv) {
     }
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
+    if (!options.then.empty() && !options.watch)
+        usage_error("--then patri k --watch: spousti prikaz po kazdem zapisu");
     // A race file's name is never a sensible output, in any folder, nor
     // the snapshot's under another name.
     host::RaceFiles race_files;
@@ -304,14 +327,17 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-int64_t export_time_ms(const Options& options) {
-    return options.fixed_time ? options.at_seconds * 1000 : host::now_ms();
+// The moment --at asks for, 0 for now.
+int64_t asked_moment_ms(const Options& options) {
+    return options.fixed_time ? options.at_seconds * 1000 : 0;
 }
 
 enum class Outcome { written, snapshot_failed, output_failed, jury_failed };
 
 bool measuring_now = false;
 bool last_missing = false;
+// The watch was told to stop: the outputs are written once more, saying so.
+bool watch_ended = false;
 
 // The race last exported, so that its archive can take over when lapo ends
 // the race and removes lapo.dat.
@@ -379,11 +405,33 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
                      "nebyl prehran\n",
                      host::beside(options.snapshot, "lapo.jrn").c_str());
     }
+    if (loaded.saved_after_moment) {
+        std::fprintf(stderr,
+                     "lapo-export: pozor: %s je ulozen %s, az po case --at (%s); snimek nejde "
+                     "vratit zpet, vysledky jsou ke stavu pri ulozeni\n",
+                     loaded.source.file.c_str(), czech_date_time(loaded.source.saved_at).c_str(),
+                     czech_date_time(options.at_seconds).c_str());
+    }
+    if (loaded.keys_after_moment > 0) {
+        std::fprintf(stderr, "lapo-export: vynechano %d klaves zaznamenanych po %s\n",
+                     static_cast<int>(loaded.keys_after_moment),
+                     czech_date_time(loaded.moment_ms / 1000).c_str());
+    }
+    if (loaded.source.journal_torn) {
+        std::fprintf(stderr,
+                     "lapo-export: pozor: zaznam klaves %s je na konci poskozeny, prehrano %d "
+                     "klaves; stisky za poskozenim ve vysledcich chybi\n",
+                     host::beside(options.snapshot, "lapo.jrn").c_str(),
+                     static_cast<int>(loaded.source.journal_keys));
+    }
     static JuryFile jury;
     EntriesFile entries;
     RaceExtras extras;
     if (!read_extras(options, jury, entries, extras)) return Outcome::jury_failed;
-    ExportRace results = build_export(export_time_ms(options), loaded.source, extras);
+    SourceInfo source = loaded.source;
+    source.watch_ended = watch_ended;
+    ExportRace results = build_export(
+        loaded.moment_ms != 0 ? loaded.moment_ms : host::now_ms(), source, extras);
     for (const std::string& warning : results.warnings)
         std::fprintf(stderr, "lapo-export: pozor: %s\n", warning.c_str());
 
@@ -422,11 +470,12 @@ Outcome write_all_outputs(const Options& options, const LoadedRace& loaded) {
 }
 
 Outcome export_once(const Options& options) {
-    LoadedRace loaded = load_race(options.snapshot);
+    LoadedRace loaded = load_race(options.snapshot, asked_moment_ms(options));
     if (!loaded.ok && options.watch && last_race.known &&
         host::last_part(options.snapshot) == "lapo.dat") {
         LoadedRace archived =
-            load_archive_of(options.snapshot, last_race.created_at, last_race.time_base);
+            load_archive_of(options.snapshot, last_race.created_at, last_race.time_base,
+                            asked_moment_ms(options));
         if (archived.ok) loaded = archived;
     }
     last_missing = !loaded.ok && loaded.missing;
@@ -464,18 +513,34 @@ bool start_watching(const Options& options, std::vector<const char*>& names, std
     return true;
 }
 
-int watch(const Options& options, std::vector<const char*>& names) {
+// While the command after a write runs, the watch looks this often
+// whether it has ended; the folder's changes still wake it at once.
+constexpr int publish_check_ms = 50;
+// How long the end of the watch waits for the command to publish the page
+// that says the watch ended.
+constexpr int publish_finish_ms = 3000;
+
+int watch(const Options& options, std::vector<const char*>& names, Publisher& publisher) {
     const std::string folder = host::folder_of(options.snapshot);
     std::fprintf(stderr, "lapo-export: sleduji %s, konec Ctrl-C\n", options.snapshot.c_str());
     const int count = static_cast<int>(names.size());
+    int64_t refresh_at = host::steady_ms() + measuring_refresh_ms;
     for (;;) {
-        int event =
-            host::watch_wait(measuring_now ? measuring_refresh_ms : -1, names.data(), count);
+        int timeout = -1;
+        if (measuring_now)
+            timeout = static_cast<int>(std::max<int64_t>(0, refresh_at - host::steady_ms()));
+        if (publish_busy(publisher))
+            timeout = timeout < 0 ? publish_check_ms : std::min(timeout, publish_check_ms);
+        int event = host::watch_wait(timeout, names.data(), count);
+        publish_check(publisher);
         if (event == host::watch_stop) break;
         if (event == host::watch_failed) {
             std::fprintf(stderr, "lapo-export: slozka %s uz nejde sledovat\n", folder.c_str());
+            publish_finish(publisher, publish_finish_ms);
             return host::exit_input;
         }
+        if (event == host::watch_timeout && !(measuring_now && host::steady_ms() >= refresh_at))
+            continue;
         if (event == host::watch_changed) {
             int waited = 0;
             while (waited < settle_limit_ms) {
@@ -486,9 +551,16 @@ int watch(const Options& options, std::vector<const char*>& names) {
             if (event == host::watch_stop) break;
         }
         // A failed export keeps the last good files, and the next change tries again.
-        export_once(options);
+        if (export_once(options) == Outcome::written) publish_written(publisher);
+        refresh_at = host::steady_ms() + measuring_refresh_ms;
     }
-    std::fprintf(stderr, "lapo-export: sledovani ukonceno\n");
+    // The page written last says that it is no longer live, and since when.
+    watch_ended = true;
+    if (export_once(options) == Outcome::written) publish_written(publisher);
+    publish_finish(publisher, publish_finish_ms);
+    const int stop = host::watch_stop_signal();
+    std::fprintf(stderr, "lapo-export: sledovani ukonceno (%s)\n",
+                 stop == SIGHUP ? "SIGHUP" : stop == SIGINT ? "SIGINT" : "SIGTERM");
     return 0;
 }
 
@@ -509,5 +581,8 @@ int main(int argc, char** argv) {
     if (first == Outcome::snapshot_failed && !awaited) return host::exit_input;
     if (first == Outcome::jury_failed && !options.watch) return host::exit_usage;
     if (!options.watch) return first == Outcome::written ? 0 : host::exit_output;
-    return watch(options, names);
+    Publisher publisher;
+    publisher.command = options.then;
+    if (first == Outcome::written) publish_written(publisher);
+    return watch(options, names, publisher);
 }

@@ -72,24 +72,26 @@ bool journal_holds_its_race(const std::string& bytes) {
            header.version >= 2;
 }
 
-// lapo's start-up on the in-memory machine, at the real time: lapo.dat
+// lapo's start-up on the in-memory machine, at the real time or the moment
+// asked for: lapo.dat
 // restored (or a race never saved created), the start list read when there
 // is one to read, and the journal replayed.
 // The journal's bytes move to the in-memory disk: a long one is held once.
 void headless_start(const host::FileRead& snapshot, host::FileRead& journal,
-                    const host::FileRead& start_list) {
+                    const host::FileRead& start_list, int64_t moment_ms) {
     headless::Folder folder;
     if (snapshot.present) folder.snapshot = &snapshot.bytes;
     if (journal.present) folder.journal = &journal.bytes;
     if (start_list.present) folder.start_list = &start_list.bytes;
-    folder.clock_ms = host::now_ms();
+    folder.clock_ms = moment_ms != 0 ? moment_ms : host::now_ms();
     headless::start(folder);
 }
 
 // A folder before lapo first ran in it (no archive either: after the end
 // of a race its archive is what is meant): the race as lapo's first start
 // would make it from the start list, with no lap started.
-LoadedRace load_start_list_only(const std::string& snapshot_path, LoadedRace& loaded) {
+LoadedRace load_start_list_only(const std::string& snapshot_path, LoadedRace& loaded,
+                                int64_t moment_ms) {
     const std::string list_path = host::beside(snapshot_path, start_list_name);
     host::FileRead start_list = host::read_file(list_path, 1u << 20);
     std::string fault;
@@ -105,7 +107,7 @@ LoadedRace load_start_list_only(const std::string& snapshot_path, LoadedRace& lo
         return loaded;
     }
     host::FileRead none;
-    headless_start(none, none, start_list);
+    headless_start(none, none, start_list, moment_ms);
     loaded.source.file = list_path;
     loaded.source.start_list_only = true;
     loaded.ok = true;
@@ -114,8 +116,9 @@ LoadedRace load_start_list_only(const std::string& snapshot_path, LoadedRace& lo
 
 }  // namespace
 
-LoadedRace load_race(const std::string& snapshot_path) {
+LoadedRace load_race(const std::string& snapshot_path, int64_t moment_ms) {
     LoadedRace loaded;
+    loaded.moment_ms = moment_ms;
     loaded.source.file = snapshot_path;
     loaded.source.working = host::last_part(snapshot_path) == working_snapshot_name;
 
@@ -127,7 +130,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
     bool journal_only = !snapshot.present && snapshot.error == ENOENT && journal.present;
     if (!snapshot.present && !journal_only && loaded.source.working && snapshot.error == ENOENT &&
         !journal.present && archives_beside(snapshot_path).empty())
-        return load_start_list_only(snapshot_path, loaded);
+        return load_start_list_only(snapshot_path, loaded, moment_ms);
     if (!snapshot.present && !journal_only) {
         loaded.missing = snapshot.error == ENOENT;
         loaded.error =
@@ -140,6 +143,10 @@ LoadedRace load_race(const std::string& snapshot_path) {
         return loaded;
     }
     if (snapshot.present) loaded.source.saved_at = snapshot.modified;
+    if (moment_ms != 0 && snapshot.present && snapshot.modified * 1000 > moment_ms) {
+        loaded.saved_after_moment = true;
+        loaded.moment_ms = snapshot.modified * 1000;
+    }
     std::string why;
     if (snapshot.present && !restore(snapshot.bytes, why)) {
         loaded.error = snapshot_path + ": " + why;
@@ -176,7 +183,9 @@ LoadedRace load_race(const std::string& snapshot_path) {
         start_list = host::FileRead{};
     }
 
-    headless_start(snapshot, journal, start_list);
+    if (loaded.moment_ms != 0)
+        loaded.keys_after_moment = headless::cut_journal_after(journal.bytes, loaded.moment_ms);
+    headless_start(snapshot, journal, start_list, loaded.moment_ms);
     const StartupJournal& replay = startup_journal();
     if (replay.journal == JOURNAL_REPLAY || replay.journal == JOURNAL_NEW_RACE) {
         loaded.source.journal_used = true;
@@ -186,6 +195,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
     } else if (replay.journal == JOURNAL_FOREIGN) {
         loaded.source.journal_foreign = true;
     }
+    if (!loaded.source.journal_used) loaded.keys_after_moment = 0;
     if (!loaded.source.journal_used && journal_only) {
         loaded.missing = true;
         loaded.error =
@@ -197,7 +207,7 @@ LoadedRace load_race(const std::string& snapshot_path) {
 }
 
 LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
-                           const TimeStamp& time_base) {
+                           const TimeStamp& time_base, int64_t moment_ms) {
     std::vector<std::string> archives = archives_beside(working_path);
     // The same race archived twice (restored and ended again): the last one.
     for (auto path = archives.rbegin(); path != archives.rend(); ++path) {
@@ -206,7 +216,7 @@ LoadedRace load_archive_of(const std::string& working_path, int32_t created_at,
         if (!file.present || !restore(file.bytes, why)) continue;
         if (race.created_at == created_at && race.time_base.seconds == time_base.seconds &&
             race.time_base.millis == time_base.millis)
-            return load_race(*path);
+            return load_race(*path, moment_ms);
     }
     LoadedRace found;
     found.error = working_path + ": snimek zmizel a archiv zavodu se nenasel";
