@@ -195,10 +195,23 @@ TEST_F(SnapshotFile, EveryStartUpMessageAndTheKeptCopy) {
          {},
          "Obnoveni programu nelze provest ! Ulozena data jsou poskozena.",
          "lapo002.bad"},
-        {"a missing file named",
-         [&] { memory_platform::put_file("lapo.dat", good); },
+        // Named, but no snapshot file: an empty race, and the folder's own
+        // lapo.dat stays where it is.
+        {"a named entry that is no file",
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_special("lapo007.dat");
+         },
          {"lapo007.dat"},
          "Obnoveni programu nelze provest ! Soubor s daty nejde otevrit.",
+         ""},
+        {"a damaged archive named",
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_file("lapo007.dat", good + "x");
+         },
+         {"lapo007.dat"},
+         "Obnoveni programu nelze provest ! Je ulozeno vice dat.",
          ""},
         {"an archive named",
          [&] { memory_platform::put_file("lapo003.dat", good); },
