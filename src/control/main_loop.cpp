@@ -72,7 +72,7 @@ static bool update_standing_warning(bool draw) {
     return true;
 }
 
-void prepare_standing_warning() { update_standing_warning(false); }
+void prepare_standing_warning(bool at_once) { update_standing_warning(at_once); }
 
 bool tick_due() {
     if (race.tick_forced) return true;

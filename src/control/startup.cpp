@@ -321,7 +321,10 @@ void start_race(const StartupPlan& plan) {
     } else {
         show_startup_message();
     }
-    prepare_standing_warning();
+    // A race restored from an archive is on the screen for all to see; what
+    // the operator must know at once is that its keys are not journaled
+    // before the first save. Every other start says first how it started.
+    prepare_standing_warning(!plan.use_journal && race.restore_result >= RESTORE_OK);
     place_cursor();
     platform::console_flush();
 }
