@@ -144,21 +144,16 @@ int32_t ms_until_due() {
     int32_t due = 1000 - race.now_stamp.millis;
     if (race.measuring) {
         int32_t tenth = ms_to_next_tenth();
-        if (countdowns_shown()) {
-            // The strips and beeps keep to the race clock's tenths, one
-            // wake-up each; the wall clock's new second comes with the
-            // tenth after it, as any tenth shows the second it falls in.
-            due = tenth;
-        } else if (tenth >= due) {
-            // A new second is shown with the tenth that follows it within a
-            // tick, as a tick every 50 ms would show it.
-            if (tenth - due <= tick_ms) due = tenth;
-        } else if (due - tenth >= tick_ms) {
-            due = tenth;
-        }
-        // Else a tenth due less than a tick before a new second is shown
-        // with it, as a tick every 50 ms on the wall clock's seconds would
-        // show it.
+        // The strips and beeps of the start list view keep to the race
+        // clock's tenths, one wake-up each; the wall clock's new second
+        // comes with the tenth after it, as any tenth shows the second it
+        // falls in. Elsewhere a new second is shown with the tenth that
+        // follows it within a tick, and a tenth due less than a tick before
+        // a new second with that second, as a tick every 50 ms would show
+        // them.
+        bool tenth_wakes = countdowns_shown() || (tenth >= due && tenth - due <= tick_ms) ||
+                           (tenth < due && due - tenth >= tick_ms);
+        if (tenth_wakes) due = tenth;
     }
     // The beeper's next tick: the end of a tone, or every tick while a beep
     // waits or is queued. In the start list view a tone ends with the tick
