@@ -40,7 +40,8 @@ dir=$work/run
 # Riders 1 and 2 are off by 0:02.
 wait_clock_past run 25 || fail run "lap clock did not pass 0:02.5"
 tm send-keys -t run Tab
-sleep 0.2
+wait_line_starts run 3 "  1.     0:0" || fail run "first finish not recorded"
+jump_clock 200
 tm send-keys -t run Tab 0 1 0 2
 wait_line_has run 4 "[ 2]  Svoboda Petr" || fail run "second finish not numbered"
 tm send-keys -t run u
@@ -55,7 +56,7 @@ before=$(lap_clock run) || fail run "lap clock unreadable"
 kill -KILL "$(lapo_pid run)"
 retry pane_dead run || fail run "SIGKILL did not end the program"
 # A second down that the restored lap clock must count.
-sleep 1
+jump_clock 1000
 tm respawn-pane -k -t run -c "$dir" "'$lapo'; echo \$? > status; sleep 30"
 wait_line_is run 24 " Program uspesne obnoven !" || fail run "no restore message"
 wait_line_starts run 2 "  c. Cas_v_cili" || fail run "restored into another view than the finish view"
