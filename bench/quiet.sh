@@ -27,14 +27,25 @@ bench_tmux quiet
 switches() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { print n }'; }
 
-# measure PANE PID RECORD -> "wakeups/s cpu% bytes/s"
+# measure PANE PID RECORD -> "wakeups/s cpu% bytes/s worst-second-wakeups worst-second-bytes"
+# The worst second is the most of one second's samples, each taken a
+# second after the one before and scaled to its own length.
 measure() {
-    local s0 c0 b0 t0 s1 c1 b1 t1
+    local s0 c0 b0 t0 s1 c1 b1 t1 i sp bp tp sn bn tn worst_s=0 worst_b=0
     s0=$(switches "$2") c0=$(cpu_ns "$2") b0=$(stat -c %s "$3") t0=$(date +%s%N)
-    sleep "$seconds"
+    sp=$s0 bp=$b0 tp=$t0
+    for ((i = 0; i < seconds; i++)); do
+        sleep 1
+        sn=$(switches "$2") bn=$(stat -c %s "$3") tn=$(date +%s%N)
+        read -r worst_s worst_b < <(awk -v s=$((sn - sp)) -v b=$((bn - bp)) -v t=$((tn - tp)) \
+            -v ws="$worst_s" -v wb="$worst_b" 'BEGIN { s = s * 1e9 / t; b = b * 1e9 / t
+                printf "%.2f %.1f\n", (s > ws ? s : ws), (b > wb ? b : wb) }')
+        sp=$sn bp=$bn tp=$tn
+    done
     s1=$(switches "$2") c1=$(cpu_ns "$2") b1=$(stat -c %s "$3") t1=$(date +%s%N)
     awk -v s=$((s1 - s0)) -v c=$((c1 - c0)) -v b=$((b1 - b0)) -v t=$((t1 - t0)) \
-        'BEGIN { printf "%.2f %.4f %.1f\n", s * 1e9 / t, 100 * c / t, b * 1e9 / t }'
+        -v ws="$worst_s" -v wb="$worst_b" \
+        'BEGIN { printf "%.2f %.4f %.1f %s %s\n", s * 1e9 / t, 100 * c / t, b * 1e9 / t, ws, wb }'
 }
 
 # run_one STATE N [BINARY] -> figures of lapo in that state
@@ -116,8 +127,9 @@ done
     [[ -z ${BASELINE:-} ]] || for state in $states; do shown+=("base_$state"); done
     [[ -z ${BASELINE:-} ]] || echo "baseline: $BASELINE (base_*)"
     for f in "${shown[@]}"; do
-        printf '%-27s wake-ups/s %s  CPU %% %s  bytes/s %s\n' "$f" \
-            "$(stat_of 1 "$work/$f.txt")" "$(stat_of 2 "$work/$f.txt")" "$(stat_of 3 "$work/$f.txt")"
+        printf '%-27s wake-ups/s %s  CPU %% %s  bytes/s %s  worst second: wake-ups %s, bytes %s\n' "$f" \
+            "$(stat_of 1 "$work/$f.txt")" "$(stat_of 2 "$work/$f.txt")" "$(stat_of 3 "$work/$f.txt")" \
+            "$(stat_of 4 "$work/$f.txt")" "$(stat_of 5 "$work/$f.txt")"
     done
     # Ratios of the medians against the reference of the same run.
     for state in $states; do

@@ -20,7 +20,6 @@
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
 
-static constexpr int32_t tick_ms = 50;
 // The wall clock changes once a second at the latest; a clock set back
 // while the loop sleeps is seen within that second.
 static constexpr int32_t longest_sleep_ms = 1000;
@@ -72,7 +71,7 @@ static bool update_standing_warning(bool draw) {
     return true;
 }
 
-void prepare_standing_warning() { update_standing_warning(false); }
+void prepare_standing_warning(bool at_once) { update_standing_warning(at_once); }
 
 bool tick_due() {
     if (race.tick_forced) return true;
@@ -137,26 +136,32 @@ int32_t ms_until_due() {
     int32_t since_tick = wrap_sub(race.now_ms, race.last_tick_ms);
     if (since_tick < 0) return 0;
     int32_t until_tick = since_tick >= tick_ms ? 0 : tick_ms - since_tick;
-    // A beep's length is counted in ticks, and a terminal that was asked
-    // to grow is watched over the passes that follow.
-    if (beeper_busy() || platform::console_mode_pending()) return until_tick;
-    // Without them only the clock fields change: the wall clock at the
-    // next second, the race clock at its next tenth.
+    // A terminal that was asked to grow is watched over the passes that
+    // follow.
+    if (platform::console_mode_pending()) return until_tick;
+    // Otherwise the clock fields change: the wall clock at the next second,
+    // the race clock at its next tenth.
     int32_t due = 1000 - race.now_stamp.millis;
     if (race.measuring) {
         int32_t tenth = ms_to_next_tenth();
-        if (tenth >= due) {
-            // A new second is shown with the tenth that follows it within a
-            // tick, as a tick every 50 ms would show it.
-            if (tenth - due <= tick_ms) due = tenth;
-        } else if (due - tenth >= tick_ms || countdowns_shown()) {
-            due = tenth;
-        }
-        // Else a tenth due less than a tick before a new second is shown
-        // with it, as a tick every 50 ms on the wall clock's seconds would
-        // show it. Not in the start list view: its countdown strips and
-        // beeps keep to the race clock's own tenths.
+        // The strips and beeps of the start list view keep to the race
+        // clock's tenths, one wake-up each; the wall clock's new second
+        // comes with the tenth after it, as any tenth shows the second it
+        // falls in. Elsewhere a new second is shown with the tenth that
+        // follows it within a tick, and a tenth due less than a tick before
+        // a new second with that second, as a tick every 50 ms would show
+        // them.
+        bool tenth_wakes = countdowns_shown() || (tenth >= due && tenth - due <= tick_ms) ||
+                           (tenth < due && due - tenth >= tick_ms);
+        if (tenth_wakes) due = tenth;
     }
+    // The beeper's next tick: the end of a tone, or every tick while a beep
+    // waits or is queued. In the start list view a tone ends with the tick
+    // of a tenth, for which the loop wakes anyway: a short beep sounds to
+    // the next tenth there.
+    int32_t beeper = beeper_ms_until_due();
+    bool beeper_wakes = beeper >= 0 && !(countdowns_shown() && race.tone_on);
+    if (beeper_wakes && beeper < due) due = beeper;
     // Ticks stay at least 50 ms apart.
     return due > until_tick ? due : until_tick;
 }

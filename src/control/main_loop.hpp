@@ -44,8 +44,9 @@ void main_loop_reset();
 void main_loop_pass();
 
 // Start-up: a warning that stands (the journal is off or not begun yet, the
-// folder is not locked) waits on the message line for the first key.
-void prepare_standing_warning();
+// folder is not locked) waits on the message line for the first key, after
+// the start-up message; at_once draws it over that message now.
+void prepare_standing_warning(bool at_once);
 
 // Passes until an ending or until the keyboard is gone; returns the exit status.
 int run_main_loop();

@@ -222,9 +222,25 @@ static void require_trigger_setting() {
     platform::process_exit(2);
 }
 
+// A snapshot named on the command line that is not there is most often a
+// typo: an empty race in its place would look like the race lost, and its
+// first save would move the folder's own lapo.dat aside. A file that is
+// there but cannot be read still starts, and the message line says why.
+static void require_named_snapshot(const char* name) {
+    if (platform::name_exists(name)) return;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "lapo: soubor %.100s neexistuje, zavod nebyl spusten.\n"
+                  "Ulozene zavody v teto slozce: ls lapo*.dat\n",
+                  name);
+    platform::plain_write(text);
+    platform::process_exit(2);
+}
+
 void start_program(int argc, char** argv) {
     require_terminal();
     require_trigger_setting();
+    if (argc > 1) require_named_snapshot(argv[1]);
     StartupPlan plan;
     if (argc > 1) plan = StartupPlan{argv[1], false, false};
     start_race(plan);
@@ -305,7 +321,10 @@ void start_race(const StartupPlan& plan) {
     } else {
         show_startup_message();
     }
-    prepare_standing_warning();
+    // A race restored from an archive is on the screen for all to see; what
+    // the operator must know at once is that its keys are not journaled
+    // before the first save. Every other start says first how it started.
+    prepare_standing_warning(!plan.use_journal && race.restore_result >= RESTORE_OK);
     place_cursor();
     platform::console_flush();
 }

@@ -38,5 +38,6 @@ void beeper_reset() {
     race.beeps_short_low = race.beeps_long_low = 0;
     race.tone_on = 0;
     race.tone_ticks = 0;
+    race.tone_started_ms = 0;
     race.beep_hold = 0;
 }

@@ -124,6 +124,7 @@ struct RaceState {
     int16_t beeps_long_low = 0;
     uint8_t tone_on = 0;
     int16_t tone_ticks = 0;
+    int32_t tone_started_ms = 0;  // the tick the tone began at
     int16_t beep_hold = 0;
 
     // Time edit of a recorded finish: the time before the edit began.

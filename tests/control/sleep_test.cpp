@@ -22,7 +22,17 @@ constexpr int64_t minute_ms = 60000;
 constexpr const char* start_list =
     "<Zavod na zkousku>\n1 +10 'Muzi'\n2..6 +12 'Muzi'\n";
 
-enum class State { before_race, measuring_finish_view, measuring_list_view, between_laps };
+// A rider every second from 10 s on: ten strips grow at every new second
+// and each second has its countdown beep.
+constexpr const char* dense_start_list = "<Husty start>\n0 +10 'Test'\n1..99 +1 'Test'\n";
+
+enum class State {
+    before_race,
+    measuring_finish_view,
+    measuring_list_view,
+    measuring_dense_list,
+    between_laps
+};
 
 struct Minute {
     std::vector<std::string> screens;  // at every tenth from the minute's start
@@ -45,12 +55,14 @@ std::string screen_text() {
 // clock's tenths then fall that far after the wall clock's seconds.
 void prepare(State state, int phase_ms) {
     harness::reset();
-    memory_platform::put_file("lapo.sls", start_list);
+    memory_platform::put_file("lapo.sls",
+                              state == State::measuring_dense_list ? dense_start_list : start_list);
     harness::start();
     harness::pass();
     memory_platform::advance_ms(phase_ms);
     if (state != State::before_race) harness::press(key::f9);
-    if (state == State::measuring_list_view) harness::press(key::f2);
+    if (state == State::measuring_list_view || state == State::measuring_dense_list)
+        harness::press(key::f2);
     if (state == State::between_laps) harness::press({key::f9, 'A'});
     // The start's long beep is over before the minute begins.
     harness::advance(2000, 50);
@@ -99,6 +111,41 @@ Minute ticking_minute(State state, int phase_ms) {
     return run;
 }
 
+// The speaker as it is at a moment: the last tone event at or before it.
+int tone_at(const std::vector<memory_platform::ToneEvent>& tones, int64_t at_ms) {
+    int frequency = 0;
+    for (const memory_platform::ToneEvent& tone : tones) {
+        if (tone.at_ms > at_ms) break;
+        frequency = tone.on ? tone.frequency_hz : 0;
+    }
+    return frequency;
+}
+
+// Every tone begins as with a tick every 50 ms, and at every tenth the
+// speaker is as it is then; where the loop wakes only at the tenths, a
+// tone may end at the tenth after its last tick.
+void expect_same_beeps(const Minute& sleeping, const Minute& ticking, bool ends_exact) {
+    std::vector<memory_platform::ToneEvent> starts[2];
+    for (const memory_platform::ToneEvent& tone : sleeping.tones)
+        if (tone.on) starts[0].push_back(tone);
+    for (const memory_platform::ToneEvent& tone : ticking.tones)
+        if (tone.on) starts[1].push_back(tone);
+    ASSERT_EQ(starts[0].size(), starts[1].size());
+    for (size_t i = 0; i < starts[1].size(); ++i) {
+        EXPECT_EQ(starts[0][i].at_ms, starts[1][i].at_ms) << i;
+        EXPECT_EQ(starts[0][i].frequency_hz, starts[1][i].frequency_hz) << i;
+    }
+    for (int64_t t = 0; t < minute_ms; t += 100)
+        EXPECT_EQ(tone_at(sleeping.tones, minute_start + t), tone_at(ticking.tones, minute_start + t))
+            << "at " << t << " ms";
+    if (!ends_exact) return;
+    ASSERT_EQ(sleeping.tones.size(), ticking.tones.size());
+    for (size_t i = 0; i < ticking.tones.size(); ++i) {
+        EXPECT_EQ(sleeping.tones[i].on, ticking.tones[i].on) << i;
+        EXPECT_EQ(sleeping.tones[i].at_ms, ticking.tones[i].at_ms) << i;
+    }
+}
+
 bool on_a_tenth(const memory_platform::Wait& wait) { return (wait.at_ms - minute_start) % 100 == 0; }
 // At a new second, or a tick after the tenth just before it.
 bool on_a_second(const memory_platform::Wait& wait) { return wait.at_ms % 1000 < 50; }
@@ -124,9 +171,9 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         {"measuring, tenths 70 ms after the seconds", State::measuring_finish_view, 70, 10.5,
          false, 50},
         {"measuring in the start list view", State::measuring_list_view, 0, 10.5, true, 0},
-        // The strips and beeps keep to the race clock's tenths: the new
-        // second wakes on its own.
-        {"start list view, tenths 70 ms after the seconds", State::measuring_list_view, 70, 11.1,
+        // The strips and beeps keep to the race clock's tenths, and the
+        // wall clock's new second comes with the tenth after it.
+        {"start list view, tenths 70 ms after the seconds", State::measuring_list_view, 70, 10.5,
          true, 0},
         {"between laps", State::between_laps, 0, 1.1, false, 0},
     };
@@ -138,12 +185,8 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
         for (size_t i = 0; i < ticking.screens.size(); ++i)
             ASSERT_EQ(sleeping.screens[i], ticking.screens[i]) << "at " << i * 100 << " ms";
-        ASSERT_EQ(sleeping.tones.size(), ticking.tones.size());
-        for (size_t i = 0; i < ticking.tones.size(); ++i) {
-            EXPECT_EQ(sleeping.tones[i].on, ticking.tones[i].on) << i;
-            EXPECT_EQ(sleeping.tones[i].frequency_hz, ticking.tones[i].frequency_hz) << i;
-            EXPECT_EQ(sleeping.tones[i].at_ms, ticking.tones[i].at_ms) << i;
-        }
+        bool list_view = c.state == State::measuring_list_view;
+        expect_same_beeps(sleeping, ticking, !list_view);
         EXPECT_EQ(!ticking.tones.empty(), c.beeps);
 
         // Wake-ups off the lap clock's tenths and the wall clock's seconds
@@ -164,6 +207,33 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         if (!c.beeps) {
             EXPECT_EQ(beeper_waits, 0);
         }
+    }
+}
+
+// The start list view with a rider every second, the busiest minute it
+// has: the same screens at every tenth and the same beeps as with a tick
+// every 50 ms, and in every second of it at most ten wake-ups, the beeper's
+// included, whatever the phase of the race clock's tenths against the wall
+// clock's seconds.
+TEST(Sleep, ADenseStartListWakesOnlyAtTheTenthsInEverySecond) {
+    for (int phase_ms : {0, 30, 70}) {
+        SCOPED_TRACE(phase_ms);
+        sample_offset_ms = 0;
+        Minute ticking = ticking_minute(State::measuring_dense_list, phase_ms);
+        Minute sleeping = sleeping_minute(State::measuring_dense_list, phase_ms);
+        ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
+        for (size_t i = 0; i < ticking.screens.size(); ++i)
+            ASSERT_EQ(sleeping.screens[i], ticking.screens[i]) << "at " << i * 100 << " ms";
+        expect_same_beeps(sleeping, ticking, false);
+        // A long beep at every start and short ones before the first.
+        EXPECT_GE(ticking.tones.size(), size_t{2 * 50});
+        int waits_in[60] = {};
+        for (const memory_platform::Wait& wait : sleeping.waits) {
+            int64_t second = (wait.at_ms - minute_start) / 1000;
+            if (second >= 0 && second < 60) ++waits_in[second];
+        }
+        for (int second = 0; second < 60; ++second)
+            EXPECT_LE(waits_in[second], 10) << "in second " << second;
     }
 }
 

@@ -242,6 +242,33 @@ TEST(StartupDeath, WithoutTerminalSaysWhichStreamAndExitsWithTwo) {
     }
 }
 
+// A snapshot named on the command line that is not there (a typo for an
+// archive's name) ends the start on the plain console before anything is
+// drawn or taken: the folder's own race stays as it is.
+TEST(StartupFiles, NamedSnapshotThatIsNotThereEndsTheStart) {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");
+    memory_platform::put_file("lapo.dat", "the live race");
+    memory_platform::put_file("lapo.jrn", "its keys");
+    memory_platform::exit_throws(true);
+    int status = -1;
+    try {
+        harness::start({"lapo01.dat"});
+    } catch (const memory_platform::ProgramExit& exit) {
+        status = exit.status;
+    }
+    memory_platform::exit_throws(false);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(memory_platform::plain_output(),
+              "lapo: soubor lapo01.dat neexistuje, zavod nebyl spusten.\n"
+              "Ulozene zavody v teto slozce: ls lapo*.dat\n");
+    EXPECT_EQ(harness::line(1), std::string(80, ' '));
+    std::vector<std::string> names = memory_platform::file_names();
+    EXPECT_EQ(names, (std::vector<std::string>{"lapo.dat", "lapo.jrn", "lapo.sls"}));
+    EXPECT_EQ(memory_platform::file_bytes("lapo.dat"), "the live race");
+    EXPECT_EQ(memory_platform::file_bytes("lapo.jrn"), "its keys");
+}
+
 // The export runs the race start-up headless, with no terminal at all.
 TEST_F(Startup, RaceStartNeedsNoTerminal) {
     memory_platform::put_file("lapo.sls", "1 +30 \"Novak Jan\"\n");

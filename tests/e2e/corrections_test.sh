@@ -65,9 +65,10 @@ message "!!! ZAVOD ODSTARTOVAN !!!"
 
 # All but the last rider are off by 0:03; the last one by the fourth Tab.
 wait_clock_past race 30 || fail race "lap clock did not pass 0:03.0"
-for _ in 1 2 3 4; do
+for row in 3 4 5 6; do
     tm send-keys -t race Tab
-    sleep 0.5
+    wait_line_has race "$row" ":" || fail race "finish on row $row not recorded"
+    jump_clock 500
 done
 wait_line_has race 6 ":" || fail race "four finishes not recorded"
 t1=$(row_time 3) && extra=$(row_time 4) && t3=$(row_time 5) && t4=$(row_time 6) ||

@@ -43,17 +43,12 @@ wait_line_starts lap 3 "  1.     0:01.0  [ 1]  Novak Jan             Muzi" || fa
 tm send-keys -t lap F9
 wait_line_starts lap 24 " !!! ZAVOD ODSTARTOVAN !!!" || fail lap "F9 did not start the race"
 wait_line_starts lap 2 "  c. Cas_v_cili  [xx]  Jmeno_ucastnika" || fail lap "no finish view"
-deadline=$((SECONDS + 10))
-while :; do
-    clock=$(pane_line lap 1)
-    clock=${clock:57:10}
-    [[ "$clock" =~ ^\ +0:0[4-9]\.[0-9]$ ]] && break
-    ((SECONDS < deadline)) || fail lap "race clock did not reach 0:04 (shows '$clock')"
-    sleep 0.05
-done
+wait_clock_past lap 39 || fail lap "race clock did not reach 0:04 (shows '$(pane_line lap 1 | cut -c58-67)')"
+# Each finish in a tenth of its own.
 for rider in 1 2 3; do
     tm send-keys -t lap Tab
-    sleep 0.3
+    wait_line_starts lap $((rider + 2)) "  $rider.     0:0" || fail lap "finish $rider not recorded"
+    jump_clock 300
 done
 tm send-keys -t lap 0 1 0 2 0 3
 wait_line_starts lap 5 "  3.     0:0" || fail lap "third finish not recorded"

@@ -105,6 +105,15 @@ settled_screen() {
     return 1
 }
 
+# clock_to_tenth PANE DIGIT: the lap clock jumps to the next tenth whose
+# digit is DIGIT, and the header shows a time past the one before the jump.
+clock_to_tenth() {
+    local tenths
+    tenths=$(lap_clock "$1") || return 1
+    jump_clock $((((10 + $2 - tenths % 10) % 10 + 10 * ($2 == tenths % 10)) * 100))
+    wait_for "(( \$(lap_clock $1 || echo 0) > $tenths ))"
+}
+
 written() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
 
 # same_as_repainted PANE: within one second of the lap clock, the screen as
@@ -117,7 +126,7 @@ same_as_repainted() {
     pid=$(lapo_pid "$1")
     while ((tries-- > 0)); do
         tenths=$(lap_clock "$1") || { sleep 0.02; continue; }
-        ((tenths % 10 >= 1 && tenths % 10 <= 3)) || { sleep 0.02; continue; }
+        ((tenths % 10 >= 1 && tenths % 10 <= 3)) || { clock_to_tenth "$1" 1; continue; }
         second=$((tenths / 10))
         before=$(settled_screen "$1" "$pid") || continue
         [[ $(lap_second "$1") == "$second" ]] || continue
@@ -153,7 +162,7 @@ for term in tmux-256color linux vt420 rxvt-unicode-256color; do
     # The next page (the first Page Down goes to the page's last row), whose
     # rows curses draws, asked for right after the strips of a new second
     # went out directly: curses must know the terminal's colours as they are.
-    wait_for "[[ \$(lap_clock $pane) == *0 ]]" || fail "$pane" "the lap clock does not run"
+    clock_to_tenth "$pane" 0 || fail "$pane" "the lap clock does not run"
     tm send-keys -t "$pane" NPage NPage
     wait_for "! line_starts $pane 3 '  1.'" || fail "$pane" "no next page"
     same_as_repainted "$pane" || fail "$pane" "next page: the terminal shows other cells than a repaint"
@@ -163,7 +172,9 @@ for term in tmux-256color linux vt420 rxvt-unicode-256color; do
     wait_line_has "$pane" 2 "Cas_v_cili" || fail "$pane" "no finish view"
     tm send-keys -t "$pane" 1 2
     wait_line_has "$pane" 3 "[12]" || fail "$pane" "the typed number is not shown"
-    sleep 1.2
+    # The header's second goes on through the direct cells with the number typed.
+    jump_clock 1200
+    sleep 0.2
     same_as_repainted "$pane" || fail "$pane" "finish view: the terminal shows other cells than a repaint"
     tm capture-pane -p -t "$pane" | grep -qF '$<' && fail "$pane" "padding shown as text"
     echo "PASS: $term"

@@ -8,6 +8,19 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
+
+# Every lapo of the test reads its clock this far ahead of the machine's
+# (a test-only switch of the real binary): jump_clock MS moves the race on
+# at once instead of waiting for it, across restarts too. A test that
+# compares lapo's clock with the machine's unsets LAPO_TEST_CLOCK before it
+# starts its server.
+export LAPO_TEST_CLOCK=$work/clock_shift
+clock_shift_ms=0
+jump_clock() {
+    clock_shift_ms=$((clock_shift_ms + $1))
+    echo "$clock_shift_ms" >"$work/clock_shift.new"
+    mv "$work/clock_shift.new" "$work/clock_shift"
+}
 # The server's socket lives in the scratch folder and goes with it.
 tm() { tmux -S "$work/tmux" -f /dev/null "$@"; }
 cleanup() {
@@ -104,9 +117,13 @@ lap_tenths() {
     tenths=$(((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 10 + BASH_REMATCH[3]))
 }
 
-# wait_clock_past PANE TENTHS: the lap clock reads more than TENTHS (10 s at most).
+# wait_clock_past PANE TENTHS: the lap clock reads more than TENTHS (10 s at
+# most); the clock jumps there first when it shows the lap clock.
 wait_clock_past() {
     local tries=500 now
+    if [[ -n ${LAPO_TEST_CLOCK:-} ]] && now=$(lap_clock "$1") && ((now <= $2)); then
+        jump_clock $((($2 - now + 1) * 100))
+    fi
     while ((tries-- > 0)); do
         now=$(lap_clock "$1") && ((now > $2)) && return 0
         sleep 0.02

@@ -9,6 +9,8 @@ set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
 
 source "$(dirname "$0")/lib.sh"
+# The wall clock is checked against the machine's, over real seconds.
+unset LAPO_TEST_CLOCK
 
 start_server tmux-256color
 race_list "$work/race"

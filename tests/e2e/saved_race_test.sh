@@ -2,7 +2,8 @@
 # The saved race in 80x25 tmux panes of the real program. A lap timed at the
 # keyboard, saved with U and the process killed with SIGKILL: the next start
 # restores the finishes and the lap clock counts the time it was down. A
-# second copy in the folder is refused while the first runs. The lap is
+# second copy in the folder is refused while the first runs, and so is a
+# snapshot named that is not there. The lap is
 # stopped and the race ended with F10: report and archive on the disk, an
 # older archive left alone, the working file gone. SIGTERM and SIGHUP during
 # a lap save the race first and the next start continues it.
@@ -39,7 +40,8 @@ dir=$work/run
 # Riders 1 and 2 are off by 0:02.
 wait_clock_past run 25 || fail run "lap clock did not pass 0:02.5"
 tm send-keys -t run Tab
-sleep 0.2
+wait_line_starts run 3 "  1.     0:0" || fail run "first finish not recorded"
+jump_clock 200
 tm send-keys -t run Tab 0 1 0 2
 wait_line_has run 4 "[ 2]  Svoboda Petr" || fail run "second finish not numbered"
 tm send-keys -t run u
@@ -54,7 +56,7 @@ before=$(lap_clock run) || fail run "lap clock unreadable"
 kill -KILL "$(lapo_pid run)"
 retry pane_dead run || fail run "SIGKILL did not end the program"
 # A second down that the restored lap clock must count.
-sleep 1
+jump_clock 1000
 tm respawn-pane -k -t run -c "$dir" "'$lapo'; echo \$? > status; sleep 30"
 wait_line_is run 24 " Program uspesne obnoven !" || fail run "no restore message"
 wait_line_starts run 2 "  c. Cas_v_cili" || fail run "restored into another view than the finish view"
@@ -71,6 +73,16 @@ wait_for "[[ -s $dir/second_status ]]" || fail second "second copy did not end"
 wait_pane_has second "Program uz v teto slozce bezi !" || fail second "no refusal on the plain console"
 cmp -s "$dir/lapo.dat" "$work/saved.dat" || fail second "second copy changed lapo.dat"
 pane_dead run && fail run "first copy ended when the second started"
+
+# --- A typo for an archive's name ends on the plain console, before the
+# full screen and the lock: the live race's files stay as they are.
+tm new-session -d -s typo -x 80 -y 25 -c "$dir" "'$lapo' lapo01.dat; echo \$? > typo_status; sleep 30"
+wait_for "[[ -s $dir/typo_status ]]" || fail typo "a missing snapshot did not end the start"
+[[ $(cat "$dir/typo_status") == 2 ]] || fail typo "exit status $(cat "$dir/typo_status") for a missing snapshot"
+wait_pane_has typo "lapo: soubor lapo01.dat neexistuje, zavod nebyl spusten." || fail typo "the file is not named"
+pane_has typo "Obnoveni" && fail typo "an empty race was opened"
+cmp -s "$dir/lapo.dat" "$work/saved.dat" || fail typo "a missing snapshot changed lapo.dat"
+pane_dead run && fail run "the race ended when a missing snapshot was named"
 
 # --- Stop the lap and end the race; an archive of an earlier race is already there.
 printf 'earlier race\n' >"$dir/lapo001.dat"

@@ -491,7 +491,9 @@ TEST(Journal, ReplayCountsBeyondSixteenBits) {
     EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 40000");
 }
 
-// A run from an archive journals nothing until its first save, and says so.
+// A run from an archive journals nothing until its first save, and says so
+// from its first screen on: the restored race is there to see, the risk to
+// its keys is not.
 TEST(Journal, RunFromAnArchiveWarnsUntilItsFirstSave) {
     race_with_a_journal();
     harness::press('u');
@@ -499,9 +501,11 @@ TEST(Journal, RunFromAnArchiveWarnsUntilItsFirstSave) {
     harness::reset();
     memory_platform::put_file("lapo007.dat", saved);
     harness::start({"lapo007.dat"});
-    EXPECT_EQ(harness::message(), "Program uspesne obnoven !");
     const char* warning =
         "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !";
+    EXPECT_EQ(harness::message(), warning);
+    harness::pass();
+    EXPECT_EQ(harness::message(), warning);
     harness::press('x');
     EXPECT_EQ(harness::message(), warning);
     harness::press('u');

@@ -195,15 +195,30 @@ TEST_F(SnapshotFile, EveryStartUpMessageAndTheKeptCopy) {
          {},
          "Obnoveni programu nelze provest ! Ulozena data jsou poskozena.",
          "lapo002.bad"},
-        {"a missing file named",
-         [&] { memory_platform::put_file("lapo.dat", good); },
+        // Named, but no snapshot file: an empty race, and the folder's own
+        // lapo.dat stays where it is.
+        {"a named entry that is no file",
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_special("lapo007.dat");
+         },
          {"lapo007.dat"},
          "Obnoveni programu nelze provest ! Soubor s daty nejde otevrit.",
          ""},
+        {"a damaged archive named",
+         [&] {
+             memory_platform::put_file("lapo.dat", good);
+             memory_platform::put_file("lapo007.dat", good + "x");
+         },
+         {"lapo007.dat"},
+         "Obnoveni programu nelze provest ! Je ulozeno vice dat.",
+         ""},
+        // The race on the screen shows that it was restored; the message
+        // line says at once that its keys are not journaled yet.
         {"an archive named",
          [&] { memory_platform::put_file("lapo003.dat", good); },
          {"lapo003.dat"},
-         "Program uspesne obnoven !",
+         "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !",
          ""},
     };
     for (const StartUpCase& c : cases) {
@@ -392,7 +407,7 @@ TEST_F(SnapshotFile, AnotherRacesWorkingFileIsNeverLost) {
                                       s.view_mode = VIEW_LIST;
                                   }));
         harness::start({"lapo004.dat"});
-        ASSERT_EQ(message(), "Program uspesne obnoven !");
+        ASSERT_EQ(race.restore_result, RESTORE_OK);
     };
 
     start_on_archive();
@@ -492,7 +507,8 @@ TEST_F(SnapshotFile, FolderWithoutLocksStillOpens) {
     memory_platform::put_file("lapo003.dat", lap_in_progress_image());
     memory_platform::fail_call(FileOp::lock);  // a read-only folder
     harness::start({"lapo003.dat"});
-    EXPECT_EQ(message(), "Program uspesne obnoven !");
+    EXPECT_EQ(race.restore_result, RESTORE_OK);
+    EXPECT_EQ(message(), "Pozor ! Klavesy se zatim nezaznamenavaji, zaznam zacne prvnim ulozenim (U) !");
 }
 
 TEST(SnapshotFileDeath, SecondCopyInTheFolderRefusesToStart) {

@@ -185,6 +185,8 @@ void play_beeper(Device& device, int ticks, Stall stall = {}) {
             }
         }
         now = std::max(now, tick_at);
+        // The beeper counts a tone's ticks by the race's clock.
+        race.now_ms = static_cast<int32_t>(tick_at / 1000);
         if (tick < ticks) beeper_step();
     }
     if (tone && prepared) device.drop(frame_at(now));
