@@ -41,6 +41,8 @@ constexpr StateSet none_pending = state_bit(CONFIRM_NONE);
 constexpr StateSet finish_questions =
     state_bit(CONFIRM_DELETE) | state_bit(CONFIRM_INSERT) | state_bit(CONFIRM_ASK_EDIT);
 constexpr StateSet time_edit = state_bit(CONFIRM_EDITING);
+// Where a finish time may be typed: the time edit and the insertion question.
+constexpr StateSet time_typing = time_edit | state_bit(CONFIRM_INSERT);
 constexpr StateSet race_questions =
     state_bit(CONFIRM_STOP) | state_bit(CONFIRM_END) | state_bit(CONFIRM_INTERRUPT);
 // The stop and end questions' key line leaves Tab out, though Tab records.
@@ -67,6 +69,13 @@ const KeyRow rows[] = {
     {every_view, finish_questions, either, {'A', 'a'}, run<correction_yes>, "'A'= Ano", 3},
     {every_view, finish_questions, either, {'N', 'n'}, run<correction_no>, "'N'= ne", 2},
     {every_view, finish_questions, either, {key::esc}, run<correction_no>, "Esc zpet", 1},
+
+    // A finish time typed in the insertion question or the time edit.
+    {every_view, time_typing, either, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
+     type_time_character},
+    {every_view, time_typing, either, {':', '.', ',', '+', '-'}, type_time_character},
+    {every_view, time_typing, either, {key::backspace}, run<take_back_time_character>},
+    {every_view, state_bit(CONFIRM_INSERT), either, {key::enter}, run<confirm_typed_insertion>},
 
     // Editing a finish time.
     {every_view, time_edit, either, {key::up}, run<time_later_tenth>,

@@ -291,6 +291,7 @@ void start_race(const StartupPlan& plan) {
     race.measured_once = race.measuring;
     beeper_reset();
     race.confirm_mode = CONFIRM_NONE;
+    race.typed_time[0] = 0;
     race.sticky_message[0] = 0;
     Replay replay;
     if (!plan.use_journal) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/typed_time.hpp"
+
 inline constexpr int participant_slots = 100;  // start numbers 0..99
 inline constexpr int finish_log_capacity = 100;
 inline constexpr int lap_limit = 5;  // laps 1..5; index 0 holds totals
@@ -129,6 +131,9 @@ struct RaceState {
 
     // Time edit of a recorded finish: the time before the edit began.
     int32_t edit_saved_time = 0;
+    // The time typed in the time edit or the insertion question so far,
+    // empty in every other state; the finish takes it on the answer.
+    char typed_time[typed_time_size] = {};
 
     // The help text's length and place; its lines are the help view's own,
     // since no key's effect depends on their words.

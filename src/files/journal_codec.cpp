@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/fnv_hash.hpp"
+#include "core/typed_time.hpp"
 
 namespace {
 
@@ -63,8 +64,11 @@ constexpr size_t edit_saved_time = 16;
 constexpr size_t sticky_message = 20;
 constexpr size_t start_list_merged = 100;
 constexpr size_t start_list_hash = 104;
+// Zero in the journals written before times could be typed: nothing typed.
+constexpr size_t typed_time = 112;
 static_assert(sticky_message + sticky_message_size <= start_list_merged);
-static_assert(start_list_hash + 8 <= journal_race_extras_size);
+static_assert(start_list_hash + 8 <= typed_time);
+static_assert(typed_time + typed_time_size <= journal_race_extras_size);
 }  // namespace extras
 
 bool extras_valid(const RaceState& state) {
@@ -72,6 +76,11 @@ bool extras_valid(const RaceState& state) {
         return false;
     if (state.confirm_mode < CONFIRM_NONE || state.confirm_mode > CONFIRM_INTERRUPT) return false;
     if (state.view_before_help != VIEW_LIST && state.view_before_help != VIEW_FINISH) return false;
+    // A time is typed only where it is taken: the time edit, the insertion question.
+    if (!typed_time_text_valid(state.typed_time)) return false;
+    if (state.typed_time[0] != 0 && state.confirm_mode != CONFIRM_EDITING &&
+        state.confirm_mode != CONFIRM_INSERT)
+        return false;
     if (state.help_line_count < -1 || state.help_line_count > help_line_limit) return false;
     if (state.help_top < 0 || state.help_top >= help_line_limit) return false;
     // Only a run that had a help text could show it.
@@ -165,6 +174,7 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     more[extras::start_list_merged] = state.start_list_merged;
     put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
     put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
+    std::memcpy(more + extras::typed_time, state.typed_time, typed_time_size);
     const size_t checked = journal_race_size - 4;
     put32(out + checked, check32(header_check, out, checked));
 }
@@ -198,6 +208,7 @@ bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const Race
     scratch.start_list_hash = get32(more + extras::start_list_hash) |
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;
+    std::memcpy(scratch.typed_time, more + extras::typed_time, typed_time_size);
     return snapshot_values_valid(scratch) && extras_valid(scratch);
 }
 

@@ -22,6 +22,16 @@ void time_earlier_second();
 void confirm_time_edit();
 void abandon_time_edit();
 
+// A time typed instead of stepped, in the time edit and in the insertion
+// question: "m:ss.t", "h:mm:ss.t", seconds, or a shift "+58.9", "-1.2" from
+// the time the finish had. The message line shows the text and the time it
+// gives; Enter or the answer takes it, a step goes on from it, and a time
+// the finish cannot take is refused with its reason.
+void type_time_character(int key);
+void take_back_time_character();
+// Enter in the insertion question: yes, once a time is typed.
+void confirm_typed_insertion();
+
 // When the program must end in the middle of a time edit: the entry gets
 // back the time it had before, as Esc would give it, so that a save holds
 // only confirmed times. Draws nothing.

@@ -33,6 +33,10 @@ const WeightedKey key_mix[] = {
     {'3', 3},
     {'5', 2},
     {'9', 2},
+    {':', 1},
+    {'.', 1},
+    {'-', 1},
+    {'+', 1},
     {key::enter, 4},
     {key::space, 2},
     {key::backspace, 3},
@@ -122,6 +126,7 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
     int stops = 0;
     int restarts = 0;
     int time_edits = 0;    // keys pressed in a time edit
+    int typed_times = 0;   // passes with a finish time partly typed
     int gmethod_laps = 0;  // passes measuring a lap started by the G-method
     int help_pages = 0;    // keys pressed in the help view
     for (unsigned seed = 1; seed <= 16; ++seed) {
@@ -143,6 +148,7 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
             keys += std::to_string(code) + " ";
             harness::press(code);
             time_edits += race.confirm_mode == CONFIRM_EDITING ? 1 : 0;
+            typed_times += race.typed_time[0] != 0 ? 1 : 0;
             gmethod_laps += race.gmethod_on && race.measuring ? 1 : 0;
             help_pages += race.view_mode == VIEW_HELP ? 1 : 0;
             if (step % 150 == 0) {
@@ -174,6 +180,7 @@ TEST(KeyStream, RandomOperatorKeepsTheRaceConsistent) {
     EXPECT_GT(stops, 16);  // the streams do reach results and later laps
     EXPECT_GT(restarts, 0);
     EXPECT_GT(time_edits, 0);
+    EXPECT_GT(typed_times, 0);
     EXPECT_GT(gmethod_laps, 0);
     EXPECT_GT(help_pages, 0);
 }

@@ -159,6 +159,11 @@ TEST(KeyTable, AQuestionTakesOnlyTheKeysItNames) {
                 ? std::set<int>{key::tab,       key::up,    key::down, key::page_up,
                                 key::page_down, key::enter, key::esc}
                 : std::set<int>{key::tab, 'A', 'a', 'N', 'n', key::esc};
+        // A finish time is typed in the time edit and the insertion question.
+        if (question == CONFIRM_EDITING || question == CONFIRM_INSERT) {
+            answers.insert({key::backspace, key::enter, ':', '.', ',', '+', '-'});
+            for (int digit = '0'; digit <= '9'; ++digit) answers.insert(digit);
+        }
         for (int k : keys) {
             KeyState state{VIEW_FINISH, question, true};
             EXPECT_EQ(find_key_row(state, k) != nullptr, answers.count(k) == 1)

@@ -4,7 +4,8 @@
 # pressed in error. The extra finish is deleted (after a refused delete of a
 # numbered one), a finish is inserted for the rider whose crossing was missed,
 # and its time is edited forward past the next rider's, so it moves to its
-# place in time order. A time edit left with Esc puts the old time back. The
+# place in time order. A time edit left with Esc puts the old time back, and
+# a time typed is refused when malformed and taken when right. The
 # lap is stopped and the race ended: the report holds the corrected rides.
 # Usage: corrections_test.sh <lapo binary> <source dir>
 set -u
@@ -134,6 +135,24 @@ tm send-keys -t race Escape
 message "Editace nepotvrzena."
 expect_rows 6 "$(finish_row 4 "$t4" 4)"
 
+# A time typed in the edit: a malformed one is refused, then the same time
+# typed as m:ss.t is taken and the row stays as it was.
+typed=$(screen_time "$t4")
+typed=${typed// /}
+tm send-keys -t race C-NPage A
+message "Editace 4. zaznamenaneho casu dojezdu:  0.0s"
+tm send-keys -t race -l "1:7"
+message "Editace 4. casu dojezdu: zadano 1:7 -> chybny tvar"
+tm send-keys -t race Enter
+message "Chybne zadany cas, nic nezmeneno ! Zadejte m:ss.d, h:mm:ss.d, +s.d, -s.d"
+tm send-keys -t race BSpace BSpace BSpace
+message "Editace 4. zaznamenaneho casu dojezdu:  0.0s"
+tm send-keys -t race -l "$typed"
+message "Editace 4. casu dojezdu: zadano $typed -> $typed ( 0.0s)"
+tm send-keys -t race Enter
+message "Editace provedena."
+expect_rows 6 "$(finish_row 4 "$t4" 4)"
+
 tm send-keys -t race F9
 message "Opravdu chcete ukoncit mereni ?"
 tm send-keys -t race A
@@ -172,4 +191,4 @@ for row in 1 2 3 4; do
     [[ "$text" == "$expected" ]] || fail race "report row $row '$text', not '$expected'"
 done
 
-echo "PASS: corrections: delete, insert, time edit and Esc, seen on the screen and in the report"
+echo "PASS: corrections: delete, insert, time edit, Esc and a typed time, seen on the screen and in the report"

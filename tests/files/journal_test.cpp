@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "control/main_loop.hpp"
 #include "core/race_state.hpp"
+#include "files/journal_codec.hpp"
 #include "files/snapshot.hpp"
 #include "platform/key_codes.hpp"
 #include "support/harness.hpp"
@@ -250,6 +252,36 @@ TEST(Journal, ReplaysOverTheLastSaveAndThroughASave) {
     memory_platform::lose_power();
     harness::restart();
     EXPECT_EQ(race_image(), before);
+}
+
+// A time typed so far is in the race block, and only where one is typed:
+// the journals before it hold zeros there, which read as nothing typed.
+TEST(Journal, RaceBlockHoldsATypedTimeOnlyWhereOneIsTyped) {
+    struct Case {
+        int16_t mode;
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {CONFIRM_EDITING, "+1:0", true},   {CONFIRM_INSERT, "12:34,5", true},
+        {CONFIRM_NONE, "", true},          {CONFIRM_NONE, "1", false},
+        {CONFIRM_DELETE, "1", false},      {CONFIRM_EDITING, "1x", false},
+        {CONFIRM_EDITING, "12345678901", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto state = std::make_unique<RaceState>();
+        state->confirm_mode = c.mode;
+        std::strcpy(state->typed_time, c.text);
+        uint8_t block[journal_race_size];
+        encode_journal_race(*state, 7, block);
+        EXPECT_EQ(journal_race_valid(block, 7), c.valid);
+        auto back = std::make_unique<RaceState>();
+        if (c.valid) {
+            ASSERT_TRUE(decode_journal_race(block, 7, *back));
+            EXPECT_STREQ(back->typed_time, c.text);
+        }
+    }
 }
 
 TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {

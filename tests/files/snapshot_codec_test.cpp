@@ -216,6 +216,7 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     r.help_line_count = 12;
     r.help_top = 3;
     r.help_truncated = 1;
+    std::strcpy(r.typed_time, "+1:0");
 
     ASSERT_EQ(decode_snapshot(first, snapshot_size, r), RESTORE_OK);
 
@@ -265,6 +266,7 @@ TEST(SnapshotCodec, DecodeGivesBackEverySavedFieldAndNothingElse) {
     EXPECT_EQ(r.help_line_count, 12);
     EXPECT_EQ(r.help_top, 3);
     EXPECT_EQ(r.help_truncated, 1);
+    EXPECT_STREQ(r.typed_time, "+1:0");
 }
 
 TEST(SnapshotCodec, LengthAndHeaderDecideTheRestoreCode) {

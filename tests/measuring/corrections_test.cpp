@@ -187,7 +187,10 @@ TEST(FinishCorrections, QuestionsWaitForAnAnswer) {
         EXPECT_NE(asked, CONFIRM_NONE);
 
         // Keys the question does not name change nothing; the question stays.
-        harness::press({'x', '5', key::up, key::enter, key::ctrl_del, key::f9});
+        std::vector<int> unnamed{'x', key::up, key::ctrl_del, key::f9};
+        // The insertion question takes a typed time.
+        if (asked != CONFIRM_INSERT) unnamed.insert(unnamed.end(), {'5', key::enter});
+        harness::press(unnamed);
         EXPECT_EQ(race.confirm_mode, asked);
         EXPECT_EQ(message(), c.question);
         EXPECT_EQ(race.finish_cursor, 1);

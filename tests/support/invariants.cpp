@@ -32,6 +32,9 @@ std::string broken_invariant() {
         if (!in_tables(at)) return "a cursor or top outside the tables";
     if (race.editing_entry != -1 && race.editing_entry != race.finish_cursor)
         return "the open edit is not on the cursor entry";
+    if (race.typed_time[0] != 0 && race.confirm_mode != CONFIRM_EDITING &&
+        race.confirm_mode != CONFIRM_INSERT)
+        return "a typed time outlives its edit or question";
 
     // A number is committed once both digits are in and its edit is closed;
     // committed numbers alone make duplicates, in all 100 entries.
