@@ -259,10 +259,10 @@ void main_loop_pass() {
     follow_console();
     // Each impulse is a pass of its own at its own reading, before the
     // keyboard's pass, whose reading is later.
-    platform::ClockReading impulse{};
+    platform::TriggerImpulse impulse{};
     for (int taken = 0; taken < impulses_per_pass && !race.program_ended; ++taken) {
         if (!platform::trigger_take(impulse)) break;
-        journaled_pass(time_stamp_of(impulse), key::trigger);
+        journaled_pass(time_stamp_of(impulse.at), key::trigger);
     }
     if (race.program_ended) return;
     // After the impulses: taking them also takes the news of a change of

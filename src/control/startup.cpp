@@ -13,6 +13,7 @@
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
+#include "files/race_settings.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
 #include "platform/platform.hpp"
@@ -215,16 +216,18 @@ static void require_terminal() {
 
 // A trigger the operator set up but that is not watched would lose every
 // finish it should record: a setting that cannot be read stops the start.
-static void require_trigger_setting() {
-    if (platform::trigger_read_setting()) return;
-    platform::error_write(
-        "lapo: LAPO_TRIGGER ma spatny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:line:9600\n");
-    platform::process_exit(2);
+static void require_settings() {
+    SettingsError error;
+    if (!read_race_settings(race_settings, error)) {
+        platform::error_write(error.text);
+        platform::process_exit(2);
+    }
+    if (race_settings.trigger_on) platform::trigger_use_setting(race_settings.trigger);
 }
 
 void start_program(int argc, char** argv) {
     require_terminal();
-    require_trigger_setting();
+    require_settings();
     StartupPlan plan;
     if (argc > 1) plan = StartupPlan{argv[1], false, false};
     start_race(plan);
