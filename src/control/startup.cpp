@@ -13,6 +13,7 @@
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
+#include "files/journal_codec.hpp"
 #include "files/race_settings.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
@@ -51,6 +52,12 @@ static Replay replay_journal() {
         JournalRecord record;
         bool have = journal_replay_next(record);
         while (have && !race.program_ended) {
+            if (journal_event_kind(record.key) == JOURNAL_EVENT_LINE_TIME) {
+                // The time of the impulse that follows.
+                give_line_time(record.clock);
+                have = journal_replay_next(record);
+                continue;
+            }
             if (journal_is_event(record.key)) {
                 // An answer to an O is taken with the O's pass.
                 follow_journaled_console(record.key);
