@@ -12,8 +12,6 @@ trigger's line mode. Prints the slave's name, then takes commands on stdin:
                   Without SHIFT_MS a line is a number alone; with it the
                   line carries the local time of day of its write plus
                   SHIFT_MS, as a timer with its own clock sends it
-  hold SHIFT_MS   as send 1 0 SHIFT_MS, for a line written while nobody
-                  reads the device
   close           closes the pseudo-terminal: the device is gone
   reopen [N]      opens a new one, writes N lines to it at once (before
                   lapo can have opened it again) and prints its name
@@ -67,10 +65,7 @@ def main():
                 os.write(master, line(at, shift))
                 print("T %.6f" % at, flush=True)
                 time.sleep(gap)
-        elif words[0] == "hold":
-            at = now()
-            os.write(master, line(at, int(words[1])))
-            print("T %.6f" % at, flush=True)
+
         elif words[0] == "anchor":
             anchor = time.time() - time.clock_gettime(time.CLOCK_BOOTTIME)
             print("anchored", flush=True)
