@@ -119,8 +119,8 @@ bool read_line(RaceSettings& settings, const char* first, const char* last, int 
         if (same(first, key_last, key_names[k])) key = k;
     char text[line_limit + 1];
     if (key == SETTING_KEY_COUNT) {
-        std::snprintf(text, sizeof text, "neznamy klic \"%.*s\"",
-                      static_cast<int>(key_last - first), first);
+        int shown = static_cast<int>(key_last - first);
+        std::snprintf(text, sizeof text, "neznamy klic \"%.*s\"", shown > 40 ? 40 : shown, first);
         fail(error, number, text);
         return false;
     }
@@ -177,7 +177,7 @@ bool read_file(RaceSettings& settings, SettingsError& error) {
     }
     bool failed = platform::file_failed(file);
     platform::file_close(file);
-    char text[settings_error_size];
+    char text[64];
     if (failed) {
         std::snprintf(text, sizeof text, "%s nejde precist", settings_file_name);
         fail(error, 0, text);

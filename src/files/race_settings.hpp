@@ -51,7 +51,7 @@ struct RaceSettings {
 
 extern RaceSettings race_settings;
 
-inline constexpr int settings_error_size = 160;
+inline constexpr int settings_error_size = 256;
 
 struct SettingsError {
     int line = 0;  // 0: not a line of the file (LAPO_TRIGGER, the file itself)
