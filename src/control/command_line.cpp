@@ -7,6 +7,7 @@
 #include "control/fatal_error.hpp"
 #include "core/cp852.hpp"
 #include "core/program_texts.hpp"
+#include "files/race_settings.hpp"
 #include "platform/platform.hpp"
 #include "startlist/jury.hpp"
 #include "startlist/start_list.hpp"
@@ -29,6 +30,20 @@ void put_plain_line(const char* cp852_line, void* context) {
     platform::plain_write("\n");
 }
 
+// What the next start will take from lapo.cfg and LAPO_TRIGGER, and from
+// where; a line it cannot read stops that start, so it is an error here.
+int check_settings(int status) {
+    SettingsError error;
+    bool read = read_race_settings(race_settings, error);
+    if (!read) {
+        platform::plain_write(error.text);
+        return 2;
+    }
+    bool utf8 = platform::plain_output_utf8();
+    write_settings_summary(race_settings, put_plain_line, &utf8);
+    return status;
+}
+
 int check_start_list() {
     InputError error;
     StartListNotes notes;
@@ -41,10 +56,12 @@ int check_start_list() {
     // The jury's decisions are checked against the list just read.
     static JuryFile jury;
     load_jury_file(jury);
-    if (!jury.present) return status;
-    write_jury_summary(jury, put_plain_line, &utf8);
-    if (jury.errors > 0) return 2;
-    return jury.warnings > 0 ? 1 : status;
+    if (jury.present) {
+        write_jury_summary(jury, put_plain_line, &utf8);
+        if (jury.errors > 0) return 2;
+        if (jury.warnings > 0) status = 1;
+    }
+    return check_settings(status);
 }
 
 void print_help() {
@@ -54,14 +71,14 @@ void print_help() {
         "Pouziti: lapo              zavod v tomto adresari: obnovi lapo.dat, cte lapo.sls\n"
         "         lapo SOUBOR.dat   obnovi zavod ze souboru (napr. lapo003.dat), lapo.sls necte\n"
         "         lapo --check      precte lapo.sls jako pri startu a vypise startlist\n"
-        "                           s varovanimi, a rozhodnuti jury z lapo.jury;\n"
-        "                           nic nezapisuje\n"
+        "                           s varovanimi, rozhodnuti jury z lapo.jury\n"
+        "                           a nastaveni z lapo.cfg; nic nezapisuje\n"
         "         lapo --help, -h   tento text\n"
         "         lapo --version    verze programu\n"
         "\n"
         "Startlist lapo.sls je textovy soubor v kodovani CP852 nebo UTF-8.\n"
         "lapo --check konci 0 u startlistu v poradku, 1 s varovanimi, 2 pri chybe\n"
-        "(i v lapo.jury).\n"
+        "(i v lapo.jury a lapo.cfg).\n"
         "Podrobne: man lapo\n");
 }
 

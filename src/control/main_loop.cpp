@@ -15,7 +15,10 @@
 #include "core/time_format.hpp"
 #include "core/wrap.hpp"
 #include "files/journal.hpp"
+#include "files/journal_codec.hpp"
+#include "files/race_settings.hpp"
 #include "files/snapshot.hpp"
+#include "measuring/finish_recording.hpp"
 #include "platform/key_codes.hpp"
 #include "platform/platform.hpp"
 #include "screen/frame.hpp"
@@ -169,10 +172,21 @@ int32_t ms_until_due() {
 // The key code, or 0 when none is waiting. Never waits.
 static int read_key() { return platform::key_waiting() ? platform::key_read() : 0; }
 
+static bool line_time_pending = false;
+static TimeStamp line_time;
+
+void give_line_time(const TimeStamp& line) {
+    line_time_pending = true;
+    line_time = line;
+}
+
 void run_pass(const TimeStamp& clock, int key) {
     race.now_stamp = clock;
     race.now_ms = ms_between(race.time_base, race.now_stamp);
     bool impulse = key == key::trigger;
+    if (impulse && line_time_pending)
+        give_line_tenths(wrap_sub(ms_between(race.time_base, line_time), race.race_start_ms) / 100);
+    line_time_pending = false;
     if (impulse ? impulse_tick_due() : tick_due()) tick();
     // Recorded as Tab is, in every view and under every question.
     race.last_key = static_cast<int16_t>(impulse ? key::tab : key);
@@ -182,6 +196,7 @@ void run_pass(const TimeStamp& clock, int key) {
         place_cursor();
     }
     dispatch(race.last_key);
+    drop_line_time();
     if (report_keys && race.last_key != 0 && !race.program_ended) {
         hide_cursor();
         show_message_num("Kod klavesy: ", race.last_key, "");
@@ -197,10 +212,12 @@ void set_replaying(bool on) {
     platform::console_hold_output(on);
 }
 
-// The key goes to the disk before its pass runs. False when it could not
-// be journaled.
-static bool journal_key(const TimeStamp& clock, int key) {
-    bool journaled = journal_running() && !journal_off() && journal_append(clock, key);
+// The key goes to the disk before its pass runs, after the time of day of
+// a timer's line (nullptr for none). False when it could not be journaled.
+static bool journal_key(const TimeStamp& clock, int key, const TimeStamp* line) {
+    bool journaled = journal_running() && !journal_off() &&
+                     (line == nullptr || journal_append(*line, JOURNAL_EVENT_LINE_TIME)) &&
+                     journal_append(clock, key);
     // On the line before the key's own report.
     update_standing_warning(false);
     return journaled;
@@ -241,11 +258,13 @@ static void tell_dropped_lines() {
 // More impulses than this wait for the next pass, so keys still get theirs.
 static constexpr int impulses_per_pass = 16;
 
-// One pass at its clock reading; the key goes to the journal first.
-static void journaled_pass(const TimeStamp& clock, int key) {
-    bool journaled = key != 0 && journal_key(clock, key);
+// One pass at its clock reading; the key goes to the journal first. line:
+// the time of day of a timer's line on lapo's clock, or nullptr.
+static void journaled_pass(const TimeStamp& clock, int key, const TimeStamp* line = nullptr) {
+    bool journaled = key != 0 && journal_key(clock, key, line);
     // A warning that a question held back comes as soon as it is answered.
     bool held_back = key != 0 && race.confirm_mode != CONFIRM_NONE && standing_warning() != nullptr;
+    if (line != nullptr) give_line_time(*line);
     run_pass(clock, key);
     if (race.program_ended) return;
     if (clock.seconds != lock_checked_at) {
@@ -260,14 +279,86 @@ static void journaled_pass(const TimeStamp& clock, int key) {
         platform::console_flush();
 }
 
+// The moment on lapo's clock whose time of day the line carries: the one
+// nearest to its arrival, so a line just after midnight is not taken for
+// the day before. offset_ms: the line's time less its arrival, what the
+// timer's clock is ahead of lapo's plus the line's way here.
+static TimeStamp line_moment(const platform::TriggerImpulse& impulse, int32_t& offset_ms) {
+    constexpr int32_t day_ms = 24 * 60 * 60 * 1000;
+    platform::LocalTime local = platform::clock_local(impulse.at.seconds);
+    int32_t arrival = ((local.hour * 60 + local.minute) * 60 + local.second) * 1000 + impulse.at.millis;
+    int32_t offset = impulse.time_of_day_ms - arrival;
+    if (offset >= day_ms / 2) offset -= day_ms;
+    if (offset < -day_ms / 2) offset += day_ms;
+    offset_ms = offset;
+    TimeStamp stamp = time_stamp_of(impulse.at);
+    int32_t millis = stamp.millis + offset;
+    int32_t seconds = millis / 1000;
+    millis %= 1000;
+    if (millis < 0) {
+        millis += 1000;
+        --seconds;
+    }
+    stamp.seconds = wrap_add(stamp.seconds, seconds);
+    stamp.millis = static_cast<int16_t>(millis);
+    return stamp;
+}
+
+// What the operator learns of a timer's line that was recorded at its own
+// time: its time, and how far the timer's clock is from lapo's, a warning
+// when farther than the setting allows. A question keeps the line.
+static void tell_line(const platform::TriggerImpulse& impulse, int32_t offset_ms) {
+    if (race.confirm_mode != CONFIRM_NONE || line_finish_outcome() != LINE_FINISH_APPENDED) return;
+    int32_t t = impulse.time_of_day_ms / 100;
+    char time[48];
+    std::snprintf(time, sizeof time, "%i:%02i:%02i.%i", static_cast<int>(t / 36000),
+                  static_cast<int>(t / 600 % 60), static_cast<int>(t / 10 % 60),
+                  static_cast<int>(t % 10));
+    int32_t size = offset_ms < 0 ? -offset_ms : offset_ms;
+    char offset[48];
+    std::snprintf(offset, sizeof offset, "%c%li.%02li s", offset_ms < 0 ? '-' : '+',
+                  static_cast<long>(size / 1000), static_cast<long>(size % 1000 / 10));
+    char text[160];
+    if (impulse.waited) {
+        std::snprintf(text, sizeof text,
+                      "Pozor ! Cil z cidla %s cekal na pripojeni, zaznamenan s casem cidla !", time);
+    } else if (size > race_settings.trigger_limit_ms) {
+        std::snprintf(text, sizeof text, "Pozor ! Cil z cidla %s, hodiny cidla proti lapo %s !", time,
+                      offset);
+    } else {
+        std::snprintf(text, sizeof text, "Cil z cidla %s, hodiny cidla proti lapo %s", time, offset);
+    }
+    hide_cursor();
+    show_message(text);
+    place_cursor();
+}
+
+static void take_impulse(const platform::TriggerImpulse& impulse) {
+    TimeStamp arrival = time_stamp_of(impulse.at);
+    if (!impulse.timed) {
+        journaled_pass(arrival, key::trigger);
+        if (impulse.time_unread && race.confirm_mode == CONFIRM_NONE &&
+            line_finish_outcome() == LINE_FINISH_APPENDED) {
+            hide_cursor();
+            show_message("Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !");
+            place_cursor();
+        }
+        return;
+    }
+    int32_t offset_ms = 0;
+    TimeStamp line = line_moment(impulse, offset_ms);
+    journaled_pass(arrival, key::trigger, &line);
+    if (!race.program_ended) tell_line(impulse, offset_ms);
+}
+
 void main_loop_pass() {
     follow_console();
     // Each impulse is a pass of its own at its own reading, before the
     // keyboard's pass, whose reading is later.
-    platform::ClockReading impulse{};
+    platform::TriggerImpulse impulse{};
     for (int taken = 0; taken < impulses_per_pass && !race.program_ended; ++taken) {
         if (!platform::trigger_take(impulse)) break;
-        journaled_pass(time_stamp_of(impulse), key::trigger);
+        take_impulse(impulse);
     }
     if (race.program_ended) return;
     // After the impulses: taking them also takes the news of a change of
@@ -299,5 +390,6 @@ int run_main_loop() {
 
 void main_loop_reset() {
     lock_checked_at = 0;
+    line_time_pending = false;
     dropped_lines_untold = 0;
 }

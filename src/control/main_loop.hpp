@@ -29,6 +29,12 @@ void tick();
 // everything the program does follows from the pairs it is given.
 void run_pass(const TimeStamp& clock, int key);
 
+// The time of day a timer's line carried, on lapo's clock: the next pass's
+// impulse is the finish at that moment (its lap time), not at its own
+// reading. Any pass takes it up; the journal's replay gives it as the live
+// pass had it.
+void give_line_time(const TimeStamp& line);
+
 // While on, passes neither sound the speaker nor push the screen to the
 // terminal: the journal's keys are replayed at start-up.
 void set_replaying(bool on);

@@ -7,12 +7,14 @@
 #include "control/startup.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
+#include "files/race_settings.hpp"
 #include "files/snapshot.hpp"
 #include "screen/frame.hpp"
 #include "screen/help_view.hpp"
 
 void reset_program_state() {
     race = RaceState{};
+    race_settings = RaceSettings{};
     journal_reset();
     snapshot_reset();
     race_folder_reset();

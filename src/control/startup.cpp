@@ -13,6 +13,8 @@
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "files/journal.hpp"
+#include "files/journal_codec.hpp"
+#include "files/race_settings.hpp"
 #include "files/snapshot.hpp"
 #include "measuring/finish_view.hpp"
 #include "platform/platform.hpp"
@@ -50,6 +52,12 @@ static Replay replay_journal() {
         JournalRecord record;
         bool have = journal_replay_next(record);
         while (have && !race.program_ended) {
+            if (journal_event_kind(record.key) == JOURNAL_EVENT_LINE_TIME) {
+                // The time of the impulse that follows.
+                give_line_time(record.clock);
+                have = journal_replay_next(record);
+                continue;
+            }
             if (journal_is_event(record.key)) {
                 // An answer to an O is taken with the O's pass.
                 follow_journaled_console(record.key);
@@ -215,11 +223,13 @@ static void require_terminal() {
 
 // A trigger the operator set up but that is not watched would lose every
 // finish it should record: a setting that cannot be read stops the start.
-static void require_trigger_setting() {
-    if (platform::trigger_read_setting()) return;
-    platform::error_write(
-        "lapo: LAPO_TRIGGER ma spatny tvar, napr. /dev/ttyUSB0:cts, /dev/ttyS0:line:9600\n");
-    platform::process_exit(2);
+static void require_settings() {
+    SettingsError error;
+    if (!read_race_settings(race_settings, error)) {
+        platform::error_write(error.text);
+        platform::process_exit(2);
+    }
+    if (race_settings.trigger_on) platform::trigger_use_setting(race_settings.trigger);
 }
 
 // A snapshot named on the command line that is not there is most often a
@@ -239,7 +249,7 @@ static void require_named_snapshot(const char* name) {
 
 void start_program(int argc, char** argv) {
     require_terminal();
-    require_trigger_setting();
+    require_settings();
     if (argc > 1) require_named_snapshot(argv[1]);
     StartupPlan plan;
     if (argc > 1) plan = StartupPlan{argv[1], false, false};

@@ -47,6 +47,10 @@ inline constexpr int JOURNAL_EVENT_RESIZED = 0x4000;      // the window changed 
 inline constexpr int JOURNAL_EVENT_MODE_SET = 0x4100;     // a height asked for by O has come
 inline constexpr int JOURNAL_EVENT_SWITCHED = 0x4200;     // O changed the height at once
 inline constexpr int JOURNAL_EVENT_SWITCH_WAITS = 0x4300; // O asked the terminal to grow
+// No page event: the time of day a timer's line carried, on lapo's clock,
+// in the record's clock reading; the impulse record that follows it is
+// the finish at that time.
+inline constexpr int JOURNAL_EVENT_LINE_TIME = 0x4400;
 
 int16_t journal_console_event(int kind, int rows, bool too_small);
 inline bool journal_is_event(int code) { return code >= journal_event_base; }

@@ -3,13 +3,74 @@
 // the finish view or files the rider under its cursor there.
 #include "measuring/finish_recording.hpp"
 
+#include <cstdio>
+
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
 #include "measuring/finish_view.hpp"
 #include "screen/frame.hpp"
 
+static bool line_time_given = false;
+static int32_t line_tenths = 0;
+
+void give_line_tenths(int32_t tenths) {
+    line_time_given = true;
+    line_tenths = tenths;
+}
+
+void drop_line_time() { line_time_given = false; }
+
+static LineFinishOutcome outcome = LINE_FINISH_NONE;
+
+LineFinishOutcome line_finish_outcome() { return outcome; }
+
+// The row a finish at this time takes: after every recorded finish that is
+// not later, so the log stays in time order. A timer's line can be earlier
+// than finishes recorded before it came (it waited while lapo was down, or
+// Tab was pressed meanwhile).
+static int16_t place_in_time(int32_t time) {
+    int16_t place = race.finish_count;
+    while (place > 0 && race.finish_log[place - 1].time > time) --place;
+    return place;
+}
+
+// A finish from a timer's line that belongs between recorded ones gets a
+// row of its own there, without a number, as an insertion does; the rows
+// after it move down with their numbers. False when no row can move (the
+// table is full to its end, or a number waits on its last row): the finish
+// is then appended as Tab appends it.
+static bool insert_line_finish(int16_t place, int32_t time) {
+    int rows = race.participant_count > race.finish_count ? race.participant_count : race.finish_count;
+    if (rows >= finish_log_capacity) return false;
+    if (race.finish_count < rows && race.finish_log[rows - 1].number >= 0) return false;
+    unmark_duplicates(static_cast<int16_t>(rows));
+    for (int k = rows - 1; k >= place; --k) race.finish_log[k + 1] = race.finish_log[k];
+    FinishEntry& added = race.finish_log[place];
+    added = FinishEntry{};
+    added.time = time;
+    ++race.finish_count;
+    // The cursor and an open edit stay with their entries.
+    if (race.finish_cursor >= place) ++race.finish_cursor;
+    if (race.editing_entry >= place) ++race.editing_entry;
+    if (race.view_mode == VIEW_FINISH) {
+        scroll_finish_to_cursor();
+        draw_finish_page();
+    }
+    queue_beep(Beep::short_high, 1);
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "Pozor ! Cil z cidla drive nez predchozi, vlozen jako %i. dojezd bez cisla !",
+                  place + 1);
+    show_message(text);
+    return true;
+}
+
 void record_finish() {
+    bool from_line = line_time_given;
+    int32_t given = line_tenths;
+    line_time_given = false;
+    outcome = LINE_FINISH_NONE;
     if (!race.measuring) {
         show_message("Nelze zaznamenat dojezd, zavod nebyl odstartovan !");
         return;
@@ -19,19 +80,39 @@ void record_finish() {
         queue_beep(Beep::long_high, 1);
         return;
     }
+    if (from_line && given < 0) {
+        // The line belongs to no finish of this lap: a test of the timer
+        // before the start, or the lap before.
+        show_message("Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !");
+        return;
+    }
+    bool out_of_order = false;
+    if (from_line) {
+        int16_t place = place_in_time(given);
+        if (place < race.finish_count && insert_line_finish(place, given)) {
+            outcome = LINE_FINISH_INSERTED;
+            return;
+        }
+        out_of_order = place < race.finish_count;
+    }
     int16_t i = race.finish_count;
     // With the wall clock set back past the lap start the lap clock reads
     // negative, and -1 is "no time": such a finish is kept at 0:00.0, before
     // every start, so the checks flag it and a time edit can move it.
-    int32_t time = lap_tenths();
+    int32_t time = from_line ? given : lap_tenths();
     race.finish_log[i].time = time < 0 ? 0 : time;
     if (race.view_mode == VIEW_FINISH) draw_finish_row(i);
     // A number typed ahead for someone who has not started yet is a warning
     // the operator must hear at once.
     queue_beep(entry_status(i) & ST_NOT_STARTED ? Beep::long_high : Beep::short_high, 1);
     ++race.finish_count;
-    if (race.finish_count > race.participant_count)
+    outcome = LINE_FINISH_APPENDED;
+    if (out_of_order) {
+        outcome = LINE_FINISH_INSERTED;
+        show_message("Pozor ! Cil z cidla drive nez predchozi, zapsan az na konec !");
+    } else if (race.finish_count > race.participant_count) {
         show_message("Pozor ! Prekrocen zadany pocet ucastniku !");
+    }
 }
 
 // ---- Start list view while measuring ---------------------------------------

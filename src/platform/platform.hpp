@@ -117,19 +117,32 @@ inline constexpr int trigger_none = 0;       // no trigger is set
 inline constexpr int trigger_connected = 1;  // the device is open and watched
 inline constexpr int trigger_lost = 2;       // it is gone; opened again every 2 s
 
-// Reads the setting; false when it cannot be understood.
-bool trigger_read_setting();
+// The setting to watch (trigger_setting.hpp), from the race folder's
+// setting file or LAPO_TRIGGER; without a call no trigger is watched.
+struct TriggerSetting;
+void trigger_use_setting(const TriggerSetting& setting);
 // Opens the device of a setting read and starts its watch; nothing without
 // one. Called once the race folder is taken, so that a second copy started
 // in a folder already timing takes no impulses from the first.
 void trigger_start();
 int trigger_state();
-// The next impulse's clock reading; false when none is waiting. Never waits.
-bool trigger_take(ClockReading& at);
-// The line mode's lines that were waiting on the device when it was opened
-// (at the start or again after it was lost), since the last call: they came
-// while nobody watched, at moments nobody knows, so they were dropped, not
-// recorded. 0 for none. Never waits; an open that dropped lines wakes
+// An impulse: the moment it was seen and, for a timer's line that carries
+// one, the time of day on the timer's own clock.
+struct TriggerImpulse {
+    ClockReading at{};
+    bool timed = false;
+    bool time_unread = false;    // the line had a time that could not be read
+    bool waited = false;         // the line waited on the device while nobody watched
+    int32_t time_of_day_ms = 0;  // since midnight, when timed
+};
+
+// The next impulse; false when none is waiting. Never waits.
+bool trigger_take(TriggerImpulse& impulse);
+// The line mode's lines without a time of day that were waiting on the
+// device when it was opened (at the start or again after it was lost),
+// since the last call: they came while nobody watched, at moments nobody
+// knows, so they were dropped, not recorded (a line with its time comes as
+// an impulse, marked waited). 0 for none. Never waits; an open that dropped lines wakes
 // wait_for_input as an impulse does.
 int trigger_take_dropped();
 
@@ -244,5 +257,9 @@ void plain_write(const char* text);
 // text with letters beyond ASCII is then readable as plain_write gives it.
 bool plain_output_utf8();
 [[noreturn]] void process_exit(int status);
+
+// A variable of the environment the program was started in; nullptr when
+// it is not set.
+const char* environment(const char* name);
 
 }  // namespace platform

@@ -116,8 +116,22 @@ bool text_line_byte(TextLineReader& reader, char byte, const ClockReading& at) {
     if (!reader.in_line) {
         reader.in_line = true;
         reader.started = at;
+        reader.length = 0;
     }
+    if (reader.length < sizeof reader.text) reader.text[reader.length++] = byte;
     return false;
+}
+
+bool line_impulse(const TextLineReader& reader, const TriggerSetting& setting,
+                  const ClockReading& at, TriggerImpulse& impulse) {
+    TriggerLine line = read_trigger_line(reader.text, reader.length, setting.channels);
+    if (!line.finish) return false;
+    impulse = TriggerImpulse{};
+    impulse.at = at;
+    impulse.timed = line.timed;
+    impulse.time_unread = line.time_unread;
+    impulse.time_of_day_ms = line.time_of_day_ms;
+    return true;
 }
 
 }  // namespace platform

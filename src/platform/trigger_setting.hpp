@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.hpp"
+#include "platform/trigger_line.hpp"
 
 namespace platform {
 
@@ -29,12 +30,14 @@ struct TriggerSetting {
     bool active_low = false;  // the contact pulls the line low
     int debounce_ms = default_debounce_ms;
     int baud = 0;  // the line mode's speed
+    // The line mode's channels that are finishes; none: every line.
+    TriggerChannels channels;
 };
 
 // device:cts|dcd|dsr|ri with an optional trailing '-' (active low) and
 // :debounce=MS, or device:line:BAUD. False for anything else: an empty
 // device, an unknown line, a speed the port cannot be set to, a debounce
-// outside 0..1000 ms.
+// outside 0..1000 ms. The channels are set apart and left empty here.
 bool parse_trigger_setting(const char* text, TriggerSetting& setting);
 
 // A contact as the watch sees it: the line's state each time it woke. A
@@ -54,13 +57,22 @@ bool debounce_contact(ContactDebounce& contact, int debounce_ms, bool closed, in
 
 // Builds the lines of the text mode byte by byte: an impulse for each line
 // that held anything (CR, LF or both end it), at the clock of its first byte.
+// The line's first characters are kept for read_trigger_line.
 struct TextLineReader {
     bool in_line = false;
     ClockReading started{};
+    char text[trigger_line_size] = {};
+    size_t length = 0;
 };
 
 // A byte that arrived at the clock reading at; true when it ended a line,
 // whose first byte's reading is then in started.
 bool text_line_byte(TextLineReader& reader, char byte, const ClockReading& at);
+
+// The impulse of a line that ended (or of the part of one) in the reader:
+// false when the line is no finish. at is the moment the impulse is
+// timed by when the line has no time of its own.
+bool line_impulse(const TextLineReader& reader, const TriggerSetting& setting,
+                  const ClockReading& at, TriggerImpulse& impulse);
 
 }  // namespace platform

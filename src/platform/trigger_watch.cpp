@@ -58,13 +58,17 @@ void watch_modem_line(const TriggerSetting& setting, const TriggerPort& port, in
         if (!contact_closed(setting, port, fd, closed)) return;
         // Read without a wake-up, an unchanged line is nothing.
         if (!waits && closed == contact.closed) continue;
-        if (debounce_contact(contact, setting.debounce_ms, closed, reading_ms(at)))
-            port.impulse(port.context, at);
+        if (debounce_contact(contact, setting.debounce_ms, closed, reading_ms(at))) {
+            TriggerImpulse impulse;
+            impulse.at = at;
+            port.impulse(port.context, impulse);
+        }
     }
 }
 
-void watch_text_lines(const TriggerPort& port, int fd) {
+void watch_text_lines(const TriggerSetting& setting, const TriggerPort& port, int fd) {
     TextLineReader reader;
+    TriggerImpulse impulse;
     char buffer[256];
     for (;;) {
         long count = port.read(port.context, fd, buffer, sizeof buffer);
@@ -72,18 +76,37 @@ void watch_text_lines(const TriggerPort& port, int fd) {
         ClockReading at = port.clock(port.context);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return;  // hung up
-        for (long i = 0; i < count; ++i)
-            if (text_line_byte(reader, buffer[i], at)) port.impulse(port.context, reader.started);
+        for (long i = 0; i < count; ++i) {
+            if (!text_line_byte(reader, buffer[i], at)) continue;
+            if (line_impulse(reader, setting, reader.started, impulse))
+                port.impulse(port.context, impulse);
+        }
     }
 }
 
-// Reads away what the timer sent before the device was opened, and tells
-// the port how many lines it was.
-void drop_waiting_lines(const TriggerPort& port, int fd) {
+// A line that waited: a finish with its own time goes on, one without is
+// counted.
+void take_waiting_line(const TextLineReader& reader, const TriggerSetting& setting,
+                       const TriggerPort& port, const ClockReading& opened, int& lines) {
+    TriggerImpulse impulse;
+    if (!line_impulse(reader, setting, opened, impulse)) return;
+    if (!impulse.timed) {
+        ++lines;
+        return;
+    }
+    impulse.waited = true;
+    port.impulse(port.context, impulse);
+}
+
+// Reads what the timer sent before the device was opened: the finishes
+// with their times go on, and the port is told how many lines without
+// were dropped.
+void drop_waiting_lines(const TriggerSetting& setting, const TriggerPort& port, int fd) {
     TextLineReader reader;
     int lines = 0;
     char buffer[256];
-    const int64_t opened_ms = reading_ms(port.clock(port.context));
+    const ClockReading opened = port.clock(port.context);
+    const int64_t opened_ms = reading_ms(opened);
     int64_t settled_ms = opened_ms + trigger_settle_ms;
     for (;;) {
         int64_t now_ms = reading_ms(port.clock(port.context));
@@ -94,7 +117,8 @@ void drop_waiting_lines(const TriggerPort& port, int fd) {
         // watch's first read.
         if (count <= 0) break;
         for (long i = 0; i < count; ++i)
-            if (text_line_byte(reader, buffer[i], ClockReading{})) ++lines;
+            if (text_line_byte(reader, buffer[i], opened))
+                take_waiting_line(reader, setting, port, opened, lines);
         now_ms = reading_ms(port.clock(port.context));
         // The rest of a line still arriving is part of it.
         if (reader.in_line && now_ms + trigger_settle_ms > settled_ms)
@@ -105,7 +129,7 @@ void drop_waiting_lines(const TriggerPort& port, int fd) {
         // never stops sending does not keep the watch here.
         if (now_ms >= settled_ms && static_cast<size_t>(count) < sizeof buffer) break;
     }
-    if (reader.in_line) ++lines;
+    if (reader.in_line) take_waiting_line(reader, setting, port, opened, lines);
     if (lines > 0) port.dropped(port.context, lines);
 }
 
@@ -115,7 +139,7 @@ int open_trigger(const TriggerSetting& setting, const TriggerPort& port) {
     int fd = port.open(port.context, setting);
     if (fd < 0) return fd;
     if (setting.mode == TriggerMode::text_line) {
-        drop_waiting_lines(port, fd);
+        drop_waiting_lines(setting, port, fd);
         return fd;
     }
     bool closed = false;
@@ -136,7 +160,7 @@ void watch_trigger(const TriggerSetting& setting, const TriggerPort& port, int f
             if (setting.mode == TriggerMode::modem_line) {
                 watch_modem_line(setting, port, fd);
             } else {
-                watch_text_lines(port, fd);
+                watch_text_lines(setting, port, fd);
             }
             port.close(port.context, fd);
             fd = -1;

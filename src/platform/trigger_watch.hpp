@@ -2,7 +2,8 @@
 // for its impulses and hands each one on with the clock reading taken the
 // moment the watch woke, and opens the device again every 2 s while it is
 // gone. A timer's lines found waiting when the device is opened came while
-// nobody watched, at moments nobody knows: they are read away and counted.
+// nobody watched: those with a time of day of their own are handed on as
+// waited, the others, at moments nobody knows, are read away and counted.
 // Everything it asks of the system goes through a TriggerPort, so the
 // same code runs on the real port (terminal_trigger.cpp, on a thread of its
 // own) and against a fake one in the tests.
@@ -41,7 +42,7 @@ struct TriggerPort {
     long (*read_waiting)(void* context, int fd, char* buffer, size_t length, int wait_ms) = nullptr;
     // The clock of the passes.
     ClockReading (*clock)(void* context) = nullptr;
-    void (*impulse)(void* context, const ClockReading& at) = nullptr;
+    void (*impulse)(void* context, const TriggerImpulse& impulse) = nullptr;
     // trigger_connected or trigger_lost, each time it changes.
     void (*state)(void* context, int state) = nullptr;
     // The number of the line mode's lines read away at an open, when any.
@@ -52,8 +53,9 @@ struct TriggerPort {
 
 // Opens the device; on a modem-status line only when its lines can be
 // read (a pseudo-terminal's cannot). In the line mode what was waiting on
-// it is read away first (see trigger_settle_ms) and its lines, a part of
-// one counted as one, are told to the port's dropped. The descriptor, or -1.
+// it is read first (see trigger_settle_ms): its finishes with a time of day
+// go to the port's impulse as waited, the others, a part of a line counted
+// as one, are told to the port's dropped. The descriptor, or -1.
 int open_trigger(const TriggerSetting& setting, const TriggerPort& port);
 
 // Watches until the port's pause says to end; first_fd is a device the

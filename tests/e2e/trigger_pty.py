@@ -6,8 +6,12 @@ trigger's line mode. Prints the slave's name, then takes commands on stdin:
                   boot-time clock, as lapo does from its first reading: a
                   calendar clock being slewed then moves neither; prints
                   "anchored"
-  send N GAP_MS   writes N lines GAP_MS apart; prints "T <epoch seconds>"
-                  for each, read just before its first byte is written
+  send N GAP_MS [SHIFT_MS]
+                  writes N lines GAP_MS apart; prints "T <epoch seconds>"
+                  for each, read just before its first byte is written.
+                  Without SHIFT_MS a line is a number alone; with it the
+                  line carries the local time of day of its write plus
+                  SHIFT_MS, as a timer with its own clock sends it
   close           closes the pseudo-terminal: the device is gone
   reopen [N]      opens a new one, writes N lines to it at once (before
                   lapo can have opened it again) and prints its name
@@ -33,10 +37,21 @@ def main():
     count = 0
     anchor = None  # calendar seconds less boot-time seconds
 
-    def line():
+    def line(at=None, shift_ms=None):
         nonlocal count
         count += 1
-        return b"%04d 12:00:00.000\r\n" % count
+        if shift_ms is None:
+            return b"%04d\r\n" % count
+        stamp = at + shift_ms / 1000.0
+        clock = time.localtime(stamp)
+        fraction = int((stamp - int(stamp)) * 10000)
+        return b"%04d C1 %02d:%02d:%02d.%04d\r\n" % (
+            count, clock.tm_hour, clock.tm_min, clock.tm_sec, fraction)
+
+    def now():
+        if anchor is None:
+            return time.time()
+        return time.clock_gettime(time.CLOCK_BOOTTIME) + anchor
 
     for command in sys.stdin:
         words = command.split()
@@ -44,15 +59,13 @@ def main():
             continue
         if words[0] == "send":
             n, gap = int(words[1]), int(words[2]) / 1000.0
+            shift = int(words[3]) if len(words) > 3 else None
             for _ in range(n):
-                text = line()
-                if anchor is None:
-                    at = time.time()
-                else:
-                    at = time.clock_gettime(time.CLOCK_BOOTTIME) + anchor
-                os.write(master, text)
+                at = now()
+                os.write(master, line(at, shift))
                 print("T %.6f" % at, flush=True)
                 time.sleep(gap)
+
         elif words[0] == "anchor":
             anchor = time.time() - time.clock_gettime(time.CLOCK_BOOTTIME)
             print("anchored", flush=True)

@@ -26,6 +26,9 @@ browser=$(command -v chromium || command -v chromium-browser) || {
 
 source "$source_dir/tests/e2e/lib.sh"
 source "$source_dir/tests/e2e/driver.sh"
+# The export is taken at a moment of the machine's clock after lap 2 started,
+# so lapo keeps the machine's clock here.
+unset LAPO_TEST_CLOCK
 
 screens=$PWD/export-screens
 rm -rf "$screens"

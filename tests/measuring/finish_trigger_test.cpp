@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,124 @@ TEST(FinishTriggerSetting, WithoutATriggerTheHeaderShowsTheVersion) {
     harness::reset();
     harness::start();
     EXPECT_EQ(harness::text(70, 1, 10), "Lapo v1.06");
+}
+
+}  // namespace
+
+namespace {
+
+// A timer that sends its own time of day. lapo's clock is UTC here, so the
+// time of day of a moment is its epoch time's.
+std::string time_of_day(int64_t epoch_ms) {
+    int64_t ms = epoch_ms % 86400000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", static_cast<int>(ms / 3600000),
+                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+                  static_cast<int>(ms % 1000));
+    return text;
+}
+
+class TimedLines : public FinishTrigger {
+protected:
+    void begin_timed(const char* settings = "trigger = /dev/ttyUSB0:line:9600\n") {
+        harness::reset();
+        memory_platform::set_zone(0, 0);
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo.cfg", settings);
+        harness::start();
+        harness::press(key::f2);
+        harness::press(key::f9);
+        started = memory_platform::clock_ms();
+    }
+    // A line whose time is `crossed` ms after the start, arriving at `arrives`.
+    static void line(int64_t crossed, int64_t arrives, const char* channel = "C1") {
+        memory_platform::trigger_text(started + arrives, std::string("0001 ") + channel + " " +
+                                                             time_of_day(started + crossed));
+    }
+};
+
+TEST_F(TimedLines, TheLinesTimeIsTheFinishAndItsOffsetIsShown) {
+    begin_timed("trigger = /dev/ttyUSB0:line:9600\ntrigger_limit = 1.5\n");
+    // 0.04 s apart, in one impulse's time: two lines, two times.
+    line(10000, 10300);
+    line(10040, 10310);
+    clock_at(10400);
+    EXPECT_EQ(times(), (std::vector<int32_t>{100, 100}));
+    line(12345, 12400);
+    clock_at(12500);
+    EXPECT_EQ(race.finish_log[2].time, 123);
+    EXPECT_EQ(harness::message(), "Cil z cidla 10:00:12.3, hodiny cidla proti lapo -0.05 s");
+    // A timer whose clock runs 1.6 s ahead is beyond the limit: warned, and
+    // its time taken all the same.
+    line(20000, 18400);
+    clock_at(18500);
+    EXPECT_EQ(race.finish_log[3].time, 200);
+    EXPECT_EQ(harness::message(), "Pozor ! Cil z cidla 10:00:20.0, hodiny cidla proti lapo +1.60 s !");
+    // A line whose time cannot be read is a finish at its arrival.
+    memory_platform::trigger_text(started + 21000, "0005 C1 10:00:21");
+    clock_at(21100);
+    EXPECT_EQ(race.finish_log[4].time, 210);
+    EXPECT_EQ(harness::message(),
+              "Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !");
+}
+
+TEST_F(TimedLines, ChannelsThatAreNoFinishesAreLeftOut) {
+    begin_timed("trigger = /dev/ttyUSB0:line:9600\ntrigger_channels = C1\n");
+    line(5000, 5050, "C0");
+    memory_platform::trigger_text(started + 5060, "BAT 80");
+    line(6000, 6050, "C1");
+    clock_at(6100);
+    EXPECT_EQ(times(), (std::vector<int32_t>{60}));
+}
+
+TEST_F(TimedLines, ALineBeforeTheLapStartOrEarlierThanTheLastFinishIsPlacedByItsTime) {
+    begin_timed();
+    line(-3000, 100);
+    clock_at(200);
+    EXPECT_TRUE(times().empty());
+    EXPECT_EQ(harness::message(), "Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !");
+    // Tab beside the timer, and a number typed beside the first.
+    clock_at(30000);
+    harness::press(key::tab);
+    clock_at(31000);
+    harness::press(key::tab);
+    harness::type("3");
+    harness::press(key::enter);
+    ASSERT_EQ(race.finish_log[0].number, 3);
+    // A line from 29.5 s comes late: its own row before both, no number,
+    // and the numbers stay with their times.
+    line(29500, 31500);
+    clock_at(31600);
+    EXPECT_EQ(times(), (std::vector<int32_t>{295, 300, 310}));
+    EXPECT_EQ(race.finish_log[0].number, -1);
+    EXPECT_EQ(race.finish_log[1].number, 3);
+    EXPECT_EQ(harness::message(),
+              "Pozor ! Cil z cidla drive nez predchozi, vlozen jako 1. dojezd bez cisla !");
+    EXPECT_EQ(harness::text(1, 3, 15), "  1.     0:29.5");
+}
+
+// Killed; the timer goes on sending while lapo is down. Its lines come in
+// at their own times; a line without one is dropped as before. A replay of
+// the journal then gives the same finishes.
+TEST_F(TimedLines, LinesThatWaitedWhileLapoWasDownComeInWithTheirTimes) {
+    begin_timed();
+    line(10000, 10100);
+    clock_at(10200);
+    memory_platform::advance_ms(20000);
+    harness::restart({}, [] {
+        memory_platform::set_zone(0, 0);
+        memory_platform::trigger_text_waiting("0002 C1 " + time_of_day(started + 15000));
+        memory_platform::trigger_text_waiting("0003");
+        memory_platform::trigger_text_waiting("0004 C1 " + time_of_day(started + 25678));
+    });
+    harness::pass();
+    EXPECT_EQ(times(), (std::vector<int32_t>{100, 150, 256}));
+    EXPECT_EQ(harness::message(), dropped_lines_message(1));
+    std::vector<int32_t> before = times();
+    // A kill: the journal alone gives them back, with no timer and no lapo.cfg.
+    platform::file_remove("lapo.cfg");
+    harness::restart();
+    EXPECT_EQ(times(), before);
 }
 
 }  // namespace

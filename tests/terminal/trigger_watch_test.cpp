@@ -41,6 +41,10 @@ struct FakePort {
     int64_t stop_after_ms = 200000;
     std::vector<uintptr_t> masks;
     std::vector<int64_t> impulses;
+    // Each impulse's time of day, -1 for a line without one, and whether
+    // it waited on the device.
+    std::vector<int32_t> line_times;
+    std::vector<bool> waited;
     std::vector<int> states;
     std::vector<int> dropped;
     int closes = 0;
@@ -64,8 +68,11 @@ struct FakePort {
         };
         p.dropped = [](void* c, int lines) { static_cast<FakePort*>(c)->dropped.push_back(lines); };
         p.clock = [](void* c) { return platform::reading_at_ms(static_cast<FakePort*>(c)->clock_ms, -60, 0); };
-        p.impulse = [](void* c, const platform::ClockReading& at) {
-            static_cast<FakePort*>(c)->impulses.push_back(platform::reading_ms(at));
+        p.impulse = [](void* c, const platform::TriggerImpulse& impulse) {
+            auto* f = static_cast<FakePort*>(c);
+            f->impulses.push_back(platform::reading_ms(impulse.at));
+            f->line_times.push_back(impulse.timed ? impulse.time_of_day_ms : -1);
+            f->waited.push_back(impulse.waited);
         };
         p.state = [](void* c, int state) { static_cast<FakePort*>(c)->states.push_back(state); };
         p.pause = [](void* c, int ms) {
@@ -248,12 +255,14 @@ TEST(TriggerWatch, TheLineModeTimesEachLineAtItsFirstByte) {
     fake.stop_after_ms = 0;
     platform::watch_trigger(setting_of("/dev/pts/3:line:9600"), fake.port(), -1);
     EXPECT_EQ(fake.impulses, (Impulses{101000, 101500, 101510}));
+    EXPECT_EQ(fake.line_times, (std::vector<int32_t>{43201234, 43201734, -1}));
     EXPECT_EQ(fake.states, (std::vector<int>{platform::trigger_connected, platform::trigger_lost}));
     EXPECT_TRUE(fake.dropped.empty());
 }
 
-// Lines that came while the device was closed have no moment of their own:
-// read away and counted at each open, never impulses at the open's time.
+// Lines that came while the device was closed and carry no time of day
+// have no moment of their own: read away and counted at each open, never
+// impulses at the open's time. Those with a time go on, marked as waited.
 // The device is opened at 100 s.
 TEST(TriggerWatch, TheLineModeDropsAndCountsWhatWaitedAtEachOpen) {
     struct Case {
@@ -264,12 +273,12 @@ TEST(TriggerWatch, TheLineModeDropsAndCountsWhatWaitedAtEachOpen) {
         std::vector<int> dropped;
     };
     const Case cases[] = {
-        {"two lines and a part of one, whose rest follows",
+        {"lines without a time and a part of one, whose rest follows",
          {7},
-         {{98000, "0001 12:00:01.234\r\n0002 12:00:01.734\r\n"},
-          {99000, "0003 12:0"},
-          {100010, "0:02.000\r\n"},
-          {101000, "0004 12:00:03.000\r\n"}},
+         {{98000, "0001\r\n0002 12:00\r\n"},
+          {99000, "0003 1"},
+          {100010, "2\r\n"},
+          {101000, "0004\r\n"}},
          {101000},
          {3}},
         {"a USB adapter hands its lines over just after the open",
@@ -310,6 +319,31 @@ TEST(TriggerWatch, TheLineModeDropsAndCountsWhatWaitedAtEachOpen) {
         EXPECT_EQ(fake.impulses, c.impulses);
         EXPECT_EQ(fake.dropped, c.dropped);
     }
+}
+
+TEST(TriggerWatch, WaitingLinesWithTheirTimesGoOnAtTheOpen) {
+    FakePort fake;
+    fake.opens = {7};
+    fake.clock_ms = 100000;
+    // A line without a time, two with (one's rest after the open), a start
+    // channel and a status line the channels leave out, then a live line.
+    fake.chunks = {{98000, "0001\r\n0002 C1 12:00:01.734\r\n0003 C0 12:00:01.800\r\nBAT 80\r\n"},
+                   {99000, "0004 C1 12:0"},
+                   {100010, "0:02.05\r\n"},
+                   {101000, "0005 C1 12:00:03.1\r\n"}};
+    fake.stop_after_ms = 102000;
+    platform::TriggerSetting setting = setting_of("/dev/ttyUSB0:line:9600");
+    ASSERT_TRUE(platform::parse_trigger_channels("C1", setting.channels));
+    platform::watch_trigger(setting, fake.port(), -1);
+    ASSERT_EQ(fake.impulses.size(), 3u);
+    EXPECT_GE(fake.impulses[0], 100000);
+    EXPECT_LT(fake.impulses[0], 100010);
+    EXPECT_EQ(fake.impulses[0], fake.impulses[1]);
+    EXPECT_EQ(fake.impulses[2], 101000);
+    EXPECT_EQ(fake.line_times, (std::vector<int32_t>{43201734, 43202050, 43203100}));
+    EXPECT_EQ(fake.waited, (std::vector<bool>{true, true, false}));
+    // The line without a channel is no finish of C1, so nothing is dropped.
+    EXPECT_TRUE(fake.dropped.empty());
 }
 
 }  // namespace

@@ -98,15 +98,18 @@ struct Machine {
     bool full_screen = false;
     bool left_full_screen = false;
     std::deque<int> keys;
-    std::string trigger_text;
+    std::map<std::string, std::string> environment;
     platform::TriggerSetting trigger;
     bool trigger_set = false;  // a setting was read
     int trigger_state = platform::trigger_none;
     bool trigger_plugged = true;
     int64_t trigger_retry_ms = 0;
     platform::ContactDebounce contact;
-    std::deque<int64_t> impulses;
+    // Each with its clock time in ms since the epoch, read with the zone
+    // when it is taken.
+    std::deque<std::pair<int64_t, platform::TriggerImpulse>> impulses;
     int trigger_waiting = 0;  // the timer's lines sent while the device was not open
+    std::vector<std::string> waiting_texts;  // and those with their text
     int trigger_dropped = 0;  // dropped at an open, not yet taken
     std::vector<memory_platform::Wait> waits;
     void (*wait_hook)(int64_t, int) = nullptr;
@@ -353,7 +356,26 @@ void set_zone(int minutes_west, int dst) {
     machine.dst = dst;
 }
 
-void set_trigger(const std::string& setting) { machine.trigger_text = setting; }
+void set_environment(const std::string& name, const char* value) {
+    if (value == nullptr) {
+        machine.environment.erase(name);
+    } else {
+        machine.environment[name] = value;
+    }
+}
+
+void set_trigger(const std::string& setting) {
+    set_environment("LAPO_TRIGGER", setting.empty() ? nullptr : setting.c_str());
+}
+
+void push_impulse(int64_t at_ms) { machine.impulses.emplace_back(at_ms, platform::TriggerImpulse{}); }
+
+// A line through the watch's own reading of it.
+bool line_of(const std::string& text, platform::TriggerImpulse& impulse) {
+    platform::TextLineReader reader;
+    for (char c : text) platform::text_line_byte(reader, c, platform::ClockReading{});
+    return platform::line_impulse(reader, machine.trigger, platform::ClockReading{}, impulse);
+}
 
 void trigger_line(int64_t at_ms, bool closed) {
     if (platform::trigger_state() != platform::trigger_connected) return;
@@ -362,7 +384,7 @@ void trigger_line(int64_t at_ms, bool closed) {
         platform::debounce_contact(machine.contact, machine.trigger.debounce_ms, false, 0);
     }
     if (platform::debounce_contact(machine.contact, machine.trigger.debounce_ms, closed, at_ms))
-        machine.impulses.push_back(at_ms);
+        push_impulse(at_ms);
 }
 
 void trigger_press(int64_t at_ms) {
@@ -371,7 +393,17 @@ void trigger_press(int64_t at_ms) {
 }
 
 void trigger_text_line(int64_t at_ms) {
-    if (platform::trigger_state() == platform::trigger_connected) machine.impulses.push_back(at_ms);
+    if (platform::trigger_state() == platform::trigger_connected) push_impulse(at_ms);
+}
+
+void trigger_text(int64_t at_ms, const std::string& line) {
+    if (platform::trigger_state() != platform::trigger_connected) return;
+    platform::TriggerImpulse impulse;
+    if (line_of(line, impulse)) machine.impulses.emplace_back(at_ms, impulse);
+}
+
+void trigger_text_waiting(const std::string& line) {
+    if (machine.trigger_state != platform::trigger_connected) machine.waiting_texts.push_back(line);
 }
 
 void trigger_lines_waiting(int lines) {
@@ -635,12 +667,14 @@ void wait_for_input(int timeout_ms) {
     machine.clock_ms += timeout_ms < left ? timeout_ms : (left > 0 ? left : 0);
 }
 
-bool trigger_read_setting() {
-    machine.trigger_set = false;
-    if (machine.trigger_text.empty()) return true;
-    if (!parse_trigger_setting(machine.trigger_text.c_str(), machine.trigger)) return false;
+void trigger_use_setting(const TriggerSetting& setting) {
+    machine.trigger = setting;
     machine.trigger_set = true;
-    return true;
+}
+
+const char* environment(const char* name) {
+    auto found = machine.environment.find(name);
+    return found == machine.environment.end() ? nullptr : found->second.c_str();
 }
 
 // What waited on the device is dropped as the serial port's watch drops
@@ -648,9 +682,23 @@ bool trigger_read_setting() {
 static void open_trigger_device() {
     machine.trigger_state = trigger_connected;
     machine.contact = ContactDebounce{};
-    if (machine.trigger.mode == TriggerMode::text_line)
+    if (machine.trigger.mode == TriggerMode::text_line) {
         machine.trigger_dropped += machine.trigger_waiting;
+        // As the watch takes them: a finish with its time goes on, at the
+        // moment of the open; one without is dropped.
+        for (const std::string& text : machine.waiting_texts) {
+            TriggerImpulse impulse;
+            if (!memory_platform::line_of(text, impulse)) continue;
+            if (!impulse.timed) {
+                ++machine.trigger_dropped;
+                continue;
+            }
+            impulse.waited = true;
+            machine.impulses.emplace_back(machine.clock_ms, impulse);
+        }
+    }
     machine.trigger_waiting = 0;
+    machine.waiting_texts.clear();
 }
 
 void trigger_start() {
@@ -681,10 +729,11 @@ int trigger_take_dropped() {
     return lines;
 }
 
-bool trigger_take(ClockReading& at) {
+bool trigger_take(TriggerImpulse& impulse) {
     if (machine.impulses.empty()) return false;
-    at = reading_at_ms(machine.impulses.front(), static_cast<int16_t>(machine.zone),
-                       static_cast<int16_t>(machine.dst));
+    impulse = machine.impulses.front().second;
+    impulse.at = reading_at_ms(machine.impulses.front().first, static_cast<int16_t>(machine.zone),
+                               static_cast<int16_t>(machine.dst));
     machine.impulses.pop_front();
     return true;
 }

@@ -77,6 +77,12 @@ void trigger_line(int64_t at_ms, bool closed);
 void trigger_press(int64_t at_ms);
 // A line of text from a timer (the line mode), its first byte at at_ms.
 void trigger_text_line(int64_t at_ms);
+// The same with the line's text, read as the watch reads it.
+void trigger_text(int64_t at_ms, const std::string& line);
+// A line with its text that the timer sent while the device was not open.
+void trigger_text_waiting(const std::string& line);
+// A variable of the program's environment; nullptr unsets it.
+void set_environment(const std::string& name, const char* value);
 // Lines the timer sent while the device was not open (before the start, or
 // while it is lost; nothing while it is open): they wait on the device,
 // and the line mode drops and counts them when it is opened.

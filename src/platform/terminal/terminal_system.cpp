@@ -405,6 +405,8 @@ void error_write(const char* text) {
     std::fflush(stderr);
 }
 
+const char* environment(const char* name) { return std::getenv(name); }
+
 void plain_write(const char* text) {
     // Plain text in the middle of the full screen would scribble over it.
     if (terminal::full_screen_up()) leave_full_screen();

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -28,7 +27,7 @@ namespace {
 // What goes through the pipe: an impulse, or a wake-up for a changed state.
 struct PipeRecord {
     int32_t impulse;
-    platform::ClockReading at;
+    platform::TriggerImpulse taken;
 };
 
 struct Trigger {
@@ -109,16 +108,16 @@ void send(const PipeRecord& record) {
     (void)written;
 }
 
-void port_impulse(void*, const platform::ClockReading& at) { send(PipeRecord{1, at}); }
+void port_impulse(void*, const platform::TriggerImpulse& impulse) { send(PipeRecord{1, impulse}); }
 
 void port_state(void*, int state) {
     trigger.state.store(state);
-    send(PipeRecord{0, platform::ClockReading{}});
+    send(PipeRecord{0, platform::TriggerImpulse{}});
 }
 
 void port_dropped(void*, int lines) {
     trigger.dropped.fetch_add(lines);
-    send(PipeRecord{0, platform::ClockReading{}});
+    send(PipeRecord{0, platform::TriggerImpulse{}});
 }
 
 bool port_pause(void*, int ms) {
@@ -138,12 +137,9 @@ int trigger_wake_fd() { return trigger.pipe_read; }
 
 namespace platform {
 
-bool trigger_read_setting() {
-    const char* text = std::getenv("LAPO_TRIGGER");
-    if (text == nullptr || text[0] == 0) return true;
-    if (!parse_trigger_setting(text, trigger.setting)) return false;
+void trigger_use_setting(const TriggerSetting& setting) {
+    trigger.setting = setting;
     trigger.set = true;
-    return true;
 }
 
 void trigger_start() {
@@ -185,12 +181,12 @@ int trigger_state() { return trigger.state.load(); }
 
 int trigger_take_dropped() { return trigger.dropped.exchange(0); }
 
-bool trigger_take(ClockReading& at) {
+bool trigger_take(TriggerImpulse& impulse) {
     if (trigger.pipe_read < 0) return false;
     PipeRecord record{};
     while (read(trigger.pipe_read, &record, sizeof record) == static_cast<ssize_t>(sizeof record)) {
         if (record.impulse != 0) {
-            at = record.at;
+            impulse = record.taken;
             return true;
         }
     }
