@@ -71,7 +71,8 @@ screen_of() {
         }
         pop @cells while @cells && $cells[-1] =~ /^  /;
         print "line $.: $_\n" for $. == 24 ? () : @cells;'
-    tm display -p -t "$1" 'cursor #{cursor_x} #{cursor_y} #{cursor_flag}'
+    # A hidden cursor may rest anywhere: the cell drawn as the cursor is above.
+    tm display -p -t "$1" '#{?cursor_flag,cursor #{cursor_x} #{cursor_y},cursor hidden}'
 }
 
 lap_second() { local t; t=$(lap_clock "$1") && echo $((t / 10)); }
