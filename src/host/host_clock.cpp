@@ -1,14 +1,31 @@
 // The real clock for the export.
 #include "host/host_clock.hpp"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace host {
+
+int64_t test_clock_shift_ms() {
+    static const char* const name = std::getenv("LAPO_TEST_CLOCK");
+    if (name == nullptr || name[0] == 0) return 0;
+    int file = open(name, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    char text[32] = {};
+    ssize_t length = read(file, text, sizeof text - 1);
+    close(file);
+    if (length <= 0) return 0;
+    text[length] = 0;
+    return std::strtoll(text, nullptr, 10);
+}
 
 int64_t now_ms() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + test_clock_shift_ms();
 }
 
 int64_t steady_ms() {

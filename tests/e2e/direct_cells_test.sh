@@ -7,8 +7,8 @@
 # in the finish view with a number being typed, on terminals of different
 # motions: tmux's own (reverse index for a row up, column and row moves),
 # the Linux console's, vt420's, whose moves carry padding that must never
-# reach the screen as text, and urxvt's, where the cursor is a cell drawn
-# reversed.
+# reach the screen as text, and urxvt's. The cursor is a cell drawn
+# reversed; the terminal's own is hidden and rests where the cells left it.
 # Usage: direct_cells_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -71,7 +71,8 @@ screen_of() {
         }
         pop @cells while @cells && $cells[-1] =~ /^  /;
         print "line $.: $_\n" for $. == 24 ? () : @cells;'
-    tm display -p -t "$1" 'cursor #{cursor_x} #{cursor_y} #{cursor_flag}'
+    # A hidden cursor may rest anywhere: the cell drawn as the cursor is above.
+    tm display -p -t "$1" '#{?cursor_flag,cursor #{cursor_x} #{cursor_y},cursor hidden}'
 }
 
 lap_second() { local t; t=$(lap_clock "$1") && echo $((t / 10)); }

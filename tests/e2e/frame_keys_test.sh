@@ -2,7 +2,7 @@
 # The real program in real terminals (tmux panes of 80x25, one per terminal
 # type): the frame, the ticking wall clock, every group of keys reaching the
 # dispatch with its code as each terminal sends it, the Alt alternatives of
-# the Ctrl keys, the console keymap fragment, the steady block cursor, and
+# the Ctrl keys, the console keymap fragment, the painted cursor, and
 # Esc ending the program. A race in one more pane takes start numbers typed
 # on the keypad in application mode.
 # Usage: frame_keys_test.sh <lapo binary> <source dir>
@@ -22,8 +22,9 @@ for term in "${all_terms[@]}"; do
 done
 # The terminal emulators operators use, where their entries are installed.
 # kitty installs its own entry, xterm-kitty, whose cnorm turns blinking on
-# (ESC [ ? 12 h before ESC [ ? 25 h); where only ncurses' copy, kitty, is
-# installed, the test makes xterm-kitty from it with kitty's cnorm.
+# (ESC [ ? 12 h before ESC [ ? 25 h), given back only at the end; where only
+# ncurses' copy, kitty, is installed, the test makes xterm-kitty from it
+# with kitty's cnorm.
 kitty=xterm-kitty
 if ! infocmp "$kitty" >/dev/null 2>&1 && infocmp kitty >/dev/null 2>&1 &&
     command -v tic >/dev/null 2>&1; then
@@ -61,8 +62,8 @@ for term in "${all_terms[@]}"; do
 done
 
 # The keypad race: two entrants starting 1 s apart; its clock runs from F9
-# while the other panes are tested. It runs as urxvt, whose cursor has no
-# terminfo shape capability.
+# while the other panes are tested. It runs as urxvt where its entry is
+# installed.
 mkdir -p "$work/keypad"
 printf '<Keypad>\n12, 7 +1\n12 "Novak Jan"\n7 "Svoboda Petr"\n' >"$work/keypad/lapo.sls"
 keypad_term=xterm-256color
@@ -307,31 +308,24 @@ wait_clock_past keypad 20 || fail keypad "race clock did not reach 0:02.1 (shows
 tm send-keys -t keypad Tab Tab
 wait_line_starts keypad 4 "  2.   " || fail keypad "two finishes not recorded"
 send_raw() { local bytes; printf -v bytes '%b' "$2"; tm send-keys -t "$1" -l "$bytes"; }
-# painted_at_cursor PANE: the terminal's cursor is hidden and the cell it
-# stands on is drawn reversed, the only reversed cell of its line.
-painted_at_cursor() {
-    local x y flag line before
-    read -r x y flag < <(tm display -p -t "$1" '#{cursor_x} #{cursor_y} #{cursor_flag}')
-    [[ $flag == 0 ]] || return 1
-    line=$(tm capture-pane -e -p -t "$1" -S "$y" -E "$y")
+# painted_at PANE LINE COLUMN: the terminal's cursor is hidden and the cell
+# at LINE, COLUMN is drawn reversed, the only reversed cell of its line.
+painted_at() {
+    local line before
+    [[ $(tm display -p -t "$1" '#{cursor_flag}') == 0 ]] || return 1
+    line=$(tm capture-pane -e -p -t "$1" -S $(($2 - 1)) -E $(($2 - 1)))
     before=${line%%$'\e[7m'*}
     [[ $before != "$line" && ${line#*$'\e[7m'} != *$'\e[7m'* ]] || return 1
     before=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$before")
-    ((${#before} == x))
+    ((${#before} == $3 - 1))
 }
 send_raw keypad '\eOq'
-if [[ $keypad_term == rxvt-unicode-256color ]]; then
-    wait_for "painted_at_cursor keypad && [[ \$(tm display -p -t keypad '#{cursor_y} #{cursor_x}') == '2 19' ]]" ||
-        fail keypad "urxvt: the tens digit's cell is not drawn as the cursor"
-fi
+wait_for "painted_at keypad 3 20" || fail keypad "the tens digit's cell is not drawn as the cursor"
 send_raw keypad '\eOr'
 wait_line_has keypad 3 "[12]  Novak Jan" || fail keypad "keypad 1 2 did not close number 12"
-if [[ $keypad_term == rxvt-unicode-256color ]]; then
-    wait_for "painted_at_cursor keypad && [[ \$(tm display -p -t keypad '#{cursor_y}') == 3 ]]" ||
-        fail keypad "urxvt: the cursor cell did not follow to the next row"
-    [[ $(tm capture-pane -e -p -t keypad -S 2 -E 2) != *$'\e[7m'* ]] ||
-        fail keypad "urxvt: the cell the cursor left stays reversed"
-fi
+wait_for "painted_at keypad 4 19" || fail keypad "the cursor cell did not follow to the next row"
+[[ $(tm capture-pane -e -p -t keypad -S 2 -E 2) != *$'\e[7m'* ]] ||
+    fail keypad "the cell the cursor left stays reversed"
 send_raw keypad '\eOw'
 send_raw keypad '\eOM'
 wait_line_has keypad 4 "[ 7]  Svoboda Petr" || fail keypad "keypad 7 Enter did not close number 7"
@@ -342,58 +336,23 @@ tm send-keys -t keypad A
 wait_for "[[ -s '$work/keypad/status' ]]" || fail keypad "program still running"
 [[ -s "$work/keypad/lapo.dat" ]] || fail keypad "the race was not saved"
 
-# The cursor: a steady block from the start, and after every cursor show,
-# since cnorm may turn blinking back on (xterm-kitty's does); the shape
-# the terminal's Se gives back at the end, and nothing where it has none,
-# as ESC [ 0 q is a blinking block in urxvt and mlterm. urxvt's own
-# cursor, drawn in its default foreground, stays hidden and is told no
-# shape: the cell is drawn reversed instead. The Linux console is never
-# sent a shape.
+# The cursor: the terminal's own stays hidden while lapo runs, in every
+# terminal, and is given back at the end; no terminal is sent a cursor
+# shape. The cell under the cursor is drawn reversed instead (above).
 ESC='^['
 # output_ended NAME: the farewell, written after the cursor was given back,
 # has reached the pane's output file.
 output_ended() {
     wait_for "grep -qF '*** Lapo v1.06 ***' '$work/$1.out'" || fail "$1" "no farewell in the output"
 }
-# steady_after_shows TERM: the pane's program showed the cursor, and each
-# show (ESC [ ? 25 h) is followed by the steady block before the next show
-# or hide.
-steady_after_shows() {
-    local out rest upto shows=0
-    output_ended "$1"
-    out=$(pane_output "$1")
-    rest=$out
-    while [[ $rest == *"$ESC[?25h"* ]]; do
-        rest=${rest#*"$ESC[?25h"}
-        ((++shows))
-        upto=${rest%%"$ESC[?25"*}
-        [[ $upto == *"$ESC[2 q"* ]] || fail "$1" "cursor show $shows not followed by the steady block"
-    done
-    ((shows > 1)) || fail "$1" "cursor not shown while lapo ran"
-}
-steady_after_shows xterm-256color
-if [[ $kitty == xterm-kitty ]]; then
-    steady_after_shows xterm-kitty
-else
-    echo "note: no xterm-kitty entry could be made, its cursor not tested"
-fi
-for name in keypad rxvt-unicode-256color; do
+for name in "${all_terms[@]}" keypad; do
     [[ -e $work/$name.out ]] || continue
-    [[ $name == keypad && $keypad_term != rxvt-unicode-256color ]] && continue
     output_ended "$name"
     out=$(pane_output "$name")
-    [[ $out != *"$ESC["[0-9]" q"* ]] || fail "$name" "urxvt sent a cursor shape"
-    [[ $out == *"$ESC[?25h"* ]] || fail "$name" "urxvt's cursor not given back at the end"
+    [[ $out != *"$ESC["[0-9]" q"* ]] || fail "$name" "a cursor shape sent"
+    [[ $out == *"$ESC[?25h"* ]] || fail "$name" "the cursor not given back at the end"
     rest=${out#*"$ESC[?25h"}
-    [[ $rest != *"$ESC[?25h"* ]] || fail "$name" "urxvt's own cursor shown while lapo ran"
+    [[ $rest != *"$ESC[?25h"* ]] || fail "$name" "the terminal's own cursor shown while lapo ran"
 done
-if [[ -e $work/mlterm.out ]]; then
-    output_ended mlterm
-    out=$(pane_output mlterm)
-    [[ $out == *"$ESC[2 q"* ]] || fail mlterm "no steady block cursor asked for"
-    [[ $out != *"$ESC[0 q"* ]] || fail mlterm "the blinking block sent at the end"
-fi
-out=$(pane_output linux)
-[[ $out != *"$ESC["[0-9]" q"* ]] || fail linux "cursor shape sequence sent to the Linux console"
 
 echo "PASS: frame, clock and keys under ${all_terms[*]}; Alt alternatives; keymap; keypad numbers; cursor"

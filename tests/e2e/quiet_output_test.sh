@@ -3,7 +3,8 @@
 # header's clocks go on at every tenth, and what the program writes to the
 # terminal for them stays within what a slow serial line carries easily:
 # a capture of the screen every tenth for a few seconds shows the expected
-# header, and the bytes of those seconds are at most 150 a second.
+# header, and the bytes of those seconds are at most 150 a second; so are
+# those of every second of the start list view with ten strips growing.
 # Usage: quiet_output_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -80,4 +81,30 @@ tm pipe-pane -t quiet
 rate=$(((end_bytes - start_bytes) * 1000 / (end_ms - start_ms)))
 ((rate <= 150)) || fail quiet "$rate bytes a second to the terminal (at most 150)"
 pane_line quiet 3 | grep -qF "[12]" || fail quiet "the typed number is gone"
-echo "PASS: $captures captures of the header, $rate bytes a second"
+
+# The start list view of a dense list, a rider every second from 1 s on:
+# about ten countdown strips grow at every new second, and every second of
+# three (each a window of its own, wherever it falls) carries at most 150
+# bytes.
+mkdir -p "$work/dense"
+printf '%s\n' "<Husta casovka>" "0 +1 'Muzi'" "1..99 +1 'Zeny'" >"$work/dense/lapo.sls"
+dense_record=$work/dense.bin
+tm new-session -d -s dense -x 80 -y 25 -c "$work/dense" "exec '$lapo'"
+wait_line_starts dense 24 " Novy zavod" || fail dense "no new race"
+tm send-keys -t dense F9
+wait_line_has dense 24 "ZAVOD ODSTARTOVAN" || fail dense "the race did not start"
+tm send-keys -t dense F2
+wait_line_has dense 2 "Odpocitavani" || fail dense "no start list view"
+tm pipe-pane -o -t dense "cat > '$dense_record'"
+wait_for "[[ -e '$dense_record' ]]" || fail dense "no output record"
+worst=0
+for _ in 1 2 3; do
+    t0=$(ms) b0=$(stat -c %s "$dense_record")
+    sleep 1
+    t1=$(ms) b1=$(stat -c %s "$dense_record")
+    second=$(((b1 - b0) * 1000 / (t1 - t0)))
+    ((second <= 150)) || fail dense "$second bytes in a second of the dense list (at most 150)"
+    ((second > worst)) && worst=$second
+done
+pane_line dense 7 | grep -qE '!-' || fail dense "no countdown strip on row 5"
+echo "PASS: $captures captures of the header, $rate bytes a second; dense list at most $worst a second"

@@ -63,9 +63,10 @@ press race "ZAVOD UKONCEN !" A
 
 # --- Lap 2: 2 and 1 finish, a third finish without a number; exported as of
 # 4.3..5.9 s into the lap, when 3 and 4 ride and 11..14 are still to start.
-before=$(date +%s%3N)
+# On lapo's clock, which runs ahead of the machine's by the jumps so far.
+before=$(($(date +%s%3N) + clock_shift_ms))
 press race "!!! KOLO #2 ODSTARTOVANO !!!" F9
-after=$(date +%s%3N)
+after=$(($(date +%s%3N) + clock_shift_ms))
 wait_line_starts race 2 "  c. Cas_v_cili  [xx]" || fail race "lap 2 did not open the finish view"
 wait_clock_past race 22 || fail race "race clock did not reach 0:02.2"
 for row in 1 2 3; do

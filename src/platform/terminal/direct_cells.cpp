@@ -1,8 +1,9 @@
 // The few cells of an update that changed, sent straight to the terminal.
 // curses would move there and back, set the colours and reset them at the
 // end of every update, about 50 bytes for the lap clock's tenths digit;
-// this sets the colours once, then saves the cursor, moves, writes and
-// restores it: 12 bytes. Cells of several looks go one look after the
+// this sets the colours once and moves from where the terminal's hidden
+// cursor is: a backspace and the digit, 2 bytes (saving the cursor, moving
+// and restoring it, where the terminal's own must stay in place: 12). Cells of several looks go one look after the
 // other, and each move is the shortest the terminal offers: the countdown
 // strips growing on ten rows at once cost a move up and a character a row.
 // curses is told what the terminal now shows, so that its next update
@@ -271,6 +272,18 @@ void order_rows(Change* cells, int count, bool bottom_up) {
     }
 }
 
+// Writes the output buffer to the terminal. A resize signal may cut a write
+// short: curses already counts the cells as sent, so the rest must go too.
+void write_output() {
+    size_t sent = 0;
+    while (sent < output.length) {
+        ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.length - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+}
+
 // The look this path last left the terminal in, so that the colours need
 // not change before its cells.
 CellLook terminal_look{};
@@ -303,7 +316,7 @@ void forget_written(WrittenCells& written) {
 
 void forget_terminal_look() { terminal_look_known = false; }
 
-bool send_direct_cells(const WrittenCells& written) {
+bool send_direct_cells(const WrittenCells& written, HiddenCursor* hidden) {
     if (written.beyond || is_cleared(curscr) || is_cleared(stdscr)) return false;
     const char* save = capability_text("sc");
     const char* restore = capability_text("rc");
@@ -353,7 +366,8 @@ bool send_direct_cells(const WrittenCells& written) {
     for (int k = 0; k < look_count; ++k)
         if (terminal_look_known && looks[k] == terminal_look) kept = k;
     CellLook final_look = looks[kept];
-    int place_of_kept = dec_restore ? 0 : look_count - 1;
+    // Without a restore the colours stay as the last cells leave them.
+    int place_of_kept = dec_restore || hidden != nullptr ? 0 : look_count - 1;
     looks[kept] = looks[place_of_kept];
     looks[place_of_kept] = final_look;
 
@@ -364,6 +378,7 @@ bool send_direct_cells(const WrittenCells& written) {
     CellLook switch_to[few_cells];
     start(plan, plan_limit);
     Place place;
+    if (hidden != nullptr) place = Place{hidden->known, hidden->line, hidden->column};
     CellLook in_use = final_look;
     for (int k = 0; k < look_count; ++k) {
         Change group[few_cells];
@@ -399,7 +414,7 @@ bool send_direct_cells(const WrittenCells& written) {
     // The colours before the save: the restore brings the terminal back
     // to them, and curses knows them as the terminal's.
     vid_puts(final_look.attributes, final_look.pair, nullptr, output_byte);
-    output_capability(save);
+    if (hidden == nullptr) output_capability(save);
     size_t sent_of_plan = 0;
     for (int k = 0; k < switch_count; ++k) {
         for (; sent_of_plan < switch_at[k]; ++sent_of_plan)
@@ -410,10 +425,17 @@ bool send_direct_cells(const WrittenCells& written) {
         output_byte(static_cast<unsigned char>(plan.bytes[sent_of_plan]));
     // DEC's restore brings back the colours saved with the cursor as well;
     // elsewhere the cells of the saved look come last.
-    if (dec_restore) vid_puts(final_look.attributes, final_look.pair, nullptr, discard_byte);
-    output_capability(restore);
+    if (hidden == nullptr) {
+        if (dec_restore) vid_puts(final_look.attributes, final_look.pair, nullptr, discard_byte);
+        output_capability(restore);
+        terminal_look = final_look;
+    } else {
+        // A place after the last column depends on the margins: the next
+        // update moves there by its address.
+        *hidden = HiddenCursor{place.known, place.line, place.column};
+        terminal_look = in_use;
+    }
     output_to = &plan;
-    terminal_look = final_look;
     terminal_look_known = true;
     // What curses believes the terminal shows: the cells, and the cursor
     // where the restore put it.
@@ -430,15 +452,18 @@ bool send_direct_cells(const WrittenCells& written) {
     wmove(curscr, cury, curx);
     wnoutrefresh(stdscr);
     std::fflush(stdout);
-    size_t sent = 0;
-    while (sent < output.length) {
-        ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.length - sent);
-        // A resize signal may cut a write short: curses already counts the
-        // cells as sent, so the rest must go too.
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
+    write_output();
+    return true;
+}
+
+bool send_cursor_to(int line, int column) {
+    const char* cup = capability_text("cup");
+    if (cup == nullptr) return false;
+    start(output, sizeof output.bytes);
+    output_capability(tiparm(cup, line - 1, column - 1));
+    output_to = &plan;
+    std::fflush(stdout);
+    write_output();
     return true;
 }
 

@@ -33,11 +33,25 @@ struct WrittenCells {
 void note_written(WrittenCells& written, int column, int line);
 void forget_written(WrittenCells& written);
 
+// Where the terminal's own cursor is while it is hidden: a direct update
+// leaves it after its last cell, and curses, which believes it where its
+// own last update left it, must be told before its next one.
+struct HiddenCursor {
+    bool known = false;
+    int line = 0;
+    int column = 0;
+};
+
 // Sends the cells among those written that differ from what the terminal
-// shows, and tells curses. The terminal's cursor ends where it was. False
-// when the update is no few cells or the terminal lacks the means: then
-// nothing was sent and curses must do the update.
-bool send_direct_cells(const WrittenCells& written);
+// shows, and tells curses. Without hidden the terminal's cursor ends where
+// it was; with it, the cursor moves from and ends at the place it holds.
+// False when the update is no few cells or the terminal lacks the means:
+// then nothing was sent and curses must do the update.
+bool send_direct_cells(const WrittenCells& written, HiddenCursor* hidden);
+
+// Moves the terminal's cursor to a cell; false when it has no cursor
+// address.
+bool send_cursor_to(int line, int column);
 
 // curses has updated the terminal itself and left it in a look of its own.
 void forget_terminal_look();

@@ -48,13 +48,11 @@ struct Screen {
     int line = 1;
     // What the program asked for; applied to the terminal at the flush.
     bool cursor_wanted = false;
-    bool cursor_shown = false;
-    int block_visibility = 1;                  // curs_set level that gives a solid block
-    const char* cursor_style_reset = nullptr;  // terminfo Se; none where it is not known
-    char steady_cursor[32] = {};               // the steady block, sent after every cnorm
     // The terminal's own cursor stays hidden and the cell under the cursor
-    // is drawn reversed instead (urxvt).
-    bool painted_cursor = false;
+    // is drawn reversed instead: a steady block in every terminal (a
+    // blinking one is hard to find in a glance between two riders, urxvt
+    // draws its own in its default foreground, often the black the race is
+    // drawn on), and the clocks' few cells need no move back to it.
     bool painted = false;  // a cell is drawn reversed now
     int painted_column = 0;
     int painted_line = 0;
@@ -69,6 +67,10 @@ struct Screen {
     // Where the program wrote since the last flush: the few cells among
     // them that changed go out directly.
     terminal::WrittenCells written;
+    // Where the hidden cursor is after direct updates, when it is not where
+    // curses left it (the painted cell).
+    bool cursor_away = false;
+    terminal::HiddenCursor hidden_cursor;
     // The cursor as the last flush left it.
     bool flushed = false;
     bool flushed_cursor_shown = false;
@@ -238,57 +240,6 @@ void prepare_glyphs() {
 
 void at_exit_restore() { platform::leave_full_screen(); }
 
-// Terminals that take the cursor shape sequence (DECSCUSR) although their
-// terminfo entry has no Ss for it. The Linux console is not one: it would
-// print the sequence's last letter.
-bool takes_cursor_shape(const char* term) {
-    if (term == nullptr) return false;
-    constexpr const char* families[] = {"xterm", "rxvt",   "kitty",  "alacritty", "st-",
-                                        "tmux",  "screen", "mlterm", "foot",      "wezterm",
-                                        "vte",   "gnome",  "konsole"};
-    for (const char* family : families)
-        if (std::strncmp(term, family, std::strlen(family)) == 0) return true;
-    return std::strcmp(term, "st") == 0 || std::strcmp(term, "stterm") == 0;
-}
-
-// The cursor of a number being typed is a steady block: a blinking one is
-// hard to find in a glance between two riders. curs_set(2) would give the
-// block in many terminals, but blinking (ESC [ ? 12 ; 25 h), so terminals
-// that know the shape sequence get it and keep the normal visibility.
-void choose_cursor_shape() {
-    const char* term = termname();
-    // urxvt draws its block cursor in its default foreground whatever the
-    // cell holds: black unless configured, on the black the race is drawn
-    // on. It is told nothing of shapes, which it would keep after the end.
-    if (term != nullptr && std::strncmp(term, "rxvt", 4) == 0) {
-        console.painted_cursor = true;
-        return;
-    }
-    const char* style = tigetstr(const_cast<char*>("Ss"));
-    const char* style_reset = tigetstr(const_cast<char*>("Se"));
-    const char* steady_block = nullptr;
-    if (terminal::terminfo_has(style)) {
-        steady_block = tiparm(style, 2);
-        // Se puts the terminal's own shape back. Without it that shape is
-        // not known, and ESC [ 0 q is a blinking block in mlterm and urxvt:
-        // the shape stays as set.
-        if (terminal::terminfo_has(style_reset)) console.cursor_style_reset = style_reset;
-    } else if (takes_cursor_shape(term)) {
-        steady_block = "\033[2 q";
-    }
-    if (steady_block == nullptr || std::strlen(steady_block) >= sizeof console.steady_cursor) {
-        console.block_visibility = 2;  // e.g. the Linux console: "very visible" is the block
-        return;
-    }
-    // tiparm's result lives only until its next call.
-    std::strcpy(console.steady_cursor, steady_block);
-    // putp() goes through stdio while curses writes to the descriptor:
-    // flush at once to keep the order of the two.
-    putp(console.steady_cursor);
-    std::fflush(stdout);
-    console.block_visibility = 1;
-}
-
 bool enter_full_screen() {
     std::setlocale(LC_CTYPE, "");
     console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -314,15 +265,12 @@ bool enter_full_screen() {
         console.colours = true;
         console.colours16 = COLORS >= 16;
     }
-    choose_cursor_shape();
     curs_set(0);
-    console.cursor_shown = false;
 
     emergency.length = 0;
     add_emergency_bytes(tigetstr(const_cast<char*>("sgr0")));
     // The shape after cnorm, which may hold the blinking form.
     add_emergency_bytes(tigetstr(const_cast<char*>("cnorm")));
-    add_emergency_bytes(console.cursor_style_reset);
     add_emergency_bytes(tigetstr(const_cast<char*>("rmkx")));
     add_emergency_bytes(tigetstr(const_cast<char*>("rmcup")));
     terminal_dirty = 1;
@@ -400,9 +348,8 @@ bool read_cell(int column, int line, wchar_t& glyph, Look& look) {
     return true;
 }
 
-// Where the terminal's cursor cannot be seen, the cell under the cursor is
-// drawn reversed while the cursor stands on it. A cell the program has
-// drawn anew since keeps what it got.
+// The cell under the cursor is drawn reversed while the cursor stands on
+// it. A cell the program has drawn anew since keeps what it got.
 void paint_cursor(bool show) {
     if (console.painted) {
         console.painted = false;
@@ -434,7 +381,25 @@ bool send_few_cells(bool cursor_shown) {
     if (cursor_shown &&
         (console.column != console.flushed_column || console.line != console.flushed_line))
         return false;
-    return terminal::send_direct_cells(console.written);
+    // The painted cursor leaves the terminal's own free to stay where the
+    // last cell went: the next few cells go from there, without a move
+    // back and forth around each update. Where no cursor is shown curses
+    // left the terminal's where it is not known.
+    if (!cursor_shown) return terminal::send_direct_cells(console.written, nullptr);
+    if (!console.cursor_away)
+        console.hidden_cursor = terminal::HiddenCursor{true, console.line, console.column};
+    terminal::HiddenCursor moved = console.hidden_cursor;
+    if (!terminal::send_direct_cells(console.written, &moved)) return false;
+    console.hidden_cursor = moved;
+    console.cursor_away = true;
+    return true;
+}
+
+// curses moves from where its own last update left the cursor.
+void bring_cursor_back() {
+    if (!console.cursor_away) return;
+    console.cursor_away = false;
+    terminal::send_cursor_to(console.flushed_line, console.flushed_column);
 }
 
 }  // namespace
@@ -542,42 +507,27 @@ void console_show_cursor(bool visible) { console.cursor_wanted = visible; }
 void console_flush() {
     if (!console.up) return;
     bool show = console.cursor_wanted && !console.covered && inside(console.column, console.line);
-    if (console.painted_cursor) paint_cursor(show);
+    paint_cursor(show);
     bool few = !console.covered && send_few_cells(show);
     terminal::forget_written(console.written);
     if (few) return;
+    bring_cursor_back();
     console.flushed = true;
     console.flushed_cursor_shown = show;
     console.flushed_column = console.column;
     console.flushed_line = console.line;
-    if (show) {
-        leaveok(stdscr, FALSE);
-        wmove(stdscr, console.line - 1, console.column - 1);
-        if (!console.cursor_shown && !console.painted_cursor) {
-            if (curs_set(console.block_visibility) == ERR) curs_set(1);
-            // cnorm may turn blinking back on (xterm-kitty's ESC [ ? 12 h).
-            if (console.steady_cursor[0] != 0) {
-                putp(console.steady_cursor);
-                std::fflush(stdout);  // curs_set has written its part already
-            }
-            console.cursor_shown = true;
-        }
-    } else {
-        leaveok(stdscr, TRUE);
-        if (console.cursor_shown) {
-            curs_set(0);
-            console.cursor_shown = false;
-        }
-    }
+    // curses leaves the hidden cursor on the painted cell.
+    leaveok(stdscr, show ? FALSE : TRUE);
+    if (show) wmove(stdscr, console.line - 1, console.column - 1);
     wrefresh(stdscr);
     terminal::forget_terminal_look();  // curses ends its updates in a look of its own
 }
 
 void leave_full_screen() {
     if (console.up) {
+        bring_cursor_back();
         curs_set(1);
         endwin();
-        if (console.cursor_style_reset != nullptr) putp(console.cursor_style_reset);
         terminal_dirty = 0;
         console.up = false;
     }

@@ -17,6 +17,7 @@
 #include "host/failure_text.hpp"
 #include "host/file_read.hpp"
 #include "host/file_write.hpp"
+#include "host/host_clock.hpp"
 #include "host/user_locale.hpp"
 #include "platform/cp852_table.hpp"
 #include "platform/platform.hpp"
@@ -35,29 +36,12 @@ struct Clock {
     int64_t boot_ms_at_start = read_ns(CLOCK_BOOTTIME) / 1000000;
 };
 
-// For tests only: LAPO_TEST_CLOCK names a file holding how many milliseconds
-// the program's clock runs ahead of the machine's, read at every reading,
-// so that the shell tests move the race on instead of waiting for it. No
-// file, or no number in it, is no shift.
-int64_t test_clock_shift_ms() {
-    static const char* const name = std::getenv("LAPO_TEST_CLOCK");
-    if (name == nullptr || name[0] == 0) return 0;
-    int file = open(name, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return 0;
-    char text[32] = {};
-    ssize_t length = read(file, text, sizeof text - 1);
-    close(file);
-    if (length <= 0) return 0;
-    text[length] = 0;
-    return std::strtoll(text, nullptr, 10);
-}
-
 // Taken at the first reading, by whichever thread reads first: the finish
 // trigger's watch reads the same clock.
 int64_t calendar_ms() {
     static const Clock base;
     int64_t boot = read_ns(CLOCK_BOOTTIME) / 1000000;
-    return base.calendar_ms_at_start + (boot - base.boot_ms_at_start) + test_clock_shift_ms();
+    return base.calendar_ms_at_start + (boot - base.boot_ms_at_start) + host::test_clock_shift_ms();
 }
 
 // errno of the last file call that failed, for messages that name the cause.
