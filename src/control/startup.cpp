@@ -37,6 +37,19 @@ static void create_new_race() {
     race.view_mode = VIEW_LIST;
 }
 
+// lapo.cfg's category_pursuit for this run's keys. A race restored without
+// its journal's race block (an archive, a journal kept aside) does not know
+// by which kind its G-method went on: it goes by lapo.cfg from now on. A
+// journal that holds its race puts back its own, and its keys' setting.
+static uint8_t category_pursuit_of_this_run() {
+    return race_settings.category_pursuit ? flag_set : 0;
+}
+
+static void take_category_pursuit(bool earlier_journal) {
+    race.category_pursuit = earlier_journal ? 0 : category_pursuit_of_this_run();
+    race.gmethod_by_category = race.gmethod_on ? race.category_pursuit : 0;
+}
+
 struct Replay {
     int32_t keys = 0;
     bool torn = false;
@@ -138,6 +151,8 @@ static Replay replay_over_journaled_race(bool read_start_list) {
     int16_t help_truncated = race.help_truncated;
     journal_restore_race();
     Replay replay = replay_journal();
+    // The keys from now on are this run's.
+    race.category_pursuit = category_pursuit_of_this_run();
     race.help_line_count = help_lines;
     race.help_truncated = help_truncated;
     if (read_start_list && start_list_changed()) merge_start_list();
@@ -284,6 +299,9 @@ void start_race(const StartupPlan& plan) {
         race.time_base = journal_time_base;
     }
     bool replays = plan.use_journal && (journal == JOURNAL_REPLAY || journal == JOURNAL_NEW_RACE);
+    // A journal of an earlier version comes from a run that knew one G-method.
+    bool earlier_journal = replays && !journal_holds_race();
+    take_category_pursuit(earlier_journal);
     // Over a journal that holds its race this reading only checks the list:
     // it is merged once the keys are replayed.
     if (plan.read_start_list) merge_start_list();
@@ -311,6 +329,7 @@ void start_race(const StartupPlan& plan) {
     } else if (replays) {
         // A journal of an earlier version: over lapo.dat and the list read.
         replay = replay_journal();
+        race.category_pursuit = category_pursuit_of_this_run();
     } else if (journal == JOURNAL_FOREIGN && !journal_keep_foreign()) {
         // The new journal would take its name.
         fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",

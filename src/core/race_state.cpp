@@ -18,7 +18,10 @@ void clear_participants(bool with_results) {
     race.list_cursor = 0;
     race.list_top = 0;
     race.show_finish_times = 0;
-    if (with_results) race.gmethod_on = 0;
+    if (with_results) {
+        race.gmethod_on = 0;
+        race.gmethod_by_category = 0;
+    }
     for (Participant& p : race.participants) {
         p.start_time = -1;
         p.name[0] = 0;

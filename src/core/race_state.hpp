@@ -92,6 +92,12 @@ struct RaceState {
     uint8_t measured_once = 0;
     uint8_t show_finish_times = 0;
     uint8_t gmethod_on = 0;
+    // The G-method in force starts each category's leader first; chosen by
+    // the Ctrl-G that switched it on, kept by every lap start and restart.
+    uint8_t gmethod_by_category = 0;
+    // lapo.cfg's category_pursuit as the run whose keys act on the race read
+    // it: a Ctrl-G replayed after a crash chooses as it chose then.
+    uint8_t category_pursuit = 0;
     uint8_t no_start_list = 0;
     // The start list this run's race merged, by the hash of its file's
     // bytes: a restart merges the list again only when it has changed.

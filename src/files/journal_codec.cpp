@@ -63,10 +63,15 @@ constexpr size_t help_truncated = 14;
 constexpr size_t edit_saved_time = 16;
 constexpr size_t sticky_message = 20;
 constexpr size_t start_list_merged = 100;
+// Zero in the journals written before the pursuit per category: the
+// G-method overall, and a Ctrl-G that chooses it.
+constexpr size_t category_pursuit = 101;
+constexpr size_t gmethod_by_category = 102;
 constexpr size_t start_list_hash = 104;
 // Zero in the journals written before times could be typed: nothing typed.
 constexpr size_t typed_time = 112;
 static_assert(sticky_message + sticky_message_size <= start_list_merged);
+static_assert(start_list_merged < category_pursuit && gmethod_by_category < start_list_hash);
 static_assert(start_list_hash + 8 <= typed_time);
 static_assert(typed_time + typed_time_size <= journal_race_extras_size);
 }  // namespace extras
@@ -172,6 +177,8 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     put32(more + extras::edit_saved_time, static_cast<uint32_t>(state.edit_saved_time));
     std::memcpy(more + extras::sticky_message, state.sticky_message, sticky_message_size - 1);
     more[extras::start_list_merged] = state.start_list_merged;
+    more[extras::category_pursuit] = state.category_pursuit;
+    more[extras::gmethod_by_category] = state.gmethod_by_category;
     put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
     put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
     std::memcpy(more + extras::typed_time, state.typed_time, typed_time_size);
@@ -205,6 +212,8 @@ bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const Race
     std::memcpy(scratch.sticky_message, more + extras::sticky_message, sticky_message_size - 1);
     scratch.sticky_message[sticky_message_size - 1] = 0;
     scratch.start_list_merged = more[extras::start_list_merged];
+    scratch.category_pursuit = more[extras::category_pursuit];
+    scratch.gmethod_by_category = more[extras::gmethod_by_category];
     scratch.start_list_hash = get32(more + extras::start_list_hash) |
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;

@@ -3,8 +3,9 @@
 // `key = value` lines, `#` begins a comment, blank lines are passed over;
 // docs/lapo.1 names the keys. lapo reads it at start-up and never writes it.
 // LAPO_TRIGGER, when set, overrides the file's trigger. What a race does
-// (the journal's replay) never depends on it: the file only sets up the
-// trigger's watch and what the message line says of it.
+// (the journal's replay) never depends on it: the file sets up the
+// trigger's watch and what the message line says of it, and category_pursuit
+// is taken into the race, which the journal holds, for the next Ctrl-G.
 #pragma once
 
 #include <cstdint>

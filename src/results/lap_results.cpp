@@ -10,7 +10,7 @@ static bool valid_number(int number) { return number >= 0 && number < participan
 
 // Categories are told apart exactly as typed: "Muzi" and "MUZI" are two
 // categories here, although the list sorts them together.
-static bool same_category(const Participant& a, const Participant& b) {
+bool same_category(const Participant& a, const Participant& b) {
     for (int i = 0; i < category_width; ++i) {
         if (a.category[i] != b.category[i]) return false;
         if (a.category[i] == 0) return true;

@@ -4,6 +4,9 @@
 
 #include "core/race_state.hpp"
 
+// Categories are told apart exactly as typed, as the placings count them.
+bool same_category(const Participant& a, const Participant& b);
+
 // For the race of state; the race shown stays as it is.
 void compute_results_of(RaceState& state);
 // For the race.

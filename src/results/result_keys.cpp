@@ -76,13 +76,19 @@ void start_by_gmethod() {
         return;
     }
     race.gmethod_on = flag_set;
+    race.gmethod_by_category = race.category_pursuit != 0 ? flag_set : 0;
     apply_gmethod();
     show_new_starts();
-    show_message("Casy startu upraveny G-metodou ! Pro navrat ke startlistu stisknete Ctrl-N");
+    if (race.gmethod_by_category) {
+        show_message("Casy startu upraveny G-metodou po kategoriich ! Pro navrat stisknete Ctrl-N");
+    } else {
+        show_message("Casy startu upraveny G-metodou ! Pro navrat ke startlistu stisknete Ctrl-N");
+    }
 }
 
 void start_by_list() {
     race.gmethod_on = 0;
+    race.gmethod_by_category = 0;
     restore_list_starts();
     show_new_starts();
     show_message("Obnoveny casy startu podle startlistu !");

@@ -124,3 +124,5 @@ void order_of_finishing() {
 }
 
 void order_of_starting() { lead_with(race.start_order, listed_rows()); }
+
+void order_of_listing() { lead_with(race.list_order, listed_rows()); }

@@ -24,3 +24,6 @@ void order_of_finishing();
 
 // The order of the start list (or of the G-method starts).
 void order_of_starting();
+
+// The order of the start list file, whatever the start order is now.
+void order_of_listing();

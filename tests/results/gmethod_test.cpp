@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/key_codes.hpp"
+#include "platform/platform.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -307,6 +308,143 @@ TEST_F(GMethodRace, RiderAddedBetweenLapsHasNoTotalAndDoesNotLead) {
     // He rode lap 2 ahead of rider 2 and keeps that place behind the slowest.
     EXPECT_EQ(view_numbers(), (std::vector<int>{1, 3, 4, 2}));
     EXPECT_EQ(start_times({1, 3, 4, 2}), (std::vector<int32_t>{100, 250, 350, 350}));
+}
+
+// Two categories after lap 1, timed at the keyboard. The men's 1 and 3 tie
+// on 1000; the women's leader 12 is 150 behind them, and 13 did not finish.
+class PursuitByCategory : public GMethodRace {
+protected:
+    static constexpr const char* two_categories =
+        "<Stihacka>\n"
+        "1..3 +10 'Muzi'\n"
+        "1 \"Zeman Adam\"\n"
+        "2 \"Beta Bedrich\"\n"
+        "3 \"Alfa Cyril\"\n"
+        "11..13 +10 'Zeny'\n"
+        "11 \"Eva Epsilon\"\n"
+        "12 \"Hana Eta\"\n"
+        "13 \"Ivana Iota\"\n";
+
+    void SetUp() override {}
+
+    static void start_with(const char* settings) {
+        harness::reset();
+        memory_platform::put_file("lapo.sls", two_categories);
+        if (settings != nullptr) memory_platform::put_file("lapo.cfg", settings);
+        harness::start();
+        harness::advance(1000);
+    }
+
+    // Starts 100, 200, ... 600; totals 1000, 1050, 1000, 1200, 1150, none.
+    static void lap_one() {
+        harness::press(key::f9);
+        ride_lap({{1, 1100}, {2, 1250}, {3, 1300}, {11, 1600}, {12, 1650}});
+        ASSERT_EQ(race.participants[3].lap_time[0], 1000);
+        ASSERT_EQ(race.participants[13].lap_time[0], -1);
+        // The list by name, so that its order is not the start list's.
+        harness::press(key::f7);
+        ASSERT_EQ(view_numbers(), (std::vector<int>{3, 2, 11, 12, 13, 1}));
+    }
+
+    static const std::vector<int>& pursuit_order() {
+        static const std::vector<int> order{1, 3, 12, 2, 11, 13};
+        return order;
+    }
+    static const std::vector<int32_t>& pursuit_starts() {
+        static const std::vector<int32_t> starts{100, 100, 100, 150, 150, 150};
+        return starts;
+    }
+};
+
+// Each category's leader goes off at the first start time; the others by
+// their gap in their own category, 13 with his category's slowest. Riders
+// of one start time go in the start list's order.
+TEST_F(PursuitByCategory, LeadersStartTogetherAndTheOthersByTheirGap) {
+    start_with("category_pursuit = on\n");
+    lap_one();
+    harness::press(key::ctrl_g);
+    EXPECT_EQ(message(),
+              "Casy startu upraveny G-metodou po kategoriich ! Pro navrat stisknete Ctrl-N");
+    EXPECT_EQ(view_numbers(), pursuit_order());
+    EXPECT_EQ(start_numbers(), pursuit_order());
+    EXPECT_EQ(start_times(pursuit_order()), pursuit_starts());
+    EXPECT_EQ(list_row(2), expected_row(2, "    0:10.0", 12));
+    EXPECT_EQ(list_row(3), expected_row(3, "    0:15.0", 2));
+
+    // The next lap starts the same way, and Ctrl-N goes back to the list.
+    harness::press(key::f9);
+    EXPECT_EQ(message(), "!!! KOLO #2 ODSTARTOVANO !!!");
+    EXPECT_EQ(view_numbers(), pursuit_order());
+    EXPECT_EQ(start_times(pursuit_order()), pursuit_starts());
+    ride_lap({{1, 1100}, {3, 1200}, {12, 1250}, {2, 1300}, {11, 1400}, {13, 1450}});
+    harness::press(key::ctrl_n);
+    EXPECT_EQ(race.gmethod_by_category, 0);
+    EXPECT_EQ(start_times({1, 2, 3, 11, 12, 13}),
+              (std::vector<int32_t>{100, 200, 300, 400, 500, 600}));
+}
+
+// Without the setting the same race is the one overall pursuit: the women
+// start behind the men's leader, ties in the order the list showed.
+TEST_F(PursuitByCategory, WithoutTheSettingTheFieldIsOne) {
+    for (const char* settings : {static_cast<const char*>(nullptr), "category_pursuit = off\n"}) {
+        SCOPED_TRACE(settings == nullptr ? "no lapo.cfg" : settings);
+        start_with(settings);
+        lap_one();
+        harness::press(key::ctrl_g);
+        EXPECT_EQ(message(), ctrl_g_message);
+        EXPECT_EQ(view_numbers(), (std::vector<int>{3, 1, 2, 12, 11, 13}));
+        EXPECT_EQ(start_times({3, 1, 2, 12, 11, 13}),
+                  (std::vector<int32_t>{100, 100, 150, 250, 300, 300}));
+    }
+}
+
+// The starts of a lap under way come back after a crash, in the same order,
+// though lapo.cfg was changed meanwhile: from the journal, which holds the
+// choice the Ctrl-G made and the setting its keys saw, and from lapo.dat
+// alone, where ties follow the start list again. The pursuit stays the
+// race's kind until the next Ctrl-G.
+TEST_F(PursuitByCategory, ARestartGivesTheSameStartsAndOrder) {
+    struct Case {
+        const char* what;
+        int saved_after;  // 0 never, 1 the first Ctrl-G, 2 the lap start
+        const char* settings_after;
+    };
+    const Case cases[] = {
+        {"journal replayed after a power cut", 0, "category_pursuit = off\n"},
+        {"journal replayed over a save", 1, "category_pursuit = off\n"},
+        {"lapo.dat alone", 2, "category_pursuit = on\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_with("category_pursuit = on\n");
+        lap_one();
+        harness::press(key::ctrl_g);
+        if (c.saved_after == 1) harness::press('u');
+        // Ties that follow the list's order, not the names' it shows.
+        harness::press(key::f7);
+        harness::press(key::ctrl_g);
+        harness::press(key::f9);
+        ASSERT_TRUE(race.measuring);
+        if (c.saved_after == 2) {
+            harness::press('u');
+            platform::file_remove("lapo.jrn");
+            platform::folder_sync();
+        }
+        memory_platform::put_file("lapo.cfg", c.settings_after);
+        memory_platform::lose_power();
+        harness::restart();
+        EXPECT_TRUE(race.measuring);
+        EXPECT_EQ(race.gmethod_by_category, flag_set);
+        EXPECT_EQ(start_numbers(), pursuit_order());
+        EXPECT_EQ(view_numbers(), pursuit_order());
+        EXPECT_EQ(start_times(pursuit_order()), pursuit_starts());
+
+        // Lap 3 starts by category too, whatever lapo.cfg now says.
+        harness::pass();
+        ride_lap({{1, 1100}, {3, 1200}, {12, 1250}, {2, 1300}, {11, 1400}, {13, 1450}});
+        harness::press(key::f9);
+        EXPECT_EQ(start_times({1, 3, 2, 12, 11}), (std::vector<int32_t>{100, 200, 300, 100, 250}));
+    }
 }
 
 }  // namespace
