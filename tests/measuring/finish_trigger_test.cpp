@@ -433,6 +433,71 @@ TEST_F(TimedLines, ALineBeforeTheLapStartOrEarlierThanTheLastFinishIsPlacedByIts
     EXPECT_EQ(harness::text(1, 3, 15), "  1.     0:29.5");
 }
 
+// Under a question the message line keeps the question. A line's warning
+// (its timer's clock beyond the limit, a time that cannot be read, a time
+// before the lap's start) is said once the question is answered, in place
+// of the answer's report; the plain offset of a line within the limit is
+// not kept: the next line says it again.
+TEST_F(TimedLines, ALinesWarningUnderAQuestionIsSaidOnceItIsAnswered) {
+    struct Case {
+        const char* situation;
+        int64_t crossed;  // after the start; the line arrives at 9.5 s
+        bool unreadable;
+        const char* said;  // after the answer
+    };
+    const Case cases[] = {
+        {"beyond the limit", 12000, false,
+         "Pozor ! Cil z cidla 10:00:12.0, hodiny cidla proti lapo +2.50 s !"},
+        {"time unread", 0, true,
+         "Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !"},
+        {"before the start", -1000, false,
+         "Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !"},
+        {"within the limit", 9600, false, "Vymazani neprovedeno."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        begin_timed();
+        clock_at(5000);
+        harness::press(key::tab);
+        harness::press(key::ctrl_del);
+        const std::string question = harness::message();
+        ASSERT_EQ(race.confirm_mode, CONFIRM_DELETE);
+        memory_platform::trigger_text(
+            started + 9500,
+            c.unreadable ? "0002 C1 10:00:12" : "0002 C1 " + time_of_day(started + c.crossed));
+        clock_at(9600);
+        EXPECT_EQ(harness::message(), question);
+        harness::press(key::right);
+        EXPECT_EQ(harness::message(), question);
+        harness::press('n');
+        EXPECT_EQ(harness::message(), c.said);
+        harness::press(key::down);
+        EXPECT_EQ(harness::message(), "");
+    }
+}
+
+// Killed with a question open: the replay opens it again, and the line
+// that waited meanwhile is said once it is answered.
+TEST_F(TimedLines, ALineThatWaitedUnderAReplayedQuestionIsSaidAfterTheAnswer) {
+    begin_timed();
+    clock_at(5000);
+    harness::press(key::tab);
+    harness::press(key::ctrl_del);
+    memory_platform::advance_ms(10000);
+    harness::restart({}, [] {
+        memory_platform::set_zone(0, 0);
+        memory_platform::trigger_text_waiting("0002 C1 " + time_of_day(started + 12000));
+    });
+    harness::pass();
+    EXPECT_EQ(times(), (std::vector<int32_t>{50, 120}));
+    ASSERT_EQ(race.confirm_mode, CONFIRM_DELETE);
+    harness::press(key::right);
+    EXPECT_EQ(harness::message(), "Opravdu chcete vymazat 1. zaznamenany cas ?");
+    harness::press('n');
+    EXPECT_EQ(harness::message(),
+              "Pozor ! Cil z cidla 10:00:12.0 cekal na pripojeni, zaznamenan s casem cidla !");
+}
+
 // Killed; the timer goes on sending while lapo is down. Its lines come in
 // at their own times; a line without one is dropped as before. A replay of
 // the journal then gives the same finishes.
