@@ -8,6 +8,7 @@
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
+#include "measuring/corrections.hpp"
 #include "measuring/finish_view.hpp"
 #include "screen/frame.hpp"
 
@@ -57,7 +58,9 @@ static bool insert_line_finish(int16_t place, int32_t time) {
         scroll_finish_to_cursor();
         draw_finish_page();
     }
-    // A question keeps the line: the warning waits for the answer.
+    // A question about the cursor's entry names its row as it is now; the
+    // warning waits for the answer.
+    redraw_question();
     queue_beep(Beep::short_high, 1);
     char text[96];
     std::snprintf(text, sizeof text,

@@ -433,6 +433,80 @@ TEST_F(TimedLines, ALineBeforeTheLapStartOrEarlierThanTheLastFinishIsPlacedByIts
     EXPECT_EQ(harness::text(1, 3, 15), "  1.     0:29.5");
 }
 
+// A line earlier than the finish under the cursor, while a question about
+// that finish waits: its row goes in above, and the question names the row
+// it acts on, there and then. The warning of the new row waits for the
+// answer, and the answer acts on the entry it was asked about.
+TEST_F(TimedLines, AQuestionNamesItsRowWhenALinesFinishGoesInAboveIt) {
+    struct Case {
+        const char* situation;
+        std::vector<int> ask;
+        const char* asked;  // with the cursor's row as %i
+        std::vector<int> answer;
+        std::vector<int32_t> finishes;
+    };
+    const Case cases[] = {
+        {"delete",
+         {key::ctrl_del},
+         "Opravdu chcete vymazat %i. zaznamenany cas ?",
+         {'a'},
+         {295, 300}},
+        {"insert",
+         {key::ctrl_ins},
+         "Opravdu chcete vlozit novy dojezd za %i. zaznamenany cas ?",
+         {'a'},
+         {295, 300, 310, 310}},
+        {"edit question",
+         {key::ctrl_page_up},
+         "Opravdu chcete zmenit %i. zaznamenany cas ? Nesvindlovat !",
+         {'a', key::up, key::enter},
+         {295, 300, 311}},
+        {"time edit",
+         {key::ctrl_page_up, 'a', key::up},
+         "Editace %i. zaznamenaneho casu dojezdu: +0.1s",
+         {key::enter},
+         {295, 300, 311}},
+        {"typed time",
+         {key::ctrl_page_up, 'a', '+', '2'},
+         "Editace %i. casu dojezdu: zadano +2 -> 0:33.0 (+2.0s)",
+         {key::enter},
+         {295, 300, 330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        begin_timed();
+        clock_at(30000);
+        harness::press(key::tab);
+        clock_at(31000);
+        harness::press(key::tab);
+        harness::type("3");
+        harness::press(key::enter);
+        ASSERT_EQ(race.finish_cursor, 1);
+        harness::press(c.ask);
+        char asked[96];
+        std::snprintf(asked, sizeof asked, c.asked, 2);
+        ASSERT_EQ(harness::message(), asked);
+        line(29500, 31500);
+        clock_at(31600);
+        ASSERT_EQ(race.finish_count, 3);
+        ASSERT_EQ(race.finish_log[0].time, 295);
+        std::snprintf(asked, sizeof asked, c.asked, 3);
+        EXPECT_EQ(harness::message(), asked);
+        EXPECT_EQ(harness::text(1, 5, 15).substr(0, 4), "  3.");
+        // The next key brings back the same question.
+        harness::press(key::right);
+        EXPECT_EQ(harness::message(), asked);
+        harness::press(c.answer);
+        EXPECT_EQ(race.confirm_mode, CONFIRM_NONE);
+        EXPECT_EQ(times(), c.finishes);
+        EXPECT_EQ(harness::message(),
+                  "Pozor ! Cil z cidla drive nez predchozi, vlozen jako 1. dojezd bez cisla !");
+        // Told once.
+        harness::press(key::down);
+        EXPECT_EQ(harness::message().find("Cil z cidla"), std::string::npos);
+    }
+}
+
 // Under a question the message line keeps the question. A line's warning
 // (its timer's clock beyond the limit, a time that cannot be read, a time
 // before the lap's start) is said once the question is answered, in place
