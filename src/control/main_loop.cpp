@@ -306,9 +306,11 @@ static TimeStamp line_moment(const platform::TriggerImpulse& impulse, int32_t& o
 
 // What the operator learns of a timer's line that was recorded at its own
 // time: its time, and how far the timer's clock is from lapo's, a warning
-// when farther than the setting allows. A question keeps the line.
+// when farther than the setting allows. A question keeps the line: a
+// warning is said once it is answered, the plain offset not at all (the
+// next line says it again).
 static void tell_line(const platform::TriggerImpulse& impulse, int32_t offset_ms) {
-    if (race.confirm_mode != CONFIRM_NONE || line_finish_outcome() != LINE_FINISH_APPENDED) return;
+    if (line_finish_outcome() != LINE_FINISH_APPENDED) return;
     int32_t t = impulse.time_of_day_ms / 100;
     char time[48];
     std::snprintf(time, sizeof time, "%i:%02i:%02i.%i", static_cast<int>(t / 36000),
@@ -326,10 +328,11 @@ static void tell_line(const platform::TriggerImpulse& impulse, int32_t offset_ms
         std::snprintf(text, sizeof text, "Pozor ! Cil z cidla %s, hodiny cidla proti lapo %s !", time,
                       offset);
     } else {
+        if (race.confirm_mode != CONFIRM_NONE) return;
         std::snprintf(text, sizeof text, "Cil z cidla %s, hodiny cidla proti lapo %s", time, offset);
     }
     hide_cursor();
-    show_message(text);
+    show_or_hold_warning(text);
     place_cursor();
 }
 
@@ -337,10 +340,10 @@ static void take_impulse(const platform::TriggerImpulse& impulse) {
     TimeStamp arrival = time_stamp_of(impulse.at);
     if (!impulse.timed) {
         journaled_pass(arrival, key::trigger);
-        if (impulse.time_unread && race.confirm_mode == CONFIRM_NONE &&
-            line_finish_outcome() == LINE_FINISH_APPENDED) {
+        if (impulse.time_unread && line_finish_outcome() == LINE_FINISH_APPENDED) {
             hide_cursor();
-            show_message("Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !");
+            show_or_hold_warning(
+                "Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !");
             place_cursor();
         }
         return;
@@ -366,8 +369,12 @@ void main_loop_pass() {
     follow_trigger();
     TimeStamp clock = take_time_stamp();
     journaled_pass(clock, read_key());
-    // After the key, whose answer to a question may free the line.
-    if (!race.program_ended) tell_dropped_lines();
+    if (race.program_ended) return;
+    // After the key, whose answer to a question may free the line: a timer
+    // line's warning that the question held back, in place of the answer's
+    // report.
+    if (show_held_warning()) platform::console_flush();
+    tell_dropped_lines();
 }
 
 int run_main_loop() {

@@ -27,6 +27,11 @@ static void ask(int16_t mode, const char* prefix, const char* suffix) {
     draw_key_line();
 }
 
+static constexpr const char* delete_question_prefix = "Opravdu chcete vymazat ";
+static constexpr const char* delete_question_suffix = ". zaznamenany cas ? ";
+static constexpr const char* edit_question_prefix = "Opravdu chcete zmenit ";
+static constexpr const char* edit_question_suffix = ". zaznamenany cas ? Nesvindlovat !";
+
 static void end_question() {
     race.confirm_mode = CONFIRM_NONE;
     race.typed_time[0] = 0;
@@ -46,7 +51,7 @@ void ask_delete_finish() {
         show_message("Nemuzu vymazat cas dojezdu. Je zadano cislo. Vymazte nejdriv cislo.");
         return;
     }
-    ask(CONFIRM_DELETE, "Opravdu chcete vymazat ", ". zaznamenany cas ? ");
+    ask(CONFIRM_DELETE, delete_question_prefix, delete_question_suffix);
 }
 
 // The deleted entry has no number, so the duplicate flags move with their
@@ -134,7 +139,7 @@ void ask_edit_time() {
         show_message("Cas dojezdu jeste nebyl zmeren, nemohu ho zmenit.");
         return;
     }
-    ask(CONFIRM_ASK_EDIT, "Opravdu chcete zmenit ", ". zaznamenany cas ? Nesvindlovat !");
+    ask(CONFIRM_ASK_EDIT, edit_question_prefix, edit_question_suffix);
 }
 
 // A change of a time in tenths as "+1.5s", "-0.3s" or " 0.0s".
@@ -370,6 +375,21 @@ void correction_no() {
     case CONFIRM_DELETE: show_message("Vymazani neprovedeno."); break;
     case CONFIRM_INSERT: show_message("Vlozeni neprovedeno."); break;
     case CONFIRM_ASK_EDIT: show_message("Editace zrusena."); break;
+    default: break;
+    }
+}
+
+void redraw_question() {
+    int16_t entry = static_cast<int16_t>(race.finish_cursor + 1);
+    switch (race.confirm_mode) {
+    case CONFIRM_DELETE:
+        show_sticky_message_num(delete_question_prefix, entry, delete_question_suffix);
+        break;
+    case CONFIRM_ASK_EDIT:
+        show_sticky_message_num(edit_question_prefix, entry, edit_question_suffix);
+        break;
+    case CONFIRM_INSERT:
+    case CONFIRM_EDITING: show_typed_time(); break;
     default: break;
     }
 }

@@ -32,6 +32,11 @@ void take_back_time_character();
 // Enter in the insertion question: yes, once a time is typed.
 void confirm_typed_insertion();
 
+// The open question or time edit's prompt drawn again, naming the row of
+// the cursor's entry as it is now: a timer's finish put in above it moved
+// the entry down. Nothing for a question about no row.
+void redraw_question();
+
 // When the program must end in the middle of a time edit: the entry gets
 // back the time it had before, as Esc would give it, so that a save holds
 // only confirmed times. Draws nothing.

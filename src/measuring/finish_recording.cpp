@@ -8,6 +8,7 @@
 #include "core/beep_queue.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
+#include "measuring/corrections.hpp"
 #include "measuring/finish_view.hpp"
 #include "screen/frame.hpp"
 
@@ -57,12 +58,15 @@ static bool insert_line_finish(int16_t place, int32_t time) {
         scroll_finish_to_cursor();
         draw_finish_page();
     }
+    // A question about the cursor's entry names its row as it is now; the
+    // warning waits for the answer.
+    redraw_question();
     queue_beep(Beep::short_high, 1);
     char text[96];
     std::snprintf(text, sizeof text,
                   "Pozor ! Cil z cidla drive nez predchozi, vlozen jako %i. dojezd bez cisla !",
                   place + 1);
-    show_message(text);
+    show_or_hold_warning(text);
     return true;
 }
 
@@ -83,7 +87,7 @@ void record_finish() {
     if (from_line && given < 0) {
         // The line belongs to no finish of this lap: a test of the timer
         // before the start, or the lap before.
-        show_message("Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !");
+        show_or_hold_warning("Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !");
         return;
     }
     bool out_of_order = false;
@@ -109,7 +113,7 @@ void record_finish() {
     outcome = LINE_FINISH_APPENDED;
     if (out_of_order) {
         outcome = LINE_FINISH_INSERTED;
-        show_message("Pozor ! Cil z cidla drive nez predchozi, zapsan az na konec !");
+        show_or_hold_warning("Pozor ! Cil z cidla drive nez predchozi, zapsan az na konec !");
     } else if (race.finish_count > race.participant_count) {
         show_message("Pozor ! Prekrocen zadany pocet ucastniku !");
     }

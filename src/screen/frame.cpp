@@ -86,6 +86,8 @@ void draw_frame() {
 // What the message line says now, so that a screen drawn anew (a resize, a
 // height the terminal gave late) says it again: it lasts until the next key.
 static char message_on_line[sticky_message_size];
+// A warning a question held back, to be said once it is answered.
+static char held_warning[sticky_message_size * 2];
 
 static int trigger_drawn = platform::trigger_none;
 
@@ -95,6 +97,7 @@ int trigger_status_drawn() { return trigger_drawn; }
 void trigger_status_reset() {
     trigger_drawn = platform::trigger_none;
     message_on_line[0] = 0;
+    held_warning[0] = 0;
 }
 
 void draw_trigger_status() {
@@ -212,6 +215,24 @@ void show_sticky_message_num(const char* prefix, int16_t number, const char* suf
     char text[sticky_message_size * 2];
     std::snprintf(text, sizeof text, "%s%i%s", prefix, number, suffix);
     show_sticky_message(text);
+}
+
+void show_or_hold_warning(const char* text) {
+    if (drawing_held) return;
+    if (race.confirm_mode == CONFIRM_NONE) {
+        write_message_line(text);
+        return;
+    }
+    std::snprintf(held_warning, sizeof held_warning, "%s", text);
+}
+
+bool show_held_warning() {
+    if (held_warning[0] == 0 || race.confirm_mode != CONFIRM_NONE) return false;
+    hide_cursor();
+    write_message_line(held_warning);
+    place_cursor();
+    held_warning[0] = 0;
+    return true;
 }
 
 int page_rows() { return race.screen_rows - 4; }

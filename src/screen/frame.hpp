@@ -62,6 +62,13 @@ void show_sticky_message(const char* text);
 void keep_sticky_message(const char* text);
 void show_sticky_message_num(const char* prefix, int16_t number, const char* suffix);
 
+// A warning that comes without a key (a timer's line): shown at once, or,
+// while a question holds the line, kept to be said once it is answered;
+// the last one kept wins. Nothing is kept while drawing is held.
+void show_or_hold_warning(const char* text);
+// The kept warning, once no question holds the line; true when it drew.
+bool show_held_warning();
+
 // A view whose first shown row is `top` shows page_rows() rows, the body
 // lines between the column heads and the message line, up to last_on_page.
 int page_rows();

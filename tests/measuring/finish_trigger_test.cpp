@@ -433,6 +433,145 @@ TEST_F(TimedLines, ALineBeforeTheLapStartOrEarlierThanTheLastFinishIsPlacedByIts
     EXPECT_EQ(harness::text(1, 3, 15), "  1.     0:29.5");
 }
 
+// A line earlier than the finish under the cursor, while a question about
+// that finish waits: its row goes in above, and the question names the row
+// it acts on, there and then. The warning of the new row waits for the
+// answer, and the answer acts on the entry it was asked about.
+TEST_F(TimedLines, AQuestionNamesItsRowWhenALinesFinishGoesInAboveIt) {
+    struct Case {
+        const char* situation;
+        std::vector<int> ask;
+        const char* asked;  // with the cursor's row as %i
+        std::vector<int> answer;
+        std::vector<int32_t> finishes;
+    };
+    const Case cases[] = {
+        {"delete",
+         {key::ctrl_del},
+         "Opravdu chcete vymazat %i. zaznamenany cas ?",
+         {'a'},
+         {295, 300}},
+        {"insert",
+         {key::ctrl_ins},
+         "Opravdu chcete vlozit novy dojezd za %i. zaznamenany cas ?",
+         {'a'},
+         {295, 300, 310, 310}},
+        {"edit question",
+         {key::ctrl_page_up},
+         "Opravdu chcete zmenit %i. zaznamenany cas ? Nesvindlovat !",
+         {'a', key::up, key::enter},
+         {295, 300, 311}},
+        {"time edit",
+         {key::ctrl_page_up, 'a', key::up},
+         "Editace %i. zaznamenaneho casu dojezdu: +0.1s",
+         {key::enter},
+         {295, 300, 311}},
+        {"typed time",
+         {key::ctrl_page_up, 'a', '+', '2'},
+         "Editace %i. casu dojezdu: zadano +2 -> 0:33.0 (+2.0s)",
+         {key::enter},
+         {295, 300, 330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        begin_timed();
+        clock_at(30000);
+        harness::press(key::tab);
+        clock_at(31000);
+        harness::press(key::tab);
+        harness::type("3");
+        harness::press(key::enter);
+        ASSERT_EQ(race.finish_cursor, 1);
+        harness::press(c.ask);
+        char asked[96];
+        std::snprintf(asked, sizeof asked, c.asked, 2);
+        ASSERT_EQ(harness::message(), asked);
+        line(29500, 31500);
+        clock_at(31600);
+        ASSERT_EQ(race.finish_count, 3);
+        ASSERT_EQ(race.finish_log[0].time, 295);
+        std::snprintf(asked, sizeof asked, c.asked, 3);
+        EXPECT_EQ(harness::message(), asked);
+        EXPECT_EQ(harness::text(1, 5, 15).substr(0, 4), "  3.");
+        // The next key brings back the same question.
+        harness::press(key::right);
+        EXPECT_EQ(harness::message(), asked);
+        harness::press(c.answer);
+        EXPECT_EQ(race.confirm_mode, CONFIRM_NONE);
+        EXPECT_EQ(times(), c.finishes);
+        EXPECT_EQ(harness::message(),
+                  "Pozor ! Cil z cidla drive nez predchozi, vlozen jako 1. dojezd bez cisla !");
+        // Told once.
+        harness::press(key::down);
+        EXPECT_EQ(harness::message().find("Cil z cidla"), std::string::npos);
+    }
+}
+
+// Under a question the message line keeps the question. A line's warning
+// (its timer's clock beyond the limit, a time that cannot be read, a time
+// before the lap's start) is said once the question is answered, in place
+// of the answer's report; the plain offset of a line within the limit is
+// not kept: the next line says it again.
+TEST_F(TimedLines, ALinesWarningUnderAQuestionIsSaidOnceItIsAnswered) {
+    struct Case {
+        const char* situation;
+        int64_t crossed;  // after the start; the line arrives at 9.5 s
+        bool unreadable;
+        const char* said;  // after the answer
+    };
+    const Case cases[] = {
+        {"beyond the limit", 12000, false,
+         "Pozor ! Cil z cidla 10:00:12.0, hodiny cidla proti lapo +2.50 s !"},
+        {"time unread", 0, true,
+         "Pozor ! Cas v radce z cidla nejde precist, cil zaznamenan pri prichodu !"},
+        {"before the start", -1000, false,
+         "Pozor ! Cas z cidla je pred startem kola, dojezd nezaznamenan !"},
+        {"within the limit", 9600, false, "Vymazani neprovedeno."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        begin_timed();
+        clock_at(5000);
+        harness::press(key::tab);
+        harness::press(key::ctrl_del);
+        const std::string question = harness::message();
+        ASSERT_EQ(race.confirm_mode, CONFIRM_DELETE);
+        memory_platform::trigger_text(
+            started + 9500,
+            c.unreadable ? "0002 C1 10:00:12" : "0002 C1 " + time_of_day(started + c.crossed));
+        clock_at(9600);
+        EXPECT_EQ(harness::message(), question);
+        harness::press(key::right);
+        EXPECT_EQ(harness::message(), question);
+        harness::press('n');
+        EXPECT_EQ(harness::message(), c.said);
+        harness::press(key::down);
+        EXPECT_EQ(harness::message(), "");
+    }
+}
+
+// Killed with a question open: the replay opens it again, and the line
+// that waited meanwhile is said once it is answered.
+TEST_F(TimedLines, ALineThatWaitedUnderAReplayedQuestionIsSaidAfterTheAnswer) {
+    begin_timed();
+    clock_at(5000);
+    harness::press(key::tab);
+    harness::press(key::ctrl_del);
+    memory_platform::advance_ms(10000);
+    harness::restart({}, [] {
+        memory_platform::set_zone(0, 0);
+        memory_platform::trigger_text_waiting("0002 C1 " + time_of_day(started + 12000));
+    });
+    harness::pass();
+    EXPECT_EQ(times(), (std::vector<int32_t>{50, 120}));
+    ASSERT_EQ(race.confirm_mode, CONFIRM_DELETE);
+    harness::press(key::right);
+    EXPECT_EQ(harness::message(), "Opravdu chcete vymazat 1. zaznamenany cas ?");
+    harness::press('n');
+    EXPECT_EQ(harness::message(),
+              "Pozor ! Cil z cidla 10:00:12.0 cekal na pripojeni, zaznamenan s casem cidla !");
+}
+
 // Killed; the timer goes on sending while lapo is down. Its lines come in
 // at their own times; a line without one is dropped as before. A replay of
 // the journal then gives the same finishes.
