@@ -49,6 +49,8 @@ wait_for() {
 # watch_with COMMAND: lapo-export --watch --then COMMAND in the race folder,
 # writing into out/, its stderr in $work/log.
 watch_with() {
+    # The last watch's log holds "sleduji" too: gone before this one starts.
+    rm -f "$work/log"
     (cd "$race" && exec "$lapo_export" --watch --html out/lapo.html --json out/lapo.json \
         --then "$1" 2>"$work/log") &
     export_pid=$!
