@@ -277,7 +277,7 @@ Options parse(int argc, char** argv) {
                 usage_error(std::string("--zero potrebuje cas HH:MM nebo HH:MM:SS, ne \"") + optarg + "\"");
             break;
         case code_help: std::fputs(usage_text().c_str(), stdout); std::exit(0);
-        case code_version: std::printf("lapo-export (%s)\n", program_title); std::exit(0);
+        case code_version: std::printf("lapo-export %s\n", program_version); std::exit(0);
         default: usage_error("neznama volba " + as_written(argv[optind - 1]));
         }
     }
