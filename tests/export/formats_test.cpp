@@ -57,10 +57,11 @@ TEST(IofNames, SurnameFirstSplitsIntoFamilyAndGiven) {
 TEST(XlsxSheets, CategoryNamesMadeFitAndApart) {
     ExportRace race;
     race.categories = {"Muzi", "muzi", "A/B:C*",   "",        "'x'",
-                       "ŽÁCI", "žáci", "[Junior]", "History", "Celkove poradi"};
+                       "ŽÁCI", "žáci", "[Junior]", "History", "CELKOVÉ POŘADÍ", "Celkove poradi"};
     std::vector<std::string> wanted = {
-        "Celkove poradi", "Muzi",     "muzi (2)", "A_B_C_",      "(bez kategorie)",   "_x_",
-        "ŽÁCI",           "žáci (2)", "_Junior_", "History (2)", "Celkove poradi (2)"};
+        "Celkové pořadí", "Muzi",     "muzi (2)", "A_B_C_",      "(bez kategorie)",   "_x_",
+        "ŽÁCI",           "žáci (2)", "_Junior_", "History (2)", "CELKOVÉ POŘADÍ (2)",
+        "Celkove poradi"};
     EXPECT_EQ(xlsx_sheet_names(race), wanted);
     // The library takes every one of them.
     std::string why;
