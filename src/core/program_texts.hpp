@@ -6,7 +6,8 @@
 #endif
 
 // The version is the project's (project(VERSION) in CMakeLists.txt) and
-// nothing else's: the screen's header, the banners and lapo --version.
+// nothing else's: the screen's header, the banners and --version, which
+// each program prints as its name and the version ("lapo-export 1.06").
 inline constexpr char program_version[] = LAPO_VERSION;
 inline constexpr char program_title[] = "Lapo v" LAPO_VERSION;
 

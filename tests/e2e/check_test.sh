@@ -75,6 +75,12 @@ version=$(sed -n 's/^project(lapo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMake
 out=$(cd "$work/empty" && "$lapo" --version </dev/null)
 status=$?
 [[ $status -eq 0 && "$out" == "lapo $version" ]] || { echo "FAIL: --version: $status $out"; exit 1; }
+# The other two programs name their version the same way.
+for tool in lapo-export lapo-import; do
+    out=$(cd "$work/empty" && "$(dirname "$lapo")/$tool" --version </dev/null)
+    status=$?
+    [[ $status -eq 0 && "$out" == "$tool $version" ]] || { echo "FAIL: $tool --version: $status $out"; exit 1; }
+done
 out=$(cd "$work/empty" && "$lapo" --help </dev/null)
 status=$?
 expect 0 "lapo --check" "--help"

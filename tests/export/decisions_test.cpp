@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/export_model.hpp"
+#include "export/plain_text_output.hpp"
 #include "results/lap_results.hpp"
 #include "startlist/jury.hpp"
 #include "support/harness.hpp"
@@ -139,6 +140,13 @@ TEST_F(Decisions, EveryKindForTheLapAndTheRaceInAFinishedRace) {
         EXPECT_EQ(e.total.time, row.total);
         EXPECT_EQ(placed(e.total.overall), row.total_place);
     }
+    // Who retired or never started has the jury's word, and the laps after
+    // it are not told as laps he left out.
+    std::string text = text_results(out);
+    for (const char* row : {"nedokoncil\n           Rozhodnutí jury: 2. kolo DNF defekt\n",
+                            "nestartoval\n           Rozhodnutí jury: DNS\n"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << "\nin:\n" << text;
+    EXPECT_EQ(text.find("vynechal"), std::string::npos) << text;
     // The penalty shows beside the time lapo measured, with its reason.
     const Entrant& b = entrant(out, 2);
     EXPECT_EQ(b.laps[1].recorded, 120);

@@ -220,6 +220,7 @@ TEST_F(ExportTexts, NamesSurviveEveryOutput) {
     harness::add_entrant(3, 20, "=HYPERLINK(1)", "-Zeny");
     harness::add_entrant(4, 30, "<b>&'\x1b", "Zeny");
     harness::add_entrant(5, 40, "\xE6\xA6\xAC\xD8\xFD", "\xA0");  // Š Ž Č ě ř, á
+    harness::add_entrant(6, 50, "Novy; Petr", "Muzi");
 
     ExportRace out = build_export(lap_clock(0), SourceInfo{});
     std::string csv = csv_text(out);
@@ -229,6 +230,12 @@ TEST_F(ExportTexts, NamesSurviveEveryOutput) {
     EXPECT_NE(csv.find("\r\n2,\"Rekl \"\"ahoj\"\"\",Muzi,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n3,'=HYPERLINK(1),'-Zeny,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n5,ŠŽČěř,á,"), std::string::npos) << csv;
+    // For a Czech spreadsheet the semicolon is what quotes.
+    std::string cs = csv_text(out, CsvDialect::excel_cs);
+    for (const char* row : {"\r\n1;Novak, Jan;Muzi;0:00:00,0;0,0;;;;;;;ceka na start;;;0;;\r\n",
+                            "\r\n2;\"Rekl \"\"ahoj\"\"\";Muzi;", "\r\n3;'=HYPERLINK(1);'-Zeny;",
+                            "\r\n6;\"Novy; Petr\";Muzi;"})
+        EXPECT_NE(cs.find(row), std::string::npos) << row << "\nin:\n" << cs;
 
     std::string json = json_text(out);
     EXPECT_NE(json.find("\"name\": \"Rekl \\\"ahoj\\\"\""), std::string::npos);
@@ -361,6 +368,11 @@ TEST_F(ExportTexts, EntriesAndDecisionsInEveryOutput) {
           "DSQ vynechana branka,0,diskvalifikovan,,diskvalifikovan,\r\n",
           ",,,,,,,,,,,,nedokoncil,,DNF defekt,0,nedokoncil,,nedokoncil,\r\n",
           ",bez rozhodnuti,,,1,bez rozhodnuti,,bez rozhodnuti,\r\n"}},
+        {"csv excel-cs",
+         csv_text(out, CsvDialect::excel_cs),
+         {"\xEF\xBB\xBF" "cislo;jmeno;kategorie;start;start_s;kolo1_cas;",
+          "\r\n2;Dvorak Petr;Muzi;0:00:01,0;1,0;0:00:30,0;30,0;1;0;1;1;0:00:30,0;30,0;1;0;1;1;dojel;;"
+          "1. kolo +0:02 predcasny start;0;dojel;2,0;dojel;2,0\r\n"}},
         {"json",
          json_text(out),
          {"\"undecided\": [\"5\"]",

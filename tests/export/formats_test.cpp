@@ -57,10 +57,11 @@ TEST(IofNames, SurnameFirstSplitsIntoFamilyAndGiven) {
 TEST(XlsxSheets, CategoryNamesMadeFitAndApart) {
     ExportRace race;
     race.categories = {"Muzi", "muzi", "A/B:C*",   "",        "'x'",
-                       "ŽÁCI", "žáci", "[Junior]", "History", "Celkove poradi"};
+                       "ŽÁCI", "žáci", "[Junior]", "History", "CELKOVÉ POŘADÍ", "Celkove poradi"};
     std::vector<std::string> wanted = {
-        "Celkove poradi", "Muzi",     "muzi (2)", "A_B_C_",      "(bez kategorie)",   "_x_",
-        "ŽÁCI",           "žáci (2)", "_Junior_", "History (2)", "Celkove poradi (2)"};
+        "Celkové pořadí", "Muzi",     "muzi (2)", "A_B_C_",      "(bez kategorie)",   "_x_",
+        "ŽÁCI",           "žáci (2)", "_Junior_", "History (2)", "CELKOVÉ POŘADÍ (2)",
+        "Celkove poradi"};
     EXPECT_EQ(xlsx_sheet_names(race), wanted);
     // The library takes every one of them.
     std::string why;
@@ -374,10 +375,12 @@ TEST_F(IofStatuses, EveryKindFinalAndLive) {
 
 // The entry's person and club: ids, the name's parts, the nationality and
 // the club's country; the bib the rider wears. A rider without an entry
-// keeps the split of his name and has no organisation.
+// keeps the split of his name and has no organisation, and so does one
+// whose entry has the whole name as its family name.
 TEST_F(IofStatuses, PersonAndClubFromTheEntry) {
     harness::add_entrant(1, 0, "Novakova-Prochazkov", "Zeny");
     harness::add_entrant(2, 10, "Jan Novak", "Muzi");
+    harness::add_entrant(3, 20, "Novakova Eva", "Zeny");
     EntriesFile entries;
     EntryRecord entry;
     entry.number = 1;
@@ -393,6 +396,14 @@ TEST_F(IofStatuses, PersonAndClubFromTheEntry) {
     entry.person_id = "PRG8451";
     entry.person_id_type = "CZE";
     entries.entries.push_back(entry);
+    // From a table whose only name column is the surname.
+    EntryRecord surname_only;
+    surname_only.number = 3;
+    surname_only.bib = "3";
+    surname_only.list_name = "Novakova Eva";
+    surname_only.name = "Nováková, Eva";
+    surname_only.family = "Nováková, Eva";
+    entries.entries.push_back(surname_only);
     lap({{1, 300}});
     ExportRace out = build_export(lap_clock(400), SourceInfo{}, RaceExtras{nullptr, &entries});
     std::string why;
@@ -402,14 +413,14 @@ TEST_F(IofStatuses, PersonAndClubFromTheEntry) {
         EXPECT_EQ(texts_at(xml, "//i:Person/i:Id"), (std::vector<std::string>{"PRG8451"}));
         EXPECT_EQ(texts_at(xml, "//i:Person/i:Id/@type"), (std::vector<std::string>{"CZE"}));
         EXPECT_EQ(texts_at(xml, "//i:Family"),
-                  (std::vector<std::string>{"Novakova-Prochazkova", "Jan"}));
-        EXPECT_EQ(texts_at(xml, "//i:Given"), (std::vector<std::string>{"Jana", "Novak"}));
+                  (std::vector<std::string>{"Novakova-Prochazkova", "Nováková", "Jan"}));
+        EXPECT_EQ(texts_at(xml, "//i:Given"), (std::vector<std::string>{"Jana", "Eva", "Novak"}));
         EXPECT_EQ(texts_at(xml, "//i:Nationality/@code"), (std::vector<std::string>{"SVK"}));
         EXPECT_EQ(texts_at(xml, "//i:Organisation/i:Name"), (std::vector<std::string>{"SK Praha"}));
         EXPECT_EQ(texts_at(xml, "//i:Organisation/i:Id"), (std::vector<std::string>{"PRG"}));
         EXPECT_EQ(texts_at(xml, "//i:Organisation/i:Country/@code"),
                   (std::vector<std::string>{"CZE"}));
-        EXPECT_EQ(texts_at(xml, "//i:BibNumber"), (std::vector<std::string>{"101", "2"}));
+        EXPECT_EQ(texts_at(xml, "//i:BibNumber"), (std::vector<std::string>{"101", "3", "2"}));
         expect_valid(xml);
     }
 }

@@ -220,7 +220,14 @@ void country(Xml& xml, const char* name, const std::string& value) {
 // is one.
 void person(Xml& xml, const Entrant& e) {
     PersonName name = split_name(e.name);
-    if (!e.family.empty() || !e.given.empty()) name = PersonName{e.family, e.given};
+    if (!e.family.empty() || !e.given.empty()) {
+        name = PersonName{e.family, e.given};
+        // A table whose only name column was the surname holds the whole
+        // name there, "Novakova, Eva": its comma parts it as in a name
+        // without an entry.
+        if (e.given.empty() && e.family.find(',') != std::string::npos)
+            name = split_name(e.family);
+    }
     xml.open("Person");
     if (!e.person_id.empty()) {
         xml.open("Id");

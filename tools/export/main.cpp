@@ -62,10 +62,12 @@ struct Options {
     bool fixed_time = false;
     int64_t at_seconds = 0;
     IofOptions iof;  // --iof-laps, --zero
+    CsvDialect csv_dialect = CsvDialect::rfc4180;
+    bool csv_dialect_given = false;
 };
 
-std::string write_csv(const ExportRace& race, const Options& /*options*/, std::string& /*why*/) {
-    return csv_text(race);
+std::string write_csv(const ExportRace& race, const Options& options, std::string& /*why*/) {
+    return csv_text(race, options.csv_dialect);
 }
 std::string write_html(const ExportRace& race, const Options& options, std::string& /*why*/) {
     return html_text(race, options.watch);
@@ -126,6 +128,7 @@ enum OptionCode : int {
     code_version,
     code_iof_laps,
     code_zero,
+    code_csv_dialect,
     first_output
 };
 
@@ -143,6 +146,10 @@ std::string usage_text() {
         text += left + output.help + "\n";
     }
     text +=
+        "  --csv-dialect excel-cs\n"
+        "                  CSV pro cesky Excel a LibreOffice: strednik, desetinna carka;\n"
+        "                  vychozi rfc4180 (carka, desetinna tecka) je pro programy\n"
+        "                  a anglicke tabulkove procesory\n"
         "  --watch         bezi dal a zapisuje vystupy znovu pri kazde zmene snimku,\n"
         "                  zaznamu klaves nebo startlistu; konci Ctrl-C, SIGTERM nebo SIGHUP\n"
         "  --then PRIKAZ   s --watch: po kazdem zapisu spusti PRIKAZ v /bin/sh na pozadi\n"
@@ -203,6 +210,7 @@ Options parse(int argc, char** argv) {
     table.push_back({"at", required_argument, nullptr, code_at});
     table.push_back({"iof-laps", no_argument, nullptr, code_iof_laps});
     table.push_back({"zero", required_argument, nullptr, code_zero});
+    table.push_back({"csv-dialect", required_argument, nullptr, code_csv_dialect});
     table.push_back({"help", no_argument, nullptr, code_help});
     table.push_back({"version", no_argument, nullptr, code_version});
     table.push_back({nullptr, 0, nullptr, 0});
@@ -222,6 +230,8 @@ Options parse(int argc, char** argv) {
             if (optopt == code_at) usage_error("--at potrebuje pocet sekund od 1970");
             if (optopt == code_zero) usage_error("--zero potrebuje cas HH:MM");
             if (optopt == code_then) usage_error("--then potrebuje prikaz");
+            if (optopt == code_csv_dialect)
+                usage_error("--csv-dialect potrebuje excel-cs nebo rfc4180");
             usage_error(name_of(optopt) + " potrebuje jmeno souboru");
         }
         if (code == '?') {
@@ -276,8 +286,14 @@ Options parse(int argc, char** argv) {
             if (options.iof.zero_seconds < 0)
                 usage_error(std::string("--zero potrebuje cas HH:MM nebo HH:MM:SS, ne \"") + optarg + "\"");
             break;
+        case code_csv_dialect:
+            if (!csv_dialect_named(optarg, options.csv_dialect))
+                usage_error(std::string("--csv-dialect je excel-cs nebo rfc4180, ne \"") + optarg +
+                            "\"");
+            options.csv_dialect_given = true;
+            break;
         case code_help: std::fputs(usage_text().c_str(), stdout); std::exit(0);
-        case code_version: std::printf("lapo-export (%s)\n", program_title); std::exit(0);
+        case code_version: std::printf("lapo-export %s\n", program_version); std::exit(0);
         default: usage_error("neznama volba " + as_written(argv[optind - 1]));
         }
     }
@@ -310,6 +326,8 @@ Options parse(int argc, char** argv) {
     }
     if (to_stdout > 1) usage_error("na standardni vystup muze jit jen jeden vystup");
     if (to_stdout > 0 && options.watch) usage_error("--watch zapisuje soubory, vystup - nelze");
+    if (options.csv_dialect_given && options.csv.empty())
+        usage_error("--csv-dialect patri k vystupu CSV, ktery neni zapisovan (--csv SOUBOR)");
     if (!options.then.empty() && !options.watch)
         usage_error("--then patri k --watch: spousti prikaz po kazdem zapisu");
     // A race file's name is never a sensible output, in any folder, nor

@@ -147,9 +147,10 @@ std::string results_table(const ExportRace& race, int category, const std::strin
 
     std::string heading =
         main_line("Poř.", "Č.", "Jméno", "Oddíl", "Kategorie", total_name, "Ztráta");
+    // Over each lap's time its name, over its placing "Poř." as in the table's first column.
     std::string lap_heading;
     for (int k = 1; k <= laps; ++k)
-        lap_heading += "  " + padded(lap_name(k), w_time, true) + std::string(5, ' ');
+        lap_heading += "  " + padded(lap_name(k), w_time, true) + " " + padded("Poř.", 4, false);
     if (!folded) heading += lap_heading;
     while (!lap_heading.empty() && lap_heading.back() == ' ') lap_heading.pop_back();
     heading += "  Stav";

@@ -18,7 +18,11 @@
 namespace {
 
 constexpr double tenths_per_day = 864000.0;
-const char* const overall_sheet = "Celkove poradi";
+const char* const overall_sheet = "Celkové pořadí";
+// A row of the laps' names over the row of the column heads, which the
+// filter and the sorting take: the data begins below both.
+constexpr lxw_row_t heads_row = 1;
+constexpr lxw_row_t first_data_row = 2;
 
 // The functions of libxlsxwriter the workbook needs, looked up when the
 // first workbook is written.
@@ -27,7 +31,7 @@ const char* const overall_sheet = "Celkove poradi";
     F(workbook_add_worksheet) F(workbook_close) F(format_set_bold) F(format_set_bottom)      \
     F(format_set_num_format) F(format_set_align) F(worksheet_write_number)                   \
     F(worksheet_write_string) F(worksheet_set_column) F(worksheet_freeze_panes)              \
-    F(worksheet_autofilter) F(lxw_strerror)
+    F(worksheet_autofilter) F(worksheet_merge_range) F(lxw_strerror)
 
 struct XlsxWriter {
     LAPO_XLSXWRITER_FUNCTIONS(LAPO_LIBRARY_SLOT)
@@ -113,6 +117,7 @@ std::string sheet_name_of(const std::string& category) {
 
 struct Formats {
     lxw_format* header = nullptr;
+    lxw_format* lap_name = nullptr;  // over a lap's columns
     lxw_format* duration = nullptr;
     lxw_format* tie = nullptr;
 };
@@ -145,38 +150,36 @@ enum class Column {
 
 struct ColumnLayout {
     Column kind;
-    int lap;  // 1.. for the lap columns
+    int lap;  // 1.. for the lap columns; those of a lap's time and placings
+              // have its name over them
     std::string title;
     double width;
 };
 
 std::vector<ColumnLayout> columns_of(const ExportRace& race, bool overall) {
     std::vector<ColumnLayout> columns = {
-        {Column::place, 0, "Poradi", 7},
+        {Column::place, 0, "Pořadí", 7},
         {Column::place_tie, 0, "=", 3},
-        {Column::number, 0, "C.", 5},
-        {Column::name, 0, "Jmeno", 22},
+        {Column::number, 0, "Č.", 5},
+        {Column::name, 0, "Jméno", 22},
     };
     if (overall) columns.push_back({Column::category, 0, "Kategorie", 15});
     columns.push_back({Column::start, 0, "Start", 10});
     columns.push_back({Column::total, 0, "Celkem", 11});
-    columns.push_back({Column::behind, 0, "Ztrata", 10});
+    columns.push_back({Column::behind, 0, "Ztráta", 10});
     columns.push_back({Column::other_place, 0, overall ? "PK" : "PC", 5});
     columns.push_back({Column::other_tie, 0, "=", 3});
     for (int lap = 1; lap <= race.laps_started; ++lap) {
-        std::string title = "Kolo " + std::to_string(lap);
-        if (race.measuring && lap == race.laps_started) title += " (prubezne)";
-        columns.push_back({Column::lap_time, lap, title,
-                           race.measuring && lap == race.laps_started ? 16.0 : 10.0});
+        columns.push_back({Column::lap_time, lap, "Čas", 10});
         columns.push_back({Column::lap_category_place, lap, "PK", 5});
         columns.push_back({Column::lap_category_tie, lap, "=", 3});
         columns.push_back({Column::lap_overall_place, lap, "PC", 5});
         columns.push_back({Column::lap_overall_tie, lap, "=", 3});
     }
     columns.push_back({Column::status, 0, "Stav", 14});
-    columns.push_back({Column::club, 0, "Oddil", 22});
-    columns.push_back({Column::decisions, 0, "Rozhodnuti", 30});
-    columns.push_back({Column::undecided, 0, "Bez rozhodnuti", 8});
+    columns.push_back({Column::club, 0, "Oddíl", 22});
+    columns.push_back({Column::decisions, 0, "Rozhodnutí", 30});
+    columns.push_back({Column::undecided, 0, "Bez rozhodnutí", 8});
     for (int lap = 1; lap <= race.laps_started; ++lap) {
         std::string k = std::to_string(lap);
         columns.push_back({Column::lap_status, lap, "Stav kola " + k, 14});
@@ -262,12 +265,21 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
     for (size_t c = 0; c < columns.size(); ++c) {
         auto col = static_cast<lxw_col_t>(c);
         xlsxwriter->worksheet_set_column(sheet, col, col, columns[c].width, nullptr);
-        xlsxwriter->worksheet_write_string(sheet, 0, col, columns[c].title.c_str(), formats.header);
+        xlsxwriter->worksheet_write_string(sheet, heads_row, col, columns[c].title.c_str(),
+                                           formats.header);
+        if (columns[c].kind == Column::lap_time) {
+            int lap = columns[c].lap;
+            std::string name = std::to_string(lap) + ". kolo";
+            if (race.measuring && lap == race.laps_started) name += " (průběžně)";
+            // The time and the four columns of its placings.
+            xlsxwriter->worksheet_merge_range(sheet, 0, col, 0, static_cast<lxw_col_t>(c + 4),
+                                              name.c_str(), formats.lap_name);
+        }
     }
-    xlsxwriter->worksheet_freeze_panes(sheet, 1, 0);
+    xlsxwriter->worksheet_freeze_panes(sheet, first_data_row, 0);
     for (size_t r = 0; r < rows.size(); ++r) {
         const Entrant& e = *rows[r];
-        auto row = static_cast<lxw_row_t>(r + 1);
+        auto row = static_cast<lxw_row_t>(first_data_row + r);
         const Placing& own = overall ? e.total.overall : e.total.category;
         const Placing& other = overall ? e.total.category : e.total.overall;
         for (size_t c = 0; c < columns.size(); ++c) {
@@ -326,8 +338,9 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
         }
     }
     if (!rows.empty()) {
-        xlsxwriter->worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()),
-                             static_cast<lxw_col_t>(columns.size() - 1));
+        xlsxwriter->worksheet_autofilter(sheet, heads_row, 0,
+                                         static_cast<lxw_row_t>(heads_row + rows.size()),
+                                         static_cast<lxw_col_t>(columns.size() - 1));
     }
 }
 
@@ -384,10 +397,10 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
     if (book == nullptr) {
         why = "sesit nejde vytvorit v " + folder;
     } else {
-        std::string title = cell_text(race.name.empty() ? "Zavod" : race.name) + " - vysledky";
+        std::string title = cell_text(race.name.empty() ? "Závod" : race.name) + " – výsledky";
         lxw_doc_properties properties = {};
         properties.title = title.data();
-        std::string creator = std::string("lapo-export (") + program_title + ")";
+        std::string creator = std::string("lapo-export ") + program_version;
         properties.author = creator.data();
         properties.created = static_cast<time_t>(race.exported_at_ms / 1000);
         xlsxwriter->workbook_set_properties(book, &properties);
@@ -395,6 +408,9 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
         formats.header = xlsxwriter->workbook_add_format(book);
         xlsxwriter->format_set_bold(formats.header);
         xlsxwriter->format_set_bottom(formats.header, LXW_BORDER_THIN);
+        formats.lap_name = xlsxwriter->workbook_add_format(book);
+        xlsxwriter->format_set_bold(formats.lap_name);
+        xlsxwriter->format_set_align(formats.lap_name, LXW_ALIGN_CENTER);
         formats.duration = xlsxwriter->workbook_add_format(book);
         xlsxwriter->format_set_num_format(formats.duration, "[h]:mm:ss.0");
         formats.tie = xlsxwriter->workbook_add_format(book);

@@ -226,7 +226,7 @@ Options parse(int argc, char** argv) {
             break;
         }
         case code_help: std::fputs(usage_text, stdout); std::exit(0);
-        case code_version: std::printf("lapo-import (%s)\n", program_title); std::exit(0);
+        case code_version: std::printf("lapo-import %s\n", program_version); std::exit(0);
         default:
             // Unknown, or one that takes no value given one after '='.
             if (optopt == 0) usage_error("neznama volba " + written_option(argv[optind - 1]));

@@ -3,7 +3,8 @@ the JSON of the same export.
 
   formats_check.py xlsx JSON XLSX
       reads the workbook with openpyxl: a sheet of the overall results and
-      one per category, a frozen header row and set widths; numbers, times
+      one per category, each lap's name over its columns, the heads frozen
+      with it and set widths; numbers, times
       and placings of the types a spreadsheet computes with, and every value
       as the JSON has it
   formats_check.py iof-results JSON XML [--iof-laps]
@@ -57,7 +58,7 @@ def check_xlsx(doc, path):
     cats = doc["categories"]
     check(len(book.sheetnames) == 1 + len(cats),
           f"sheets {book.sheetnames} for categories {cats}")
-    check(book.sheetnames[0] == "Celkove poradi", f"first sheet {book.sheetnames[0]}")
+    check(book.sheetnames[0] == "Celkové pořadí", f"first sheet {book.sheetnames[0]}")
     for name, cat in zip(book.sheetnames[1:], cats):
         wanted = cat or "(bez kategorie)"
         for c in ':\\/?*[]':
@@ -72,23 +73,33 @@ def check_xlsx(doc, path):
 
 def check_sheet(doc, sheet, overall, members, completed):
     where = f"sheet {sheet.title!r}"
-    check(sheet.freeze_panes == "A2", f"{where}: frozen at {sheet.freeze_panes}, not below the header")
+    check(sheet.freeze_panes == "A3", f"{where}: frozen at {sheet.freeze_panes}, not below the heads")
     rows = list(sheet.iter_rows())
-    header = [c.value for c in rows[0]]
+    header = [c.value for c in rows[1]]
     laps = doc["race"]["laps_started"]
-    wanted_header = ["Poradi", "=", "C.", "Jmeno"] + (["Kategorie"] if overall else []) + \
-        ["Start", "Celkem", "Ztrata", "PK" if overall else "PC", "="]
+    wanted_header = ["Pořadí", "=", "Č.", "Jméno"] + (["Kategorie"] if overall else []) + \
+        ["Start", "Celkem", "Ztráta", "PK" if overall else "PC", "="]
+    lap_names = {}
     for k in range(1, laps + 1):
-        title = f"Kolo {k}" + (" (prubezne)" if doc["current_lap"] and k == laps else "")
-        wanted_header += [title, "PK", "=", "PC", "="]
-    wanted_header += ["Stav", "Oddil", "Rozhodnuti", "Bez rozhodnuti"]
+        lap_names[len(wanted_header)] = f"{k}. kolo" + \
+            (" (průběžně)" if doc["current_lap"] and k == laps else "")
+        wanted_header += ["Čas", "PK", "=", "PC", "="]
+    wanted_header += ["Stav", "Oddíl", "Rozhodnutí", "Bez rozhodnutí"]
     for k in range(1, laps + 1):
         wanted_header += [f"Stav kola {k}", f"Trest kola {k}"]
     check(header == wanted_header, f"{where}: header {header}")
-    for c in rows[0]:
+    # Each lap's name over its time and placings, merged into one cell.
+    names = {c.column - 1: c.value for c in rows[0] if c.value is not None}
+    check(names == lap_names, f"{where}: the laps' names {names}, not {lap_names}")
+    merged = sorted((m.min_row, m.min_col - 1, m.max_row, m.max_col - 1)
+                    for m in sheet.merged_cells.ranges)
+    check(merged == [(1, c, 1, c + 4) for c in sorted(lap_names)], f"{where}: merged {merged}")
+    check(sheet.auto_filter.ref is None or sheet.auto_filter.ref.startswith("A2:"),
+          f"{where}: the filter {sheet.auto_filter.ref} is not on the heads")
+    for c in rows[1]:
         dim = sheet.column_dimensions[c.column_letter]
         check(dim.customWidth and dim.width > 0, f"{where}: column {header[c.column - 1]} has no width")
-    body = rows[1:]
+    body = rows[2:]
     own, other = ("place", "category_place") if overall else ("category_place", "place")
     total = lambda e: e["total"] or NONE
 
