@@ -125,15 +125,22 @@ footer { margin-top: 2em; font-size: .8em; color: #555; }
   ul.legend { font-size: .75em; gap: 0 .8em; }
 }
 @media print {
-  body { max-width: none; padding: 0; font-size: 8.5pt; }
+  body { max-width: none; padding: 0; font-size: 8.5pt; line-height: 1.2; }
   header { border-bottom-width: 1.5pt; }
-  nav, .live { display: none; }
+  /* The charts go on paper only when the reader ticks them, and a part
+     without anything in it never. */
+  nav, .live, .print-choice, #graf { display: none; }
+  body:has(#tisk-grafu:checked) #graf { display: block; }
   th { background: none; border-bottom: 1pt solid #000; }
   tbody tr:nth-child(even) { background: none; }
+  /* The tables run on from one another: a heading stays with its table's
+     first rows, the notes and the footer with its last ones. */
   tr { break-inside: avoid; }
   h2, h3, figcaption { break-after: avoid; }
-  section.category, section#graf { break-before: page; }
+  main > p.note, footer { break-before: avoid; }
+  h2 { margin-top: .9em; }
   figure { break-inside: avoid; }
+  .figures { columns: 2; column-gap: 2em; }
   svg.chart { max-width: 100%; }
   /* One line a rider on paper: the time behind beside the lap's time. */
   td.lap .behind { display: inline; margin-left: .4em; }
@@ -518,7 +525,7 @@ std::string category_title(const std::string& name) {
 // split into charts of at most twelve riders in the order of the results.
 std::string charts(const ExportRace& race) {
     const int laps = race.laps_completed + (race.measuring ? 1 : 0);
-    std::string o = "<section id=\"graf\">\n<h2>Časy kol</h2>\n";
+    std::string o;
     const bool by_category = race.categories.size() > 1;
     const int groups = by_category ? static_cast<int>(race.categories.size()) : 1;
     bool any = false;
@@ -548,8 +555,15 @@ std::string charts(const ExportRace& race) {
                        "graf-" + std::to_string(c + 1) + "-" + std::to_string(part + 1));
         }
     }
-    if (!any) o += "<p class=\"note\">Zatím nejsou žádné časy kol.</p>\n";
-    return o + "</section>\n";
+    if (!any) {
+        return "<section id=\"graf\">\n<h2>Časy kol</h2>\n"
+               "<p class=\"note\">Zatím nejsou žádné časy kol.</p>\n</section>\n";
+    }
+    // Paper gets the charts only when asked: the tables say it in fewer pages.
+    return "<section id=\"graf\">\n<h2>Časy kol</h2>\n<p class=\"print-choice\"><label><input "
+           "type=\"checkbox\" id=\"tisk-grafu\"> Tisknout i grafy</label></p>\n<div "
+           "class=\"figures\">\n" +
+           o + "</div>\n</section>\n";
 }
 
 std::string race_summary(const ExportRace& race, bool live) {
