@@ -15,6 +15,9 @@
   race_check.py final DUMP WIDTH JSON
       checks the layout report of the final page of a whole field (its
       JSON export beside it) at WIDTH px
+  race_check.py chart DUMP WIDTH
+      checks the charts of a race with a lap of over an hour and riders
+      tied in every lap at WIDTH px: neither squeezes the others together
   race_check.py axe DUMP WHAT
       checks that axe-core, run in the dumped page, found no violation
   race_check.py pdf FILE JSON [MAX_PAGES]
@@ -331,6 +334,31 @@ def layout_report(dump_path, width):
           f"page scrolls sideways at {width} px: scrollWidth {report['scrollWidth']}")
     check(not report["wide"], f"elements past the viewport at {width} px:\n  " +
           "\n  ".join(report["wide"]))
+    text = report["chartText"]
+    check(text["smallest"] is None or text["smallest"] >= text["table"] - 0.01,
+          f"a chart's text is {text['smallest']:.1f} px at {width} px, the tables' "
+          f"{text['table']:.1f} px")
+    # Riders on equal or near times are drawn apart: no two dots of two
+    # riders in a chart on the same spot.
+    for chart in report["chartPoints"]:
+        dots = [(r["number"], x, y) for r in chart["riders"] for x, y in r["points"]]
+        for i, (a, ax, ay) in enumerate(dots):
+            for b, bx, by in dots[:i]:
+                check(a == b or abs(ax - bx) >= 4 or abs(ay - by) >= 4,
+                      f"the dots of {a} and {b} are drawn on one spot at {width} px")
+    return report
+
+
+def check_chart(dump_path, width):
+    """Every chart uses at least half its height for its dots but the one
+    furthest down: one lap of over an hour leaves the other times apart."""
+    report = layout_report(dump_path, width)
+    check(report["chartPoints"], f"no charts at {width} px")
+    for chart in report["chartPoints"]:
+        heights = sorted(y for r in chart["riders"] for _, y in r["points"])
+        check(heights[-2] - heights[0] >= chart["height"] / 2,
+              f"the chart of {[r['number'] for r in chart['riders']]} draws its times within "
+              f"{heights[-2] - heights[0]:.0f} of its {chart['height']:.0f} px")
     return report
 
 
@@ -422,6 +450,9 @@ def main(argv):
             check_dom(argv[2], int(argv[3]))
         elif argv[1] == "final":
             check_final(argv[2], int(argv[3]), argv[4])
+        elif argv[1] == "chart":
+            report = check_chart(argv[2], int(argv[3]))
+            print(f"{report['chartText']['smallest']:.1f}")
         elif argv[1] == "axe":
             check_axe(argv[2], argv[3])
         elif argv[1] == "pdf":
