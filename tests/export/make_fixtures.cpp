@@ -216,22 +216,67 @@ std::string hundred_list() {
     return list;
 }
 
+// The finishes of a lap, (tenths after its start, number), in the order of
+// the clock, as at the line.
+void finishes(std::vector<std::pair<int32_t, int>> line) {
+    std::sort(line.begin(), line.end());
+    for (const auto& [at, n] : line) finish(n, at);
+}
+
+// F10 and yes: the race ends and its archive lapo001.dat is written.
+void end_race() {
+    harness::press(key::f10);
+    harness::press('A');
+}
+
 void hundred_riders() {
     for (int lap = 1; lap <= 5; ++lap) {
         start_lap();
-        // Finishes in the order of the clock, as at the line.
         std::vector<std::pair<int32_t, int>> line;
         for (int n = 0; n < 100; ++n) {
             if (n == 99 || (n == 17 && lap == 3)) continue;
             int32_t ride = 900 + (n * 37 + lap * 53) % 300;
             line.emplace_back(20 * (n + 1) + ride, n);
         }
-        std::sort(line.begin(), line.end());
-        for (const auto& [at, n] : line) finish(n, at);
+        finishes(line);
         stop_lap();
     }
-    harness::press(key::f10);
-    harness::press('A');
+    end_race();
+}
+
+// A club race: 12 riders in two categories over four laps, starting 2 s
+// apart, ended with F10. Riders 3 and 4 ride every lap in the same time;
+// rider 10 mends a puncture in lap 2 and rides it in over an hour.
+const char* const twelve_list =
+    "<Klubovy okruh>\n"
+    "1..7 +2 'Muzi'\n"
+    "8..12 +2 'Zeny'\n"
+    "1 \"Adam Alfa\"\n"
+    "2 \"Bedrich Beta\"\n"
+    "3 \"Cyril Gama\"\n"
+    "4 \"Daniel Delta\"\n"
+    "5 \"Emil Epsilon\"\n"
+    "6 \"Frantisek Zeta\"\n"
+    "7 \"Gustav Eta\"\n"
+    "8 \"Hana Theta\"\n"
+    "9 \"Irena Iota\"\n"
+    "10 \"Jana Kappa\"\n"
+    "11 \"Klara Lambda\"\n"
+    "12 \"Lenka Mi\"\n";
+
+void twelve_riders() {
+    for (int lap = 1; lap <= 4; ++lap) {
+        start_lap();
+        std::vector<std::pair<int32_t, int>> line;
+        for (int n = 1; n <= 12; ++n) {
+            int32_t ride = 1500 + ((n == 4 ? 3 : n) * 53 + lap * 29) % 400;
+            if (n == 10 && lap == 2) ride = 38400 + 123;
+            line.emplace_back(20 * n + ride, n);
+        }
+        finishes(line);
+        stop_lap();
+    }
+    end_race();
 }
 
 struct Case {
@@ -250,6 +295,7 @@ const Case cases[] = {
     {"archive", small_list, archive},
     {"single_category", open_list, single_category},
     {"hundred_riders", hundred_list(), hundred_riders},
+    {"twelve_riders", twelve_list, twelve_riders},
 };
 
 }  // namespace

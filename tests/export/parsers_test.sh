@@ -8,7 +8,9 @@
 # by headless Chromium: screenshots, the DOM measured by a probe script at
 # 375, 768, 1280 and 1920 px, axe-core's accessibility rules, and a print to
 # PDF on A4 read back by pdftotext. Then the same for the final page of a
-# whole field of 100 riders over five laps.
+# whole field of 100 riders over five laps, and the print of a club race of
+# 12 riders (with and without its charts) and of a start list, and that
+# race's charts measured on a phone.
 # Usage: parsers_test.sh <lapo binary> <source dir>
 # Exit 77 (skipped) when Chromium is not installed.
 set -u
@@ -151,8 +153,35 @@ for size in 375x800 768x1000 1280x900 1920x1080; do
     $check final "$screens/final-dom-${size%x*}.html" "${size%x*}" "$screens/final.json" || exit 1
 done
 check_axe "$final" final || exit 1
+# On paper the categories run on from the overall table, without the charts.
 run_browser --no-pdf-header-footer --print-to-pdf="$screens/final.pdf" "file://$final" >/dev/null
-final_pages=$($check pdf "$screens/final.pdf" "$screens/final.json") || { echo "$final_pages"; exit 1; }
+final_pages=$($check pdf "$screens/final.pdf" "$screens/final.json" 7) || { echo "$final_pages"; exit 1; }
+
+# --- Print of a club race of 12 riders and of a start list: a page each.
+# print_fixture CASE SNAPSHOT MAX_PAGES [-checked]: the page of a fixture
+# printed, with the charts when asked (the reader's tick in the page).
+print_fixture() {
+    local mark=${4:-}
+    local html=$screens/$1$mark.html
+    (cd "$work/fixtures/$1" && TZ=Europe/Prague "$export_tool" --html "$html" \
+        --json "$screens/$1.json" "$2" 2>/dev/null) || { echo "FAIL: lapo-export of $1"; return 1; }
+    [[ -z $mark ]] || sed -i 's/id="tisk-grafu"/& checked/' "$html"
+    run_browser --no-pdf-header-footer --print-to-pdf="$screens/$1$mark.pdf" "file://$html" >/dev/null
+    $check pdf "$screens/$1$mark.pdf" "$screens/$1.json" "$3"
+}
+club_pages=$(print_fixture twelve_riders lapo001.dat 1) || { echo "$club_pages"; exit 1; }
+# Its charts on a phone: a lap of over an hour and two riders tied throughout.
+$check inject "$screens/twelve_riders.html" "$here/parsers/layout_probe.js" "$work/club-probed.html" ||
+    exit 1
+in_window 375x800 --virtual-time-budget=3000 --dump-dom "file://$work/club-probed.html" \
+    >"$screens/club-dom-375.html"
+chart_text=$($check chart "$screens/club-dom-375.html" 375) || { echo "$chart_text"; exit 1; }
+list_pages=$(print_fixture no_laps lapo.dat 1) || { echo "$list_pages"; exit 1; }
+! pdftotext "$screens/no_laps.pdf" - | grep -q "Časy kol" ||
+    { echo "FAIL: the start list prints the charts' empty part"; exit 1; }
+charts_pages=$(print_fixture twelve_riders lapo001.dat 2 -checked) || { echo "$charts_pages"; exit 1; }
+pdftotext "$screens/twelve_riders-checked.pdf" - | grep -q "Časy kol" ||
+    { echo "FAIL: the charts asked for are not printed"; exit 1; }
 
 echo "Screenshots, DOM dumps and the PDFs: $screens"
-echo "PASS: exports of a live race: CSV and JSON parsed and checked against the screen, the JSON schema, the page laid out at 375, 768, 1280 and 1920 px, no axe violation, printed on $pages A4 pages; the final page of 100 riders over 5 laps laid out, checked by axe and printed on $final_pages pages"
+echo "PASS: exports of a live race: CSV and JSON parsed and checked against the screen, the JSON schema, the page laid out at 375, 768, 1280 and 1920 px, no axe violation, printed on $pages A4 pages; the final page of 100 riders over 5 laps laid out, checked by axe and printed on $final_pages pages; a race of 12 riders printed on $club_pages (on $charts_pages with the charts), a start list on $list_pages; the charts' text at 375 px is $chart_text px"

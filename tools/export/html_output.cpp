@@ -86,12 +86,30 @@ ul.laps { list-style: none; margin: .2em 0 0; padding: 0; }
 .note { font-size: .85em; color: #444; }
 figure { margin: 0 0 1em; }
 figcaption { font-weight: bold; margin: .6em 0 .2em; }
-svg.chart { width: 100%; height: auto; max-width: 60em; display: block; }
-svg.chart text { font-size: 12px; fill: #333; }
-.axis { stroke: #888; stroke-width: 1; }
-.grid { stroke: #e2e6ea; stroke-width: 1; }
+/* A chart's drawing stretches to its box; the texts beside it are the
+   tables' size. */
+.chart { display: grid; grid-template-columns: calc(var(--labels, 5ch) + .6em) minmax(0, 1fr);
+  grid-template-rows: 15em auto;
+  max-width: 60em; margin: .5em 1.2em 0 0; font-size: .9em; color: #333; }
+.chart .y-axis { grid-area: 1 / 1; position: relative; }
+.chart .y-axis span { position: absolute; right: .5em; transform: translateY(-50%); white-space: nowrap; }
+.chart .y-axis .off { font-style: italic; }
+.chart svg { grid-area: 1 / 2; width: 100%; height: 100%; display: block; overflow: visible; }
+.chart svg * { vector-effect: non-scaling-stroke; }
+.chart .x-axis { grid-area: 2 / 2; position: relative; height: 2.8em; }
+.chart .x-axis span { position: absolute; top: .4em; transform: translateX(-50%); white-space: nowrap;
+  text-align: center; }
+.chart .x-axis small { display: block; font-size: 1em; }
+/* The first and the last lap's names end at the drawing's edges. */
+.chart .x-axis span.first { transform: none; left: 0; text-align: left; }
+.chart .x-axis span.last { transform: none; right: 0; text-align: right; }
+.grid { stroke: #dde2e7; stroke-width: 1px; }
+.chart polyline { fill: none; stroke-width: 2px; }
+.chart .point { stroke-width: 8px; stroke-linecap: round; }
+.chart .point.off { stroke-linecap: square; }
+p.off-scale { font-size: .9em; margin: .2em 0; }
 ul.legend { list-style: none; padding: 0; margin: .3em 0; display: flex; flex-wrap: wrap; gap: .1em 1em;
-  font-size: .85em; }
+  font-size: .9em; }
 ul.legend li { white-space: nowrap; }
 .swatch { display: inline-block; width: .9em; height: .9em; margin-right: .3em; vertical-align: -.1em;
   border-radius: 2px; }
@@ -122,19 +140,28 @@ footer { margin-top: 2em; font-size: .8em; color: #555; }
   .more { display: block; }
   td.more summary { cursor: pointer; color: #1c4f82; }
   td.more:has(details[open]) { flex-basis: 100%; order: 10; margin-left: 5.5em; }
-  ul.legend { font-size: .75em; gap: 0 .8em; }
+  ul.legend { gap: 0 .8em; }
+  .chart { grid-template-rows: 13em auto; margin-right: .8em; }
+  .chart .point { stroke-width: 7px; }
 }
 @media print {
-  body { max-width: none; padding: 0; font-size: 8.5pt; }
+  body { max-width: none; padding: 0; font-size: 8.5pt; line-height: 1.2; }
   header { border-bottom-width: 1.5pt; }
-  nav, .live { display: none; }
+  /* The charts go on paper only when the reader ticks them, and a part
+     without anything in it never. */
+  nav, .live, .print-choice, #graf { display: none; }
+  body:has(#tisk-grafu:checked) #graf { display: block; }
   th { background: none; border-bottom: 1pt solid #000; }
   tbody tr:nth-child(even) { background: none; }
+  /* The tables run on from one another: a heading stays with its table's
+     first rows, the notes and the footer with its last ones. */
   tr { break-inside: avoid; }
   h2, h3, figcaption { break-after: avoid; }
-  section.category, section#graf { break-before: page; }
+  main > p.note, footer { break-before: avoid; }
+  h2 { margin-top: .9em; }
   figure { break-inside: avoid; }
-  svg.chart { max-width: 100%; }
+  .figures { columns: 2; column-gap: 2em; }
+  .chart { grid-template-rows: 12em auto; }
   /* One line a rider on paper: the time behind beside the lap's time. */
   td.lap .behind { display: inline; margin-left: .4em; }
   th, td { padding: .15em .3em; }
@@ -399,10 +426,14 @@ const char* const palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7
                                "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#393b79", "#637939"};
 constexpr int chart_lines = sizeof palette / sizeof palette[0];
 
-// A rider's time in lap k (1 first): stopped laps, then the provisional one.
+// A rider's time in lap k (1 first) for the charts: stopped laps, then the
+// provisional one; none where the lap is not ok, as the tables have no time
+// behind there.
 int32_t chart_time(const ExportRace& race, const Entrant& e, int k) {
-    if (k <= race.laps_completed) return e.laps[static_cast<size_t>(k - 1)].time;
-    return e.has_current ? e.current.time : no_time;
+    const RideResult& lap =
+        k <= race.laps_completed ? e.laps[static_cast<size_t>(k - 1)] : e.current;
+    if (k > race.laps_completed && !e.has_current) return no_time;
+    return lap.status == EntrantStatus::ok ? lap.time : no_time;
 }
 
 std::string format_number(double value) {
@@ -411,102 +442,215 @@ std::string format_number(double value) {
     return text;
 }
 
-// One chart of at most twelve riders, each a line of its lap times.
-std::string chart(const ExportRace& race, const std::vector<const Entrant*>& riders,
-                  const std::string& caption, const std::string& id) {
-    const int laps = race.laps_completed + (race.measuring ? 1 : 0);
-    int32_t low = 0;
-    int32_t high = 0;
-    bool any = false;
-    for (const Entrant* e : riders) {
+// A time behind on the axis: "+0:20", with its tenths only when the grid
+// has them.
+std::string axis_text(int64_t behind, bool tenths) {
+    if (behind == 0) return tenths ? "0:00.0" : "0:00";
+    std::string text = "+" + short_time(static_cast<int32_t>(std::min<int64_t>(behind, INT32_MAX)));
+    return tenths ? text : text.substr(0, text.size() - 2);
+}
+
+// A chart is drawn in a square of 1000 x 1000 that the style sheet
+// stretches to the width of the screen: its lines keep their width and
+// their dots stay round, and the axes' texts are the page's own text
+// beside it, as large as the tables' on any screen.
+constexpr double chart_size = 1000;
+constexpr double chart_margin = 40;      // of the first and last lap from the edges
+constexpr double off_scale_y = 965;      // the band of the times off the scale
+constexpr double scale_with_band = 880;  // the scale's bottom above that band
+
+// Where lap k (1 first) of laps stands across the drawing.
+double lap_x(int k, int laps) {
+    if (laps == 1) return chart_size / 2;
+    return chart_margin + (chart_size - 2 * chart_margin) * (k - 1) / (laps - 1);
+}
+
+struct ChartPoint {
+    size_t rider = 0;  // in the chart's riders
+    int lap = 0;
+    int32_t time = no_time;
+    int64_t behind = 0;
+    bool off_scale = false;
+    double x = 0, y = 0;
+};
+
+// The points of a chart: each rider's time behind the best of his group
+// (best) in each lap. A time far behind the rest (a puncture, a lap of an
+// hour) goes to a band below the scale rather than squeeze the others to a
+// line; points closer than a dot are spread sideways within their lap, so
+// that riders on equal times stay apart.
+std::vector<ChartPoint> chart_points(const ExportRace& race,
+                                     const std::vector<const Entrant*>& riders,
+                                     const std::vector<int32_t>& best, int laps, int64_t& low,
+                                     int64_t& high, int64_t& step) {
+    std::vector<ChartPoint> points;
+    for (size_t r = 0; r < riders.size(); ++r) {
         for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, *e, k);
+            int32_t t = chart_time(race, *riders[r], k);
             if (t == no_time) continue;
-            low = any ? std::min(low, t) : t;
-            high = any ? std::max(high, t) : t;
-            any = true;
+            ChartPoint p;
+            p.rider = r;
+            p.lap = k;
+            p.time = t;
+            p.behind = static_cast<int64_t>(t) - best[static_cast<size_t>(k - 1)];
+            points.push_back(p);
         }
     }
-    // Grid lines at round times (ride times are never negative here): the
-    // smallest step that needs at most six lines, and never a flat scale.
-    static const int64_t steps[] = {10,   20,   50,    100,   200,   300,   600,    1200,
-                                    3000, 6000, 12000, 18000, 36000, 72000, 180000, 360000};
-    int64_t step = 864000;
+    std::vector<int64_t> values;
+    for (const ChartPoint& p : points) values.push_back(p.behind);
+    std::sort(values.begin(), values.end());
+    // Off the scale: further behind than three spreads of the middle half
+    // past its end, and a minute at least.
+    const int64_t q1 = values[(values.size() - 1) / 4];
+    const int64_t q3 = values[(values.size() - 1) * 3 / 4];
+    const int64_t fence = q3 + std::max<int64_t>(3 * (q3 - q1), 600);
+    bool band = false;
+    low = INT64_MAX;
+    high = INT64_MIN;
+    for (ChartPoint& p : points) {
+        p.off_scale = p.behind > fence;
+        band = band || p.off_scale;
+        if (p.off_scale) continue;
+        low = std::min(low, p.behind);
+        high = std::max(high, p.behind);
+    }
+    // Grid lines at round times, at most six, from the data's own range.
+    static const int64_t steps[] = {1,     2,     5,     10,     20,     50,    100,
+                                    200,   300,   600,   1200,   3000,   6000,  12000,
+                                    18000, 36000, 72000, 180000, 360000, 864000};
+    step = 1728000;
     for (int64_t candidate : steps) {
-        if ((static_cast<int64_t>(high) - low) / candidate < 6) {
+        if (high / candidate - low / candidate < 5) {
             step = candidate;
             break;
         }
     }
-    const int64_t grid_low = low > 0 ? (low - 1) / step * step : 0;
-    const int64_t grid_high = (high / step + 1) * step;
-    const int64_t lines = (grid_high - grid_low) / step;
-    const double width = 800, height = 300, left = 80, right = 70, top = 15, bottom = 35;
-    const double plot_w = width - left - right, plot_h = height - top - bottom;
-    auto x_of = [&](int k) {
-        return laps == 1 ? left + plot_w / 2 : left + plot_w * (k - 1) / (laps - 1);
-    };
-    auto y_of = [&](int64_t t) {
-        return top + plot_h * (1.0 - static_cast<double>(t - grid_low) /
-                                         static_cast<double>(grid_high - grid_low));
-    };
-    std::string o = "<figure aria-labelledby=\"" + id + "\">\n<figcaption id=\"" + id + "\">" +
-                    caption +
-                    "</figcaption>\n<svg class=\"chart\" viewBox=\"0 0 800 300\" role=\"img\" "
-                    "aria-labelledby=\"" +
-                    id + "-popis\" xmlns=\"http://www.w3.org/2000/svg\">\n<title id=\"" + id +
-                    "-popis\">Časy jízdy v kolech: " + caption + "</title>\n";
-    for (int64_t line = 0; line <= lines; ++line) {
-        auto t = static_cast<int32_t>(grid_low + step * line);
-        std::string y = format_number(y_of(t));
-        o += "<line class=\"grid\" x1=\"" + format_number(left) + "\" y1=\"" + y + "\" x2=\"" +
-             format_number(width - right) + "\" y2=\"" + y + "\"/>";
-        o += "<text x=\"" + format_number(left - 6) + "\" y=\"" + y +
-             "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + short_time(t) + "</text>\n";
+    low = low / step * step;
+    high = (high + step - 1) / step * step;
+    if (high == low) high += step;
+    const double bottom = band ? scale_with_band : chart_size;
+    const double lap_gap = laps == 1 ? chart_size : (chart_size - 2 * chart_margin) / (laps - 1);
+    for (ChartPoint& p : points) {
+        p.x = lap_x(p.lap, laps);
+        p.y = p.off_scale
+                  ? off_scale_y
+                  : bottom * static_cast<double>(p.behind - low) / static_cast<double>(high - low);
     }
-    o += "<line class=\"axis\" x1=\"" + format_number(left) + "\" y1=\"" +
-         format_number(top + plot_h) + "\" x2=\"" + format_number(width - right) + "\" y2=\"" +
-         format_number(top + plot_h) + "\"/>\n";
-    for (int k = 1; k <= laps; ++k) {
-        bool provisional = race.measuring && k == laps;
-        o += "<text x=\"" + format_number(x_of(k)) + "\" y=\"" + format_number(height - 10) +
-             "\" text-anchor=\"middle\">" + lap_name(k) + (provisional ? " (průběžně)" : "") +
-             "</text>\n";
+    // Spread each lap's runs of points that touch, in the order of their
+    // height, centred on the lap; equal times also a line's width apart
+    // upright, so that their lines run side by side rather than as one.
+    std::vector<ChartPoint*> order;
+    for (ChartPoint& p : points) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const ChartPoint* a, const ChartPoint* b) {
+        return a->lap != b->lap ? a->lap < b->lap : a->y < b->y;
+    });
+    constexpr double touching = 30;
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && order[to]->lap == order[from]->lap &&
+               order[to]->y - order[to - 1]->y < touching)
+            ++to;
+        const auto count = static_cast<double>(to - from);
+        const double apart = std::min(28.0, lap_gap * 0.8 / count);
+        for (size_t i = from; i < to; ++i)
+            order[i]->x += (static_cast<double>(i - from) - (count - 1) / 2) * apart;
+        for (size_t same = from; same < to;) {
+            size_t end = same + 1;
+            while (end < to && order[end]->behind == order[same]->behind) ++end;
+            const auto equal = static_cast<double>(end - same);
+            for (size_t i = same; i < end; ++i)
+                order[i]->y += (static_cast<double>(i - same) - (equal - 1) / 2) * 16;
+            same = end;
+        }
+        from = to;
     }
+    return points;
+}
+
+// One chart of at most twelve riders, each a line of his times behind.
+std::string chart(const ExportRace& race, const std::vector<const Entrant*>& riders,
+                  const std::vector<int32_t>& best, const std::string& caption,
+                  const std::string& id) {
+    const int laps = race.laps_completed + (race.measuring ? 1 : 0);
+    int64_t low = 0, high = 0, step = 1;
+    const std::vector<ChartPoint> points = chart_points(race, riders, best, laps, low, high, step);
+    const bool band =
+        std::any_of(points.begin(), points.end(), [](const ChartPoint& p) { return p.off_scale; });
+    const double bottom = band ? scale_with_band : chart_size;
+    const bool tenths = step % 10 != 0;
+    auto percent = [](double at) { return format_number(at / 10) + "%"; };
+
+    std::string grid;
+    std::string labels;
+    size_t widest = band ? 4 : 0;  // "mimo"
+    for (int64_t t = low; t <= high; t += step) {
+        double y = bottom * static_cast<double>(t - low) / static_cast<double>(high - low);
+        const std::string text = axis_text(t, tenths);
+        widest = std::max(widest, text.size());
+        labels += "<span style=\"top:" + percent(y) + "\">" + text + "</span>";
+        grid += "<line class=\"grid\" x1=\"0\" y1=\"" + format_number(y) + "\" x2=\"1000\" y2=\"" +
+                format_number(y) + "\"/>";
+    }
+    if (band)
+        labels += "<span class=\"off\" style=\"top:" + percent(off_scale_y) + "\">mimo</span>";
+    // The axis is as wide as its longest text, in the widths of a digit.
+    std::string o =
+        "<figure aria-labelledby=\"" + id + "\">\n<figcaption id=\"" + id + "\">" + caption +
+        "</figcaption>\n<div class=\"chart\" style=\"--labels:" + std::to_string(widest) +
+        "ch\" role=\"img\" aria-labelledby=\"" + id +
+        "-popis\">\n<span class=\"visually-hidden\" id=\"" + id +
+        "-popis\">Ztráta na nejlepší čas kola: " + caption +
+        "</span>\n<div "
+        "class=\"y-axis\">" +
+        labels +
+        "</div>\n<svg viewBox=\"0 0 1000 1000\" preserveAspectRatio=\"none\" "
+        "aria-hidden=\"true\" xmlns=\"http://www.w3.org/2000/svg\">\n" +
+        grid + "\n";
     std::string legend = "<ul class=\"legend\">\n";
-    int series = 0;
-    for (const Entrant* e : riders) {
-        const char* colour = palette[series++ % chart_lines];
-        std::string who = escaped(e->bib) + " " + escaped(e->name);
-        o += "<g class=\"rider\" data-number=\"" + escaped(e->bib) + "\" stroke=\"" +
-             colour + "\" fill=\"" + colour + "\">";
-        std::string points;
-        for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, *e, k);
-            if (t == no_time) {
-                // A missed lap breaks the line.
-                if (points.find(' ') != std::string::npos)
-                    o += "<polyline fill=\"none\" stroke-width=\"1.5\" points=\"" + points + "\"/>";
-                points.clear();
-                continue;
-            }
-            if (!points.empty()) points += ' ';
-            points += format_number(x_of(k)) + "," + format_number(y_of(t));
+    std::string off_note;
+    for (size_t r = 0; r < riders.size(); ++r) {
+        const Entrant& e = *riders[r];
+        const char* colour = palette[r % chart_lines];
+        const std::string who = escaped(e.bib) + " " + escaped(e.name);
+        o += "<g class=\"rider\" data-number=\"" + escaped(e.bib) + "\" stroke=\"" + colour + "\">";
+        std::string line;
+        int last_lap = 0;
+        auto end_line = [&] {
+            if (line.find(' ') != std::string::npos) o += "<polyline points=\"" + line + "\"/>";
+            line.clear();
+        };
+        std::string dots;
+        for (const ChartPoint& p : points) {
+            if (p.rider != r) continue;
+            // A lap without a time breaks the line.
+            if (p.lap != last_lap + 1) end_line();
+            last_lap = p.lap;
+            const std::string at = format_number(p.x) + "," + format_number(p.y);
+            line += (line.empty() ? "" : " ") + at;
+            std::string what = who + ", " + lap_name(p.lap) + ": " + short_time(p.time);
+            if (p.behind > 0) what += " (+" + short_time(static_cast<int32_t>(p.behind)) + ")";
+            dots += std::string("<path class=\"point") + (p.off_scale ? " off" : "") + "\" d=\"M" +
+                    format_number(p.x) + " " + format_number(p.y) + "h0\"><title>" + what +
+                    "</title></path>";
+            if (p.off_scale) off_note += (off_note.empty() ? "" : "; ") + what;
         }
-        if (points.find(' ') != std::string::npos)
-            o += "<polyline fill=\"none\" stroke-width=\"1.5\" points=\"" + points + "\"/>";
-        for (int k = 1; k <= laps; ++k) {
-            int32_t t = chart_time(race, *e, k);
-            if (t == no_time) continue;
-            o += "<circle cx=\"" + format_number(x_of(k)) + "\" cy=\"" + format_number(y_of(t)) +
-                 "\" r=\"3.5\"><title>" + who + ", " + lap_name(k) + ": " + short_time(t) +
-                 "</title></circle>";
-        }
-        o += "</g>\n";
+        end_line();
+        o += dots + "</g>\n";
         legend += "<li><span class=\"swatch\" style=\"background:" + std::string(colour) +
                   "\"></span>" + who + "</li>\n";
     }
-    o += "</svg>\n" + legend + "</ul>\n</figure>\n";
+    o += "</svg>\n<div class=\"x-axis\">";
+    for (int k = 1; k <= laps; ++k) {
+        // The first and the last name end at the drawing's edges.
+        std::string at = " style=\"left:" + percent(lap_x(k, laps)) + "\"";
+        if (laps > 1 && k == 1) at = " class=\"first\"";
+        if (laps > 1 && k == laps) at = " class=\"last\"";
+        o += "<span" + at + ">" + lap_name(k) +
+             (race.measuring && k == laps ? "<small>(průběžně)</small>" : "") + "</span>";
+    }
+    o += "</div>\n</div>\n";
+    if (!off_note.empty()) o += "<p class=\"off-scale\">Mimo stupnici: " + off_note + ".</p>\n";
+    o += legend + "</ul>\n</figure>\n";
     return o;
 }
 
@@ -516,12 +660,13 @@ std::string category_title(const std::string& name) {
 
 // The charts: one per category (the whole field when there is only one),
 // split into charts of at most twelve riders in the order of the results.
+// Each time is behind the best of the category in that lap, so that the
+// charts of one category share their reference.
 std::string charts(const ExportRace& race) {
     const int laps = race.laps_completed + (race.measuring ? 1 : 0);
-    std::string o = "<section id=\"graf\">\n<h2>Časy kol</h2>\n";
+    std::string o;
     const bool by_category = race.categories.size() > 1;
     const int groups = by_category ? static_cast<int>(race.categories.size()) : 1;
-    bool any = false;
     for (int c = 0; c < groups; ++c) {
         std::vector<const Entrant*> riders;
         for (const Entrant* e : ranked(race, by_category ? c : -1)) {
@@ -530,7 +675,10 @@ std::string charts(const ExportRace& race) {
             if (has) riders.push_back(e);
         }
         if (riders.empty()) continue;
-        any = true;
+        std::vector<int32_t> best;
+        for (int k = 1; k <= laps; ++k)
+            best.push_back(
+                best_time(riders, [&](const Entrant& e) { return chart_time(race, e, k); }));
         const int count = static_cast<int>(riders.size());
         const int parts = (count + chart_lines - 1) / chart_lines;
         const int per_part = (count + parts - 1) / parts;
@@ -544,12 +692,21 @@ std::string charts(const ExportRace& race) {
             if (parts > 1)
                 caption +=
                     ", " + std::to_string(from + 1) + ".–" + std::to_string(to) + ". v pořadí";
-            o += chart(race, some, caption,
+            o += chart(race, some, best, caption,
                        "graf-" + std::to_string(c + 1) + "-" + std::to_string(part + 1));
         }
     }
-    if (!any) o += "<p class=\"note\">Zatím nejsou žádné časy kol.</p>\n";
-    return o + "</section>\n";
+    if (o.empty()) {
+        return "<section id=\"graf\">\n<h2>Časy kol</h2>\n"
+               "<p class=\"note\">Zatím nejsou žádné časy kol.</p>\n</section>\n";
+    }
+    // Paper gets the charts only when asked: the tables say it in fewer pages.
+    return std::string("<section id=\"graf\">\n<h2>Časy kol</h2>\n<p class=\"note\">") +
+           "Ztráta v každém kole na nejlepší čas kola" + (by_category ? " v kategorii" : "") +
+           ", nejrychlejší nahoře.</p>\n<p class=\"print-choice\"><label><input "
+           "type=\"checkbox\" id=\"tisk-grafu\"> Tisknout i grafy</label></p>\n<div "
+           "class=\"figures\">\n" +
+           o + "</div>\n</section>\n";
 }
 
 std::string race_summary(const ExportRace& race, bool live) {

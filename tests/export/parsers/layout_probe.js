@@ -45,8 +45,43 @@ addEventListener("load", () => {
         tables: section.querySelectorAll("table").length,
         numbers: numbers(section),
     }));
-    const charts = [...document.querySelectorAll("#graf svg.chart")].map((svg) =>
-        [...svg.querySelectorAll("g.rider")].map((g) => g.dataset.number));
+    const charts = [...document.querySelectorAll("#graf figure")].map((figure) =>
+        [...figure.querySelectorAll("g.rider")].map((g) => g.dataset.number));
+    // The charts' text as drawn, in CSS px: an SVG text's size scaled as its
+    // drawing is, beside the size of the names in the results tables.
+    // Tooltips and text for screen readers only are not drawn.
+    const drawnSize = (el) => {
+        const size = parseFloat(getComputedStyle(el).fontSize);
+        if (!(el instanceof SVGElement)) return size;
+        const m = el.getScreenCTM();
+        return size * Math.min(Math.hypot(m.a, m.b), Math.hypot(m.c, m.d));
+    };
+    const chartSizes = [];
+    for (const el of document.querySelectorAll("#graf figure *")) {
+        if (el.closest("title, .visually-hidden")) continue;
+        if (![...el.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())) continue;
+        const box = el.getBoundingClientRect();
+        if (box.width === 0 && box.height === 0) continue;
+        chartSizes.push(drawnSize(el));
+    }
+    const name = document.querySelector("main tbody td.name");
+    const chartText = {
+        smallest: chartSizes.length ? Math.min(...chartSizes) : null,
+        table: name ? parseFloat(getComputedStyle(name).fontSize) : null,
+    };
+    // Each rider's points in each chart where they are drawn, and the height
+    // of the chart's drawing.
+    const chartPoints = [...document.querySelectorAll("#graf figure")].map((figure) => {
+        const svg = figure.querySelector("svg");
+        const riders = [...figure.querySelectorAll("g.rider")].map((g) => ({
+            number: g.dataset.number,
+            points: [...g.querySelectorAll("circle, .point")].map((p) => {
+                const box = p.getBoundingClientRect();
+                return [box.left + box.width / 2, box.top + box.height / 2];
+            }),
+        }));
+        return { height: svg ? svg.getBoundingClientRect().height : 0, riders };
+    });
     const links = [...document.querySelectorAll("nav a")].map((a) => a.getAttribute("href"));
     const report = {
         innerWidth: width,
@@ -56,6 +91,8 @@ addEventListener("load", () => {
         sections,
         categories,
         charts,
+        chartText,
+        chartPoints,
         links,
     };
     const pre = document.createElement("pre");

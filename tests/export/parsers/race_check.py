@@ -15,11 +15,15 @@
   race_check.py final DUMP WIDTH JSON
       checks the layout report of the final page of a whole field (its
       JSON export beside it) at WIDTH px
+  race_check.py chart DUMP WIDTH
+      checks the charts of a race with a lap of over an hour and riders
+      tied in every lap at WIDTH px: neither squeezes the others together
   race_check.py axe DUMP WHAT
       checks that axe-core, run in the dumped page, found no violation
-  race_check.py pdf FILE JSON
+  race_check.py pdf FILE JSON [MAX_PAGES]
       checks that the printed page is A4, that its first page holds result
-      rows and that every page names the race and its number
+      rows, that every page names the race and its number, holds a rider
+      and ends in no heading, and that there are at most MAX_PAGES pages
 
 Prints what failed and exits 1 on the first failure.
 """
@@ -330,6 +334,31 @@ def layout_report(dump_path, width):
           f"page scrolls sideways at {width} px: scrollWidth {report['scrollWidth']}")
     check(not report["wide"], f"elements past the viewport at {width} px:\n  " +
           "\n  ".join(report["wide"]))
+    text = report["chartText"]
+    check(text["smallest"] is None or text["smallest"] >= text["table"] - 0.01,
+          f"a chart's text is {text['smallest']:.1f} px at {width} px, the tables' "
+          f"{text['table']:.1f} px")
+    # Riders on equal or near times are drawn apart: no two dots of two
+    # riders in a chart on the same spot.
+    for chart in report["chartPoints"]:
+        dots = [(r["number"], x, y) for r in chart["riders"] for x, y in r["points"]]
+        for i, (a, ax, ay) in enumerate(dots):
+            for b, bx, by in dots[:i]:
+                check(a == b or abs(ax - bx) >= 4 or abs(ay - by) >= 4,
+                      f"the dots of {a} and {b} are drawn on one spot at {width} px")
+    return report
+
+
+def check_chart(dump_path, width):
+    """Every chart uses at least half its height for its dots but the one
+    furthest down: one lap of over an hour leaves the other times apart."""
+    report = layout_report(dump_path, width)
+    check(report["chartPoints"], f"no charts at {width} px")
+    for chart in report["chartPoints"]:
+        heights = sorted(y for r in chart["riders"] for _, y in r["points"])
+        check(heights[-2] - heights[0] >= chart["height"] / 2,
+              f"the chart of {[r['number'] for r in chart['riders']]} draws its times within "
+              f"{heights[-2] - heights[0]:.0f} of its {chart['height']:.0f} px")
     return report
 
 
@@ -347,9 +376,12 @@ def check_axe(dump_path, what):
 # --- PDF
 
 
-def check_pdf(path, json_path):
+def check_pdf(path, json_path, max_pages=None):
     """A4 pages; the first holds result rows, and every page names the race
-    (its margin boxes, text that pdftotext reads back)."""
+    (its margin boxes, text that pdftotext reads back). No page holds only
+    headings, notes or a part with nothing in it: each names a rider (a
+    row, or a chart's legend), and none ends in a heading whose table went
+    on to the next page."""
     import subprocess
     data = open(path, "rb").read()
     check(data.startswith(b"%PDF-"), "the printed page is not a PDF")
@@ -367,6 +399,8 @@ def check_pdf(path, json_path):
     doc = json.load(open(json_path, encoding="utf-8"))
     race = doc["race"]["name"]
     names = [e["name"] for e in doc["entrants"]]
+    headings = {"Pořadí", "Celkové pořadí", "Startovní listina", "Časy kol"} | {
+        f"Kategorie {c or 'Bez kategorie'}" for c in doc["categories"]}
     for page in range(1, pages + 1):
         text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-layout", path, "-"],
                               capture_output=True, text=True, check=True).stdout
@@ -377,6 +411,16 @@ def check_pdf(path, json_path):
             rows = sum(name in text for name in names)
             check(rows >= min(3, len(names)),
                   f"the first page holds {rows} result rows:\n{text}")
+        check(any(name in text for name in names),
+              f"page {page} of {pages} names no rider:\n{text}")
+        lines = [line.strip() for line in text.splitlines() if line.strip()]
+        body = [line for line in lines
+                if not re.fullmatch(rf"Strana {page} z {pages}", line) and
+                not (line.startswith(race) and line != race)]
+        check(body and body[-1] not in headings,
+              f"page {page} of {pages} ends in the heading {body[-1:]}:\n{text}")
+    check(max_pages is None or pages <= max_pages,
+          f"printed on {pages} pages, more than {max_pages}")
     return pages
 
 
@@ -406,10 +450,13 @@ def main(argv):
             check_dom(argv[2], int(argv[3]))
         elif argv[1] == "final":
             check_final(argv[2], int(argv[3]), argv[4])
+        elif argv[1] == "chart":
+            report = check_chart(argv[2], int(argv[3]))
+            print(f"{report['chartText']['smallest']:.1f}")
         elif argv[1] == "axe":
             check_axe(argv[2], argv[3])
         elif argv[1] == "pdf":
-            print(check_pdf(argv[2], argv[3]))
+            print(check_pdf(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else None))
         else:
             raise Failure(f"unknown check {argv[1]}")
     except Failure as failure:
