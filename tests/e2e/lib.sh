@@ -15,11 +15,20 @@ work=$(mktemp -d)
 # compares lapo's clock with the machine's unsets LAPO_TEST_CLOCK before it
 # starts its server.
 export LAPO_TEST_CLOCK=$work/clock_shift
+# Cases run side by side share the one shift: each jump adds to what the
+# file holds under a lock, so the clock of every lapo only ever moves on.
 clock_shift_ms=0
 jump_clock() {
-    clock_shift_ms=$((clock_shift_ms + $1))
-    echo "$clock_shift_ms" >"$work/clock_shift.new"
-    mv "$work/clock_shift.new" "$work/clock_shift"
+    local tmp
+    tmp=$(mktemp "$work/clock_shift.XXXXXX")
+    clock_shift_ms=$(
+        flock 9
+        local now=0
+        [[ -s $work/clock_shift ]] && now=$(<"$work/clock_shift")
+        echo $((now + $1)) >"$tmp"
+        mv "$tmp" "$work/clock_shift"
+        echo $((now + $1))
+    ) 9>"$work/clock_shift.lock"
 }
 # The server's socket lives in the scratch folder and goes with it.
 tm() { tmux -S "$work/tmux" -f /dev/null "$@"; }
