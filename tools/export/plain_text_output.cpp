@@ -155,7 +155,7 @@ std::string results_table(const ExportRace& race, int category, const std::strin
     while (!lap_heading.empty() && lap_heading.back() == ' ') lap_heading.pop_back();
     heading += "  Stav";
     std::string o = title + "\n\n" + heading + "\n";
-    if (folded) o += std::string(lap_indent - 2, ' ') + lap_heading + "\n";
+    if (folded && !lap_heading.empty()) o += std::string(lap_indent - 2, ' ') + lap_heading + "\n";
     int rule = text_columns(heading);
     if (folded) rule = std::max(rule, lap_indent + laps_width - 2);
     o += std::string(static_cast<size_t>(std::min(rule, page_width)), '-') + "\n";
