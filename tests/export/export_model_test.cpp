@@ -423,6 +423,16 @@ TEST_F(ExportTexts, EntriesAndDecisionsInEveryOutput) {
         for (const std::string& wanted : o.shows)
             EXPECT_NE(o.text.find(wanted), std::string::npos) << wanted << "\nin:\n" << o.text;
     }
+    // A heading folded under the table's own has no line of blanks when
+    // there is no lap to head.
+    std::string text = text_results(out);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        EXPECT_FALSE(!line.empty() && line.find_first_not_of(' ') == std::string::npos)
+            << "a line of blanks in:\n" << text;
+    }
 }
 
 }  // namespace
