@@ -52,6 +52,15 @@ void copy_upper(const char* field, size_t length, char (&out)[trigger_channel_si
     out[length] = 0;
 }
 
+// The next field from at on, between separators: false past the last.
+bool next_field(const char* text, size_t length, size_t& at, size_t& end) {
+    while (at < length && separator(text[at])) ++at;
+    if (at == length) return false;
+    end = at;
+    while (end < length && !separator(text[end])) ++end;
+    return true;
+}
+
 bool listed(const TriggerChannels& channels, const char* channel) {
     for (int i = 0; i < channels.count; ++i)
         if (std::strcmp(channels.names[i], channel) == 0) return true;
@@ -63,19 +72,11 @@ bool listed(const TriggerChannels& channels, const char* channel) {
 bool parse_trigger_channels(const char* text, TriggerChannels& channels) {
     channels = TriggerChannels{};
     size_t length = std::strlen(text);
-    size_t i = 0;
-    while (i < length) {
-        if (separator(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < length && !separator(text[end])) ++end;
+    for (size_t i = 0, end = 0; next_field(text, length, i, end); i = end) {
         if (!channel_shape(text + i, end - i) || channels.count == trigger_channel_limit)
             return false;
         copy_upper(text + i, end - i, channels.names[channels.count]);
         ++channels.count;
-        i = end;
     }
     return true;
 }
@@ -84,14 +85,7 @@ TriggerLine read_trigger_line(const char* text, size_t length, const TriggerChan
     TriggerLine line;
     int times = 0;
     bool unreadable = false;
-    size_t i = 0;
-    while (i < length) {
-        if (separator(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < length && !separator(text[end])) ++end;
+    for (size_t i = 0, end = 0; next_field(text, length, i, end); i = end) {
         const char* field = text + i;
         size_t field_length = end - i;
         if (std::memchr(field, ':', field_length) != nullptr) {
@@ -105,7 +99,6 @@ TriggerLine read_trigger_line(const char* text, size_t length, const TriggerChan
         } else if (line.channel[0] == 0 && channel_shape(field, field_length)) {
             copy_upper(field, field_length, line.channel);
         }
-        i = end;
     }
     line.timed = times == 1 && !unreadable;
     line.time_unread = !line.timed && (times > 0 || unreadable);
