@@ -70,10 +70,13 @@ constexpr size_t gmethod_by_category = 102;
 constexpr size_t start_list_hash = 104;
 // Zero in the journals written before times could be typed: nothing typed.
 constexpr size_t typed_time = 112;
+// Zero in the journals written before it: no ride doubted.
+constexpr size_t implausible_ride = 124;
 static_assert(sticky_message + sticky_message_size <= start_list_merged);
 static_assert(start_list_merged < category_pursuit && gmethod_by_category < start_list_hash);
 static_assert(start_list_hash + 8 <= typed_time);
-static_assert(typed_time + typed_time_size <= journal_race_extras_size);
+static_assert(typed_time + typed_time_size <= implausible_ride);
+static_assert(implausible_ride < journal_race_extras_size);
 }  // namespace extras
 
 bool extras_valid(const RaceState& state) {
@@ -86,6 +89,7 @@ bool extras_valid(const RaceState& state) {
     if (state.typed_time[0] != 0 && state.confirm_mode != CONFIRM_EDITING &&
         state.confirm_mode != CONFIRM_INSERT)
         return false;
+    if (state.implausible_ride > implausible_ride_limit) return false;
     if (state.help_line_count < -1 || state.help_line_count > help_line_limit) return false;
     if (state.help_top < 0 || state.help_top >= help_line_limit) return false;
     // Only a run that had a help text could show it.
@@ -182,6 +186,7 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
     put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
     std::memcpy(more + extras::typed_time, state.typed_time, typed_time_size);
+    more[extras::implausible_ride] = state.implausible_ride;
     const size_t checked = journal_race_size - 4;
     put32(out + checked, check32(header_check, out, checked));
 }
@@ -218,6 +223,7 @@ bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const Race
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;
     std::memcpy(scratch.typed_time, more + extras::typed_time, typed_time_size);
+    scratch.implausible_ride = more[extras::implausible_ride];
     return snapshot_values_valid(scratch) && extras_valid(scratch);
 }
 

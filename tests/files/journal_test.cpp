@@ -284,6 +284,25 @@ TEST(Journal, RaceBlockHoldsATypedTimeOnlyWhereOneIsTyped) {
     }
 }
 
+// The setting of short rides that the keys saw is in the race block at
+// 10,808, where the journals before it hold zero: no ride doubted.
+TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
+    for (uint8_t percent : {uint8_t{0}, uint8_t{50}, uint8_t{99}, uint8_t{100}}) {
+        SCOPED_TRACE(percent);
+        auto state = std::make_unique<RaceState>();
+        state->implausible_ride = percent;
+        uint8_t block[journal_race_size];
+        encode_journal_race(*state, 7, block);
+        EXPECT_EQ(block[10808], percent);
+        EXPECT_EQ(journal_race_valid(block, 7), percent <= 99);
+        auto back = std::make_unique<RaceState>();
+        if (percent <= 99) {
+            ASSERT_TRUE(decode_journal_race(block, 7, *back));
+            EXPECT_EQ(back->implausible_ride, percent);
+        }
+    }
+}
+
 TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {
     race_with_a_journal();
     const std::string other = memory_platform::file_bytes(journal_name);
