@@ -346,6 +346,9 @@ void start_race(const StartupPlan& plan) {
         fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",
                          platform::file_error_text());
     }
+    // A first digit of the start list view that waited when the program went
+    // down is not on the screen any more: the number is typed again whole.
+    race.list_digit = -1;
     journal_at_start = StartupJournal{journal, replay.keys, replay.torn};
     if (replay.keys > 0 || replay.torn) {
         race.last_tick_ms = 0;

@@ -87,6 +87,9 @@ struct RaceState {
     int16_t confirm_mode = CONFIRM_NONE;
     int16_t list_cursor = 0;
     int16_t list_top = 0;
+    // The first digit of a start number typed in the start list view, which
+    // waits for the second or Enter; -1 none.
+    int16_t list_digit = -1;
     int16_t finish_cursor = 0;
     int16_t finish_top = 0;
     int16_t editing_entry = -1;
