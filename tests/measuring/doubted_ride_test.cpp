@@ -122,6 +122,35 @@ TEST(DoubtedRide, ARideTypedLaterRaisesAndLiftsTheDoubtOfAnother) {
     expect_doubted_row(1, false);
 }
 
+// A number typed ahead whose ride the Tab makes doubtful is warned at
+// once with the long high beep of a rider who has not started yet.
+TEST(DoubtedRide, TabGivesANumberTypedAheadTheLongHighBeep) {
+    struct Case {
+        const char* settings;
+        bool on;
+    };
+    for (const Case& c : {Case{"implausible_ride = 50\n", true}, Case{"implausible_ride = 0\n", false}}) {
+        SCOPED_TRACE(c.settings);
+        const bool on = c.on;
+        harness::reset();
+        memory_platform::put_file("lapo.sls", start_list);
+        memory_platform::put_file("lapo.cfg", c.settings);
+        harness::start();
+        harness::press(key::f9);
+        harness::advance(95200);
+        harness::press(key::tab);
+        harness::type("01");
+        harness::type("08");
+        harness::advance(5100);
+        race.beeps_short_high = 0;
+        race.beeps_long_high = 0;
+        harness::press(key::tab);
+        EXPECT_EQ(race.beeps_long_high, on ? 1 : 0);
+        EXPECT_EQ(race.beeps_short_high, on ? 0 : 1);
+        expect_doubted_row(1, on);
+    }
+}
+
 // With no setting, or 0, the same keys leave the Parts' screen: no mark,
 // no message, the jump goes on to the rider still out, the usual question.
 TEST(DoubtedRide, WithoutTheSettingNothingIsDoubted) {
