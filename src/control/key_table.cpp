@@ -125,6 +125,9 @@ const KeyRow rows[] = {
     {list, none_pending, not_measuring, {key::ctrl_n}, run<start_by_list>},
     {list, none_pending, not_measuring, {key::f10}, run<end_question>, "F10 konec", 6},
     {list, none_pending, not_measuring, {key::esc}, run<quick_exit_request>},
+    {list, none_pending, either, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
+     list_number_digit},
+    {list, none_pending, either, {key::enter}, run<list_number_enter>},
 
     // The finish view.
     {finish, none_pending, either, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}, number_digit,

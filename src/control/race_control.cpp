@@ -2,6 +2,8 @@
 // the quick exit, saving on request and the beep level.
 #include "control/race_control.hpp"
 
+#include <cstdio>
+
 #include "control/endings.hpp"
 #include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
@@ -57,6 +59,7 @@ struct StopCheck {
     int16_t missing = 0;
     int16_t numbered_not_finished = 0;
     int16_t finished_no_number = 0;
+    int16_t doubted = 0;  // rides too short to believe; asked about, not refused
 };
 
 StopCheck classify_rows() {
@@ -73,6 +76,8 @@ StopCheck classify_rows() {
             ++check.numbered_not_finished;
         } else if (s == STATUS_NO_NUMBER) {
             ++check.finished_no_number;
+        } else if (s & ST_IMPLAUSIBLE) {
+            ++check.doubted;
         }
     }
     return check;
@@ -143,7 +148,21 @@ void interrupt_confirmed() {
 void stop_request() {
     StopCheck check = classify_rows();
     if (stop_refused(check)) return;
-    if (check.missing > 0) {
+    // A short ride can be true (a short cut the jury rules on): it is named
+    // in the question, so that N takes the operator back to look at it.
+    if (check.doubted > 0) {
+        char text[sticky_message_size * 2];
+        if (check.missing > 0) {
+            std::snprintf(text, sizeof text,
+                          "Opravdu ukoncit mereni ? %i ucastniku nedojelo, podezrele kratkych jizd: %i !",
+                          check.missing, check.doubted);
+        } else {
+            std::snprintf(text, sizeof text,
+                          "Opravdu chcete ukoncit mereni ? Podezrele kratkych jizd: %i !",
+                          check.doubted);
+        }
+        show_sticky_message(text);
+    } else if (check.missing > 0) {
         show_sticky_message_num("Opravdu chcete ukoncit mereni ? ", check.missing,
                                 " ucastniku jeste nedojelo do cile !");
     } else {

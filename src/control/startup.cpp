@@ -50,6 +50,15 @@ static void take_category_pursuit(bool earlier_journal) {
     race.gmethod_by_category = race.gmethod_on ? race.category_pursuit : 0;
 }
 
+// The doubt of a short ride works on the keys as the run that pressed them
+// had it: none in a journal of an earlier version, the race block's in a
+// journal that holds its race, and this run's lapo.cfg from now on. The
+// doubt itself is never stored: it follows from the rides.
+static void take_settings_of_this_run() {
+    race.category_pursuit = category_pursuit_of_this_run();
+    race.implausible_ride = static_cast<uint8_t>(race_settings.implausible_ride);
+}
+
 struct Replay {
     int32_t keys = 0;
     bool torn = false;
@@ -152,7 +161,7 @@ static Replay replay_over_journaled_race(bool read_start_list) {
     journal_restore_race();
     Replay replay = replay_journal();
     // The keys from now on are this run's.
-    race.category_pursuit = category_pursuit_of_this_run();
+    take_settings_of_this_run();
     race.help_line_count = help_lines;
     race.help_truncated = help_truncated;
     if (read_start_list && start_list_changed()) merge_start_list();
@@ -302,6 +311,8 @@ void start_race(const StartupPlan& plan) {
     // A journal of an earlier version comes from a run that knew one G-method.
     bool earlier_journal = replays && !journal_holds_race();
     take_category_pursuit(earlier_journal);
+    race.implausible_ride =
+        earlier_journal ? 0 : static_cast<uint8_t>(race_settings.implausible_ride);
     // Over a journal that holds its race this reading only checks the list:
     // it is merged once the keys are replayed.
     if (plan.read_start_list) merge_start_list();
@@ -329,12 +340,15 @@ void start_race(const StartupPlan& plan) {
     } else if (replays) {
         // A journal of an earlier version: over lapo.dat and the list read.
         replay = replay_journal();
-        race.category_pursuit = category_pursuit_of_this_run();
+        take_settings_of_this_run();
     } else if (journal == JOURNAL_FOREIGN && !journal_keep_foreign()) {
         // The new journal would take its name.
         fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",
                          platform::file_error_text());
     }
+    // A first digit of the start list view that waited when the program went
+    // down is not on the screen any more: the number is typed again whole.
+    race.list_digit = -1;
     journal_at_start = StartupJournal{journal, replay.keys, replay.torn};
     if (replay.keys > 0 || replay.torn) {
         race.last_tick_ms = 0;

@@ -21,6 +21,9 @@ inline constexpr int32_t no_time = -1;
 inline constexpr int16_t no_number = -1;
 inline constexpr int16_t tied_placing = 1000;  // added to a placing shared with another
 inline constexpr uint8_t flag_set = 255;
+// The largest percentage of implausible_ride: at 100 every new fastest
+// rider of a category would be doubted.
+inline constexpr int implausible_ride_limit = 99;
 
 // view_mode: which view the screen shows. The snapshot stores the number.
 inline constexpr int16_t VIEW_LIST = 1;
@@ -84,6 +87,9 @@ struct RaceState {
     int16_t confirm_mode = CONFIRM_NONE;
     int16_t list_cursor = 0;
     int16_t list_top = 0;
+    // The first digit of a start number typed in the start list view, which
+    // waits for the second or Enter; -1 none.
+    int16_t list_digit = -1;
     int16_t finish_cursor = 0;
     int16_t finish_top = 0;
     int16_t editing_entry = -1;
@@ -98,6 +104,11 @@ struct RaceState {
     // lapo.cfg's category_pursuit as the run whose keys act on the race read
     // it: a Ctrl-G replayed after a crash chooses as it chose then.
     uint8_t category_pursuit = 0;
+    // lapo.cfg's implausible_ride (a percentage, 0 for none) as the run
+    // whose keys act on the race read it: a ride shorter than this part of
+    // the fastest other ride of its category is doubted, so a replay doubts
+    // the rides and stops the jumps where they were doubted then.
+    uint8_t implausible_ride = 0;
     uint8_t no_start_list = 0;
     // The start list this run's race merged, by the hash of its file's
     // bytes: a restart merges the list again only when it has changed.

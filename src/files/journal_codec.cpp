@@ -70,10 +70,15 @@ constexpr size_t gmethod_by_category = 102;
 constexpr size_t start_list_hash = 104;
 // Zero in the journals written before times could be typed: nothing typed.
 constexpr size_t typed_time = 112;
+// Zero in the journals written before these: no ride doubted, and no digit
+// waiting in the start list view.
+constexpr size_t implausible_ride = 124;
+constexpr size_t list_digit = 125;
 static_assert(sticky_message + sticky_message_size <= start_list_merged);
 static_assert(start_list_merged < category_pursuit && gmethod_by_category < start_list_hash);
 static_assert(start_list_hash + 8 <= typed_time);
-static_assert(typed_time + typed_time_size <= journal_race_extras_size);
+static_assert(typed_time + typed_time_size <= implausible_ride);
+static_assert(list_digit < journal_race_extras_size);
 }  // namespace extras
 
 bool extras_valid(const RaceState& state) {
@@ -85,6 +90,11 @@ bool extras_valid(const RaceState& state) {
     if (!typed_time_text_valid(state.typed_time)) return false;
     if (state.typed_time[0] != 0 && state.confirm_mode != CONFIRM_EDITING &&
         state.confirm_mode != CONFIRM_INSERT)
+        return false;
+    if (state.implausible_ride > implausible_ride_limit) return false;
+    // A digit waits only in the start list view, with no question open.
+    if (state.list_digit < -1 || state.list_digit > 9) return false;
+    if (state.list_digit >= 0 && (state.view_mode != VIEW_LIST || state.confirm_mode != CONFIRM_NONE))
         return false;
     if (state.help_line_count < -1 || state.help_line_count > help_line_limit) return false;
     if (state.help_top < 0 || state.help_top >= help_line_limit) return false;
@@ -182,6 +192,9 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
     put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
     std::memcpy(more + extras::typed_time, state.typed_time, typed_time_size);
+    more[extras::implausible_ride] = state.implausible_ride;
+    more[extras::list_digit] =
+        state.list_digit >= 0 ? static_cast<uint8_t>('0' + state.list_digit) : 0;
     const size_t checked = journal_race_size - 4;
     put32(out + checked, check32(header_check, out, checked));
 }
@@ -218,6 +231,10 @@ bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const Race
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;
     std::memcpy(scratch.typed_time, more + extras::typed_time, typed_time_size);
+    scratch.implausible_ride = more[extras::implausible_ride];
+    uint8_t digit = more[extras::list_digit];
+    if (digit != 0 && (digit < '0' || digit > '9')) return false;
+    scratch.list_digit = digit == 0 ? -1 : static_cast<int16_t>(digit - '0');
     return snapshot_values_valid(scratch) && extras_valid(scratch);
 }
 

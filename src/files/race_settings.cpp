@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/race_state.hpp"
 #include "platform/platform.hpp"
 
 RaceSettings race_settings;
@@ -11,7 +12,8 @@ RaceSettings race_settings;
 namespace {
 
 constexpr const char* key_names[SETTING_KEY_COUNT] = {
-    "trigger", "trigger_channels", "trigger_limit", "finish_countdown", "category_pursuit",
+    "trigger",          "trigger_channels", "trigger_limit",
+    "finish_countdown", "category_pursuit", "implausible_ride",
 };
 
 // Larger than any setting file a race needs: a file this long is no
@@ -77,6 +79,23 @@ bool read_limit(const char* value, int32_t& ms) {
     if (value[i] != 0) return false;
     ms = whole * 1000 + fraction;
     return ms >= 100 && ms <= 3600 * 1000;
+}
+
+// A whole percentage 0..implausible_ride_limit; off is 0.
+bool read_percent(const char* value, int& percent) {
+    if (std::strcmp(value, "off") == 0) {
+        percent = 0;
+        return true;
+    }
+    int read = 0;
+    size_t i = 0;
+    for (; value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (i >= 2) return false;
+        read = read * 10 + (value[i] - '0');
+    }
+    if (i == 0 || value[i] != 0 || read > implausible_ride_limit) return false;
+    percent = read;
+    return true;
 }
 
 bool set_trigger(RaceSettings& settings, const char* value) {
@@ -150,9 +169,13 @@ bool read_line(RaceSettings& settings, const char* first, const char* last, int 
         read = read_switch(text, settings.finish_countdown);
         expected = "hodnota muze byt jen on nebo off";
         break;
-    default:
+    case SETTING_CATEGORY_PURSUIT:
         read = read_switch(text, settings.category_pursuit);
         expected = "hodnota muze byt jen on nebo off";
+        break;
+    default:
+        read = read_percent(text, settings.implausible_ride);
+        expected = "hodnota je procento 1 az 99, nebo 0 ci off (vypnuto)";
         break;
     }
     if (!read) {
@@ -264,8 +287,15 @@ void write_settings_summary(const RaceSettings& settings, void (*put)(const char
         case SETTING_FINISH_COUNTDOWN:
             std::snprintf(value, sizeof value, "%s", settings.finish_countdown ? "on" : "off");
             break;
-        default:
+        case SETTING_CATEGORY_PURSUIT:
             std::snprintf(value, sizeof value, "%s", settings.category_pursuit ? "on" : "off");
+            break;
+        default:
+            if (settings.implausible_ride > 0) {
+                std::snprintf(value, sizeof value, "%i", settings.implausible_ride);
+            } else {
+                std::snprintf(value, sizeof value, "off");
+            }
             break;
         }
         char origin[64];

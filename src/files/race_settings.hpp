@@ -4,8 +4,9 @@
 // docs/lapo.1 names the keys. lapo reads it at start-up and never writes it.
 // LAPO_TRIGGER, when set, overrides the file's trigger. What a race does
 // (the journal's replay) never depends on it: the file sets up the
-// trigger's watch and what the message line says of it, and category_pursuit
-// is taken into the race, which the journal holds, for the next Ctrl-G.
+// trigger's watch and what the message line says of it; category_pursuit
+// (for the next Ctrl-G) and implausible_ride (the check of a typed number)
+// are taken into the race, which the journal holds.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ enum SettingKey : uint8_t {
     SETTING_TRIGGER_LIMIT,
     SETTING_FINISH_COUNTDOWN,
     SETTING_CATEGORY_PURSUIT,
+    SETTING_IMPLAUSIBLE_RIDE,
     SETTING_KEY_COUNT,
 };
 
@@ -47,6 +49,9 @@ struct RaceSettings {
     bool finish_countdown = false;
     // The next lap's start times by the time behind each category's leader.
     bool category_pursuit = false;
+    // A typed number whose ride is shorter than this percentage of the
+    // fastest other ride of its category is warned of; 0: no such check.
+    int implausible_ride = 0;
     SettingOrigin origin[SETTING_KEY_COUNT];
 };
 

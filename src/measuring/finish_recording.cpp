@@ -106,9 +106,10 @@ void record_finish() {
     int32_t time = from_line ? given : lap_tenths();
     race.finish_log[i].time = time < 0 ? 0 : time;
     if (race.view_mode == VIEW_FINISH) draw_finish_row(i);
-    // A number typed ahead for someone who has not started yet is a warning
-    // the operator must hear at once.
-    queue_beep(entry_status(i) & ST_NOT_STARTED ? Beep::long_high : Beep::short_high, 1);
+    // A number typed ahead for someone who has not started yet, or whose
+    // ride would be doubted, is a warning the operator must hear at once.
+    bool warned = (entry_status(i) & (ST_NOT_STARTED | ST_IMPLAUSIBLE)) != 0;
+    queue_beep(warned ? Beep::long_high : Beep::short_high, 1);
     ++race.finish_count;
     outcome = LINE_FINISH_APPENDED;
     if (out_of_order) {

@@ -3,6 +3,9 @@
 // operator leaves the entry, never while the digits are still being typed.
 #include "measuring/finish_view.hpp"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/beep_queue.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
@@ -12,7 +15,8 @@
 
 static bool valid_entry(int i) { return i >= 0 && i < finish_log_capacity; }
 
-uint16_t entry_status(int16_t i) {
+// The status without the doubt of a short ride.
+static uint16_t plain_status(int16_t i) {
     if (!valid_entry(i)) return ST_ATTENTION;
     const FinishEntry& entry = race.finish_log[i];
     int n = entry.number;
@@ -33,11 +37,48 @@ uint16_t entry_status(int16_t i) {
     return duplicate ? STATUS_VALID_DUPLICATE : STATUS_VALID;
 }
 
+// Only for an entry whose plain status is STATUS_VALID.
+static int32_t ride_of(int16_t i) {
+    const FinishEntry& entry = race.finish_log[i];
+    return wrap_sub(entry.time, race.participants[entry.number].start_time);
+}
+
+int32_t fastest_other_ride(int16_t i) {
+    if (plain_status(i) != STATUS_VALID) return -1;
+    const char* category = race.participants[race.finish_log[i].number].category;
+    int32_t fastest = -1;
+    for (int16_t j = 0; j < race.finish_count && j < finish_log_capacity; ++j) {
+        if (j == i || plain_status(j) != STATUS_VALID) continue;
+        const char* other = race.participants[race.finish_log[j].number].category;
+        if (std::memcmp(category, other, category_width) != 0) continue;
+        int32_t ride = ride_of(j);
+        if (fastest < 0 || ride < fastest) fastest = ride;
+    }
+    return fastest;
+}
+
+// The doubt is worked out from the rides whenever it is asked for, like the
+// rest of the status: nothing of it is stored, so lapo.dat and the journal
+// bring it back with the rides.
+uint16_t entry_status(int16_t i) {
+    uint16_t s = plain_status(i);
+    if (s != STATUS_VALID || race.implausible_ride == 0) return s;
+    int32_t fastest = fastest_other_ride(i);
+    if (fastest <= 0) return s;
+    // 64 bits: a ride of hours times a hundred leaves 32.
+    if (static_cast<int64_t>(ride_of(i)) * 100 < static_cast<int64_t>(fastest) * race.implausible_ride)
+        return STATUS_IMPLAUSIBLE;
+    return s;
+}
+
 static bool row_visible(int i) {
     return i >= race.finish_top && i <= last_on_page(race.finish_top);
 }
 
 static void put_blank(const char* form) { put_format(form, ""); }
+
+// Whether each row was last drawn with its ride doubted.
+static bool drawn_doubted[finish_log_capacity];
 
 void draw_finish_row(int16_t i) {
     if (drawing_is_held() || !valid_entry(i) || !row_visible(i)) return;
@@ -56,9 +97,13 @@ void draw_finish_row(int16_t i) {
     }
     put_text(" ");
 
+    drawn_doubted[i] = (s & ST_IMPLAUSIBLE) != 0;
     if (s & ST_ERROR_MARK) {
         platform::console_set_attribute(marker_colour(i));
         put_text("E");
+    } else if (s & ST_IMPLAUSIBLE) {
+        platform::console_set_attribute(marker_colour(i));
+        put_text("?");
     } else {
         put_text(" ");
     }
@@ -109,6 +154,15 @@ void draw_finish_page() {
             platform::console_goto(1, i - race.finish_top + 3);
             platform::console_clear_to_eol();
         }
+    }
+}
+
+void redraw_changed_doubts() {
+    if (race.implausible_ride == 0 || race.view_mode != VIEW_FINISH || drawing_is_held()) return;
+    int rows = row_count();
+    for (int i = race.finish_top; i <= last_on_page(race.finish_top) && i < rows; ++i) {
+        auto row = static_cast<int16_t>(i);
+        if (((entry_status(row) & ST_IMPLAUSIBLE) != 0) != drawn_doubted[i]) draw_finish_row(row);
     }
 }
 
@@ -177,7 +231,26 @@ void begin_number_edit() {
     race.editing_entry = race.finish_cursor;
 }
 
-static void report_number(uint16_t s) {
+// Both times as short as they read: the message has to fit on the line.
+static const char* short_time(int32_t tenths, char (&text)[time_text_width + 1]) {
+    format_time(tenths, text);
+    const char* first = text;
+    while (*first == ' ') ++first;
+    return first;
+}
+
+static void show_doubted_ride(int16_t i) {
+    char ride[time_text_width + 1];
+    char fastest[time_text_width + 1];
+    char text[sticky_message_size];
+    std::snprintf(text, sizeof text, "Pozor ! Jizda %s je pod %i %% nejrychlejsi v kategorii (%s) !",
+                  short_time(ride_of(i), ride), race.implausible_ride,
+                  short_time(fastest_other_ride(i), fastest));
+    show_message(text);
+}
+
+static void report_number(int16_t i) {
+    uint16_t s = entry_status(i);
     switch (s) {
     case STATUS_VALID:
     case STATUS_NOT_FINISHED: queue_beep(Beep::short_low, 3); return;
@@ -200,6 +273,7 @@ static void report_number(uint16_t s) {
     case STATUS_BEFORE_START_DUPLICATE:
         show_message("Tento ucastnik jeste nevystartoval a navic uz byl zadan !");
         break;
+    case STATUS_IMPLAUSIBLE: show_doubted_ride(i); break;
     default: return;  // no number: nothing to report
     }
     queue_beep(Beep::long_low, 2);
@@ -210,7 +284,7 @@ void end_number_edit() {
     if (edited >= 0) {
         race.editing_entry = -1;
         mark_duplicates(edited);
-        report_number(entry_status(edited));
+        report_number(edited);
         // The edit is always on the cursor entry; should it not be, its row
         // must still lose the bare editing digits.
         if (edited != race.finish_cursor) draw_finish_row(edited);

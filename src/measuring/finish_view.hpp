@@ -21,6 +21,10 @@ inline constexpr uint16_t ST_ERROR_MARK = 0x080;
 inline constexpr uint16_t ST_DUPLICATE = 0x100;
 inline constexpr uint16_t ST_ATTENTION = 0x200;
 inline constexpr uint16_t ST_EDITING = 0x400;
+// The ride is shorter than implausible_ride percent of the fastest other
+// ride of its category in this lap: likely a mistyped number. A doubt, not
+// an error: the stop asks about it but is not refused.
+inline constexpr uint16_t ST_IMPLAUSIBLE = 0x800;
 
 // The thirteen status values an entry can have.
 inline constexpr uint16_t STATUS_EDIT_EMPTY = ST_EDITING | ST_ATTENTION;  // 0x600
@@ -42,12 +46,22 @@ inline constexpr uint16_t STATUS_BEFORE_START_DUPLICATE = STATUS_BEFORE_START | 
 inline constexpr uint16_t STATUS_VALID = STATUS_NOT_FINISHED | ST_RIDE_TIME;  // 0x05A
 inline constexpr uint16_t STATUS_VALID_DUPLICATE =
     STATUS_VALID | ST_ATTENTION | ST_ERROR_MARK | ST_DUPLICATE;  // 0x3DA
+// Valid, but the ride is doubted; only with implausible_ride set.
+inline constexpr uint16_t STATUS_IMPLAUSIBLE = STATUS_VALID | ST_ATTENTION | ST_IMPLAUSIBLE;
 
-// One of the thirteen status values of entry i (0..99).
+// One of the thirteen status values of entry i (0..99), or
+// STATUS_IMPLAUSIBLE with implausible_ride set.
 uint16_t entry_status(int16_t i);
+
+// The fastest ride of entry i's category in the log, entry i left out, from
+// the entries with a valid ride (a doubted one too); -1 when there is none.
+int32_t fastest_other_ride(int16_t i);
 
 void draw_finish_row(int16_t i);
 void draw_finish_page();
+// Redraws the rows on the page whose doubt changed since they were drawn:
+// one entry's new number or time can raise or lift the doubt of others.
+void redraw_changed_doubts();
 void scroll_finish_to_cursor();
 bool finish_cursor_down();
 bool finish_cursor_up();

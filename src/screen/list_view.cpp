@@ -164,3 +164,33 @@ void next_shown_lap() {
         show_message("Zobrazeni casu jizdy.");
     }
 }
+
+static void go_to_number(int16_t number) {
+    race.list_digit = -1;
+    for (int16_t row = 0; row < race.participant_count && row < participant_slots; ++row) {
+        if (race.view_order[row] != number) continue;
+        race.list_cursor = row;
+        int16_t top = race.list_top;
+        scroll_list_to_cursor();
+        if (race.list_top != top) draw_list_page();
+        show_message_num("Na ucastnika cislo ", number, ".");
+        return;
+    }
+    show_message_num("Cislo ", number, " neni na seznamu startujicich !");
+}
+
+void list_number_digit(int key) {
+    auto digit = static_cast<int16_t>(key - '0');
+    if (digit < 0 || digit > 9) return;
+    if (race.list_digit < 0) {
+        race.list_digit = digit;
+        show_message_num("Hledani ucastnika cislo ", digit, "_, jeste druhou cifru nebo Enter.");
+        return;
+    }
+    go_to_number(static_cast<int16_t>(race.list_digit * 10 + digit));
+}
+
+void list_number_enter() {
+    // Enter alone does nothing in this view.
+    if (race.list_digit >= 0) go_to_number(race.list_digit);
+}

@@ -25,3 +25,8 @@ void list_next_row_style();
 // Not measuring: start times or finish times; the next lap's results shown.
 void toggle_finish_times();
 void next_shown_lap();
+// Digits take the cursor to the entrant with that start number: two digits,
+// or one and Enter, as a number is typed in the finish view. The first digit
+// waits in list_digit; the dispatch forgets it on any other key but Tab.
+void list_number_digit(int key);
+void list_number_enter();

@@ -25,6 +25,7 @@ TEST(RaceSettings, WhatTheLinesSet) {
     EXPECT_EQ(settings.trigger_limit_ms, 2000);
     EXPECT_FALSE(settings.finish_countdown);
     EXPECT_FALSE(settings.category_pursuit);
+    EXPECT_EQ(settings.implausible_ride, 0);
 
     memory_platform::put_file("lapo.cfg",
                               "\xef\xbb\xbf# zavod 2027\r\n"
@@ -33,7 +34,8 @@ TEST(RaceSettings, WhatTheLinesSet) {
                               "  trigger_channels=c1, C2\n"
                               "trigger_limit = 0.75\n"
                               "finish_countdown = on\n"
-                              "category_pursuit = off");
+                              "category_pursuit = off\n"
+                              "implausible_ride = 50");
     ASSERT_TRUE(read_race_settings(settings, error)) << error.text;
     EXPECT_TRUE(settings.trigger_on);
     EXPECT_STREQ(settings.trigger.device, "/dev/ttyUSB0");
@@ -46,6 +48,14 @@ TEST(RaceSettings, WhatTheLinesSet) {
     EXPECT_EQ(settings.origin[SETTING_TRIGGER].source, SettingSource::file);
     EXPECT_EQ(settings.origin[SETTING_TRIGGER].line, 3);
     EXPECT_EQ(settings.origin[SETTING_CATEGORY_PURSUIT].line, 7);
+    EXPECT_EQ(settings.implausible_ride, 50);
+
+    // The check of short rides is off with 0 or off, as without the key.
+    for (const char* off : {"implausible_ride = 0\n", "implausible_ride = off\n"}) {
+        memory_platform::put_file("lapo.cfg", off);
+        ASSERT_TRUE(read_race_settings(settings, error)) << error.text;
+        EXPECT_EQ(settings.implausible_ride, 0) << off;
+    }
 }
 
 TEST(RaceSettings, ABadLineIsNamed) {
@@ -60,6 +70,10 @@ TEST(RaceSettings, ABadLineIsNamed) {
         {"finish_countdown = yes\n", "radek 1: hodnota muze byt jen on nebo off"},
         {"category_pursuit = 1\n", "radek 1: hodnota muze byt jen on nebo off"},
         {"trigger_limit = 0\n", "radek 1: mez ma spatny tvar"},
+        // 100 % would doubt every new fastest rider.
+        {"implausible_ride = 100\n", "radek 1: hodnota je procento 1 az 99"},
+        {"implausible_ride = 50 %\n", "radek 1: hodnota je procento 1 az 99"},
+        {"implausible_ride = -5\n", "radek 1: hodnota je procento 1 az 99"},
         {"trigger_limit = 2s\n", "radek 1: mez ma spatny tvar"},
         {"trigger_channels = C1,1C\n", "radek 1: kanaly maji spatny tvar"},
         {"trigger_channels = A,B,C,D,E,F,G,H,I\n", "radek 1: kanaly maji spatny tvar"},
@@ -158,7 +172,8 @@ TEST(RaceSettings, CheckSaysWhatIsSetAndWhere) {
                        "  trigger_channels = C1,C2                        (lapo.cfg, radek 2)\n"
                        "  trigger_limit    = 2.000                        (vychozi)\n"
                        "  finish_countdown = on                           (lapo.cfg, radek 3)\n"
-                       "  category_pursuit = off                          (vychozi)\n"),
+                       "  category_pursuit = off                          (vychozi)\n"
+                       "  implausible_ride = off                          (vychozi)\n"),
               std::string::npos)
         << out;
 

@@ -284,6 +284,66 @@ TEST(Journal, RaceBlockHoldsATypedTimeOnlyWhereOneIsTyped) {
     }
 }
 
+// The setting of short rides that the keys saw is in the race block at
+// 10,808, where the journals before it hold zero: no ride doubted.
+TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
+    for (uint8_t percent : {uint8_t{0}, uint8_t{50}, uint8_t{99}, uint8_t{100}}) {
+        SCOPED_TRACE(percent);
+        auto state = std::make_unique<RaceState>();
+        state->implausible_ride = percent;
+        uint8_t block[journal_race_size];
+        encode_journal_race(*state, 7, block);
+        EXPECT_EQ(block[10808], percent);
+        EXPECT_EQ(journal_race_valid(block, 7), percent <= 99);
+        auto back = std::make_unique<RaceState>();
+        if (percent <= 99) {
+            ASSERT_TRUE(decode_journal_race(block, 7, *back));
+            EXPECT_EQ(back->implausible_ride, percent);
+        }
+    }
+}
+
+// A first digit waiting in the start list view is in the race block at
+// 10,809 as its character, so that a replay over a save made meanwhile (a
+// resize) takes the next digit as the second; zero is none, and a digit
+// waits nowhere but in the list view with no question open.
+TEST(Journal, RaceBlockHoldsADigitWaitingInTheListView) {
+    struct Case {
+        int16_t digit;
+        int16_t view;
+        int16_t question;
+        uint8_t byte;
+        bool valid;
+    };
+    const Case cases[] = {
+        {-1, VIEW_FINISH, CONFIRM_NONE, 0, true},
+        {4, VIEW_LIST, CONFIRM_NONE, '4', true},
+        {0, VIEW_LIST, CONFIRM_NONE, '0', true},
+        {4, VIEW_FINISH, CONFIRM_NONE, '4', false},
+        {4, VIEW_LIST, CONFIRM_END, '4', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digit);
+        auto state = std::make_unique<RaceState>();
+        state->list_digit = c.digit;
+        state->view_mode = c.view;
+        if (c.view == VIEW_FINISH) {
+            state->measuring = flag_set;
+            state->lap_count = 1;
+        }
+        state->confirm_mode = c.question;
+        uint8_t block[journal_race_size];
+        encode_journal_race(*state, 7, block);
+        EXPECT_EQ(block[10809], c.byte);
+        EXPECT_EQ(journal_race_valid(block, 7), c.valid);
+        auto back = std::make_unique<RaceState>();
+        if (c.valid) {
+            ASSERT_TRUE(decode_journal_race(block, 7, *back));
+            EXPECT_EQ(back->list_digit, c.digit);
+        }
+    }
+}
+
 TEST(Journal, JournalOfAnotherRaceIsKeptAsideNotReplayed) {
     race_with_a_journal();
     const std::string other = memory_platform::file_bytes(journal_name);

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/key_codes.hpp"
+#include "platform/memory/memory_platform.hpp"
 #include "screen/frame.hpp"
 #include "support/harness.hpp"
 
@@ -202,6 +204,92 @@ TEST_F(ListView, F3CyclesTotalsAndLaps) {
     EXPECT_EQ(race.shown_lap, 0);
     harness::press(key::f3);
     EXPECT_EQ(message().substr(0, 22), "Zobrazeni casu jizdy. ");
+}
+
+
+// Numbers 40..69 in rows 0..29 and 7 on row 30: a start number is not its
+// row. Digits take the cursor to the rider, as a number is typed in the
+// finish view: two digits, or one and Enter.
+constexpr const char* numbered_list = "<Casovka>\n40..69 +30 'Muzi'\n7 +30 \"Sedma Sara\" 'Zeny'\n";
+
+void start_with_numbered_list() {
+    harness::reset();
+    memory_platform::put_file("lapo.sls", numbered_list);
+    harness::start();
+}
+
+void expect_cursor_at(int16_t row, int16_t top) {
+    EXPECT_EQ(race.list_cursor, row);
+    EXPECT_EQ(race.list_top, top);
+    EXPECT_EQ(memory_platform::cursor_line(), row - top + 3);
+    EXPECT_EQ(memory_platform::cursor_column(), 22);
+}
+
+TEST(ListViewDigits, TakeTheCursorToTheRiderWithThatNumber) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int16_t row;
+        int16_t top;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"on the page", {'4', '5'}, 5, 0, "Na ucastnika cislo 45."},
+        {"on a later page", {'6', '9'}, 29, 9, "Na ucastnika cislo 69."},
+        {"one digit and Enter", {'7', key::enter}, 30, 10, "Na ucastnika cislo 7."},
+        {"a leading zero", {'0', '7'}, 30, 10, "Na ucastnika cislo 7."},
+        {"not on the list", {'9', '9'}, 0, 0, "Cislo 99 neni na seznamu startujicich !"},
+        {"the first digit waits",
+         {'4'},
+         0,
+         0,
+         "Hledani ucastnika cislo 4_, jeste druhou cifru nebo Enter."},
+        {"another key forgets it", {'4', key::down, '5', '2'}, 12, 0, "Na ucastnika cislo 52."},
+        {"Enter alone does nothing", {key::enter}, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_with_numbered_list();
+        harness::press(c.keys);
+        expect_cursor_at(c.row, c.top);
+        EXPECT_EQ(harness::message(), c.message);
+        const int line = memory_platform::cursor_line();
+        if (c.row == 30) {
+            EXPECT_EQ(harness::text(1, line, 44), " 31.    15:30.0  [ 7]  Sedma Sara           ");
+        }
+    }
+    // Back up the list: the rider's row becomes the first on the page.
+    start_with_numbered_list();
+    harness::press(key::end);
+    harness::type("41");
+    expect_cursor_at(1, 1);
+    EXPECT_EQ(harness::text(1, 3, 21), "  2.     1:00.0  [41]");
+}
+
+// While a lap is measured Tab records the finish between the two digits,
+// and a replay after a kill puts the cursor where the digits took it. A
+// digit waiting when the program went down is not on the screen after the
+// restart, so it is forgotten: the number is typed again whole.
+TEST(ListViewDigits, TabBetweenTheDigitsAndAReplayAfterAKill) {
+    start_with_numbered_list();
+    harness::press(key::f9);
+    harness::press(key::f2);
+    ASSERT_EQ(race.view_mode, VIEW_LIST);
+    harness::advance(20000);
+    harness::type("4");
+    harness::press(key::tab);
+    harness::type("5");
+    expect_cursor_at(5, 0);
+    EXPECT_EQ(race.finish_count, 1);
+    harness::type("6");
+    memory_platform::lose_power();
+    harness::restart();
+    ASSERT_EQ(race.view_mode, VIEW_LIST);
+    expect_cursor_at(5, 0);
+    EXPECT_EQ(race.finish_count, 1);
+    EXPECT_EQ(harness::message(), "Program uspesne obnoven ! Prehrano klaves: 6");
+    harness::type("69");
+    expect_cursor_at(29, 9);
 }
 
 }  // namespace
