@@ -55,6 +55,9 @@ constexpr size_t screen_rows = 0;
 constexpr size_t screen_too_small = 2;
 constexpr size_t measured_once = 3;
 constexpr size_t no_start_list = 4;
+// Zero in the journals written before digits found a rider in the start
+// list view: no digit waiting.
+constexpr size_t list_digit = 5;
 constexpr size_t confirm_mode = 6;
 constexpr size_t view_before_help = 8;
 constexpr size_t help_line_count = 10;
@@ -62,6 +65,8 @@ constexpr size_t help_top = 12;
 constexpr size_t help_truncated = 14;
 constexpr size_t edit_saved_time = 16;
 constexpr size_t sticky_message = 20;
+// Zero in the journals written before short rides were doubted: none is.
+constexpr size_t implausible_ride = 99;
 constexpr size_t start_list_merged = 100;
 // Zero in the journals written before the pursuit per category: the
 // G-method overall, and a Ctrl-G that chooses it.
@@ -70,15 +75,13 @@ constexpr size_t gmethod_by_category = 102;
 constexpr size_t start_list_hash = 104;
 // Zero in the journals written before times could be typed: nothing typed.
 constexpr size_t typed_time = 112;
-// Zero in the journals written before these: no ride doubted, and no digit
-// waiting in the start list view.
-constexpr size_t implausible_ride = 124;
-constexpr size_t list_digit = 125;
-static_assert(sticky_message + sticky_message_size <= start_list_merged);
+static_assert(no_start_list < list_digit && list_digit < confirm_mode);
+// The sticky message is kept without its closing NUL.
+static_assert(sticky_message + sticky_message_size - 1 <= implausible_ride);
+static_assert(implausible_ride < start_list_merged);
 static_assert(start_list_merged < category_pursuit && gmethod_by_category < start_list_hash);
 static_assert(start_list_hash + 8 <= typed_time);
-static_assert(typed_time + typed_time_size <= implausible_ride);
-static_assert(list_digit < journal_race_extras_size);
+static_assert(typed_time + typed_time_size <= journal_race_extras_size);
 }  // namespace extras
 
 bool extras_valid(const RaceState& state) {

@@ -285,7 +285,7 @@ TEST(Journal, RaceBlockHoldsATypedTimeOnlyWhereOneIsTyped) {
 }
 
 // The setting of short rides that the keys saw is in the race block at
-// 10,808, where the journals before it hold zero: no ride doubted.
+// 10,783, where the journals before it hold zero: no ride doubted.
 TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
     for (uint8_t percent : {uint8_t{0}, uint8_t{50}, uint8_t{99}, uint8_t{100}}) {
         SCOPED_TRACE(percent);
@@ -293,7 +293,7 @@ TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
         state->implausible_ride = percent;
         uint8_t block[journal_race_size];
         encode_journal_race(*state, 7, block);
-        EXPECT_EQ(block[10808], percent);
+        EXPECT_EQ(block[10783], percent);
         EXPECT_EQ(journal_race_valid(block, 7), percent <= 99);
         auto back = std::make_unique<RaceState>();
         if (percent <= 99) {
@@ -304,7 +304,7 @@ TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
 }
 
 // A first digit waiting in the start list view is in the race block at
-// 10,809 as its character, so that a replay over a save made meanwhile (a
+// 10,689 as its character, so that a replay over a save made meanwhile (a
 // resize) takes the next digit as the second; zero is none, and a digit
 // waits nowhere but in the list view with no question open.
 TEST(Journal, RaceBlockHoldsADigitWaitingInTheListView) {
@@ -334,7 +334,7 @@ TEST(Journal, RaceBlockHoldsADigitWaitingInTheListView) {
         state->confirm_mode = c.question;
         uint8_t block[journal_race_size];
         encode_journal_race(*state, 7, block);
-        EXPECT_EQ(block[10809], c.byte);
+        EXPECT_EQ(block[10689], c.byte);
         EXPECT_EQ(journal_race_valid(block, 7), c.valid);
         auto back = std::make_unique<RaceState>();
         if (c.valid) {
