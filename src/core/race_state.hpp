@@ -21,6 +21,9 @@ inline constexpr int32_t no_time = -1;
 inline constexpr int16_t no_number = -1;
 inline constexpr int16_t tied_placing = 1000;  // added to a placing shared with another
 inline constexpr uint8_t flag_set = 255;
+// starts_followed before the first pass that follows the starts: that pass
+// takes the lap clock it reads, and the starts before stay as they went.
+inline constexpr int32_t follow_from_now = INT32_MIN;
 
 // view_mode: which view the screen shows. The snapshot stores the number.
 inline constexpr int16_t VIEW_LIST = 1;
@@ -98,6 +101,12 @@ struct RaceState {
     // lapo.cfg's category_pursuit as the run whose keys act on the race read
     // it: a Ctrl-G replayed after a crash chooses as it chose then.
     uint8_t category_pursuit = 0;
+    // lapo.cfg's finish_countdown as the passes that act on the race read
+    // it: a replayed start moves the start list's cursor as it moved then.
+    uint8_t finish_countdown = 0;
+    // The lap clock (tenths) up to which the start list's cursor has
+    // followed the starts; follow_from_now until the next pass sets it.
+    int32_t starts_followed = 0;
     uint8_t no_start_list = 0;
     // The start list this run's race merged, by the hash of its file's
     // bytes: a restart merges the list again only when it has changed.
