@@ -93,10 +93,6 @@ static bool impulse_tick_due() {
     return wrap_sub(race.now_ms, race.last_tick_ms) >= tick_ms;
 }
 
-// The start list view's countdown strips run while a lap is measured; their
-// stages and beeps keep to the race clock's own tenths.
-static bool countdowns_shown() { return race.view_mode == VIEW_LIST && race.measuring; }
-
 void tick() {
     race.tick_forced = 0;
     race.clock_now = race.now_stamp.seconds;
@@ -114,7 +110,8 @@ void tick() {
             put_format("%10.10s", "");
         }
     }
-    if (countdowns_shown()) refresh_countdowns();
+    if (countdowns_followed()) refresh_countdowns();
+    if (header_title_stale()) draw_header_title();
     race.last_tick_ms = race.now_ms;
     place_cursor();
     if (!journal_replaying()) beeper_step();
@@ -147,23 +144,24 @@ int32_t ms_until_due() {
     int32_t due = 1000 - race.now_stamp.millis;
     if (race.measuring) {
         int32_t tenth = ms_to_next_tenth();
-        // The strips and beeps of the start list view keep to the race
+        // The strips and beeps of the start list view, and the countdown
+        // the finish view follows with finish_countdown, keep to the race
         // clock's tenths, one wake-up each; the wall clock's new second
         // comes with the tenth after it, as any tenth shows the second it
         // falls in. Elsewhere a new second is shown with the tenth that
         // follows it within a tick, and a tenth due less than a tick before
         // a new second with that second, as a tick every 50 ms would show
         // them.
-        bool tenth_wakes = countdowns_shown() || (tenth >= due && tenth - due <= tick_ms) ||
+        bool tenth_wakes = countdowns_followed() || (tenth >= due && tenth - due <= tick_ms) ||
                            (tenth < due && due - tenth >= tick_ms);
         if (tenth_wakes) due = tenth;
     }
     // The beeper's next tick: the end of a tone, or every tick while a beep
-    // waits or is queued. In the start list view a tone ends with the tick
-    // of a tenth, for which the loop wakes anyway: a short beep sounds to
-    // the next tenth there.
+    // waits or is queued. Where the countdown is followed a tone ends with
+    // the tick of a tenth, for which the loop wakes anyway: a short beep
+    // sounds to the next tenth there.
     int32_t beeper = beeper_ms_until_due();
-    bool beeper_wakes = beeper >= 0 && !(countdowns_shown() && race.tone_on);
+    bool beeper_wakes = beeper >= 0 && !(countdowns_followed() && race.tone_on);
     if (beeper_wakes && beeper < due) due = beeper;
     // Ticks stay at least 50 ms apart.
     return due > until_tick ? due : until_tick;
@@ -187,6 +185,7 @@ void run_pass(const TimeStamp& clock, int key) {
     if (impulse && line_time_pending)
         give_line_tenths(wrap_sub(ms_between(race.time_base, line_time), race.race_start_ms) / 100);
     line_time_pending = false;
+    follow_starts(race.now_ms);
     if (impulse ? impulse_tick_due() : tick_due()) tick();
     // Recorded as Tab is, in every view and under every question.
     race.last_key = static_cast<int16_t>(impulse ? key::tab : key);
@@ -197,6 +196,12 @@ void run_pass(const TimeStamp& clock, int key) {
     }
     dispatch(race.last_key);
     drop_line_time();
+    // A view left or a lap stopped shows the race name again at once.
+    if (header_title_stale()) {
+        hide_cursor();
+        draw_header_title();
+        place_cursor();
+    }
     if (report_keys && race.last_key != 0 && !race.program_ended) {
         hide_cursor();
         show_message_num("Kod klavesy: ", race.last_key, "");

@@ -30,6 +30,8 @@ void start_lap() {
     for (int i = 0; i < participant_slots; ++i) race.view_order[i] = race.start_order[i];
     race.list_cursor = 0;
     race.list_top = 0;
+    // The cursor follows the starts from the lap's first on.
+    if (race.finish_countdown) race.starts_followed = -1;
     if (race.gmethod_on) {
         // The start list view stays, so the countdown of the new order is seen.
         draw_frame();

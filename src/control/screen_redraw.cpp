@@ -1,6 +1,7 @@
 // Whole-screen redraws.
 #include "control/screen_redraw.hpp"
 
+#include "control/countdown.hpp"
 #include "control/fatal_error.hpp"
 #include "core/clock.hpp"
 #include "core/race_state.hpp"
@@ -67,10 +68,10 @@ bool take_unjournaled_page() {
 }
 
 // The page as the terminal gives it now, into the race and the journal.
-static void journal_page(int kind) {
+static void journal_page(int kind, const TimeStamp& at) {
     take_console_page();
     int16_t event = journal_console_event(kind, race.screen_rows, race.screen_too_small != 0);
-    if (!journal_append(take_time_stamp(), event) && journal_running()) page.unjournaled = true;
+    if (!journal_append(at, event) && journal_running()) page.unjournaled = true;
 }
 
 static void use_journaled_page(int event) {
@@ -97,7 +98,7 @@ void switch_screen_height() {
     } else {
         switch_text_mode();
         done = !platform::console_mode_pending();
-        journal_page(done ? JOURNAL_EVENT_SWITCHED : JOURNAL_EVENT_SWITCH_WAITS);
+        journal_page(done ? JOURNAL_EVENT_SWITCHED : JOURNAL_EVENT_SWITCH_WAITS, take_time_stamp());
     }
     if (done) finish_screen_height_switch();
 }
@@ -120,15 +121,20 @@ void follow_console() {
     if (change != platform::console_resized && change != platform::console_mode_set) return;
     bool mode_set = change == platform::console_mode_set;
     int16_t rows_before = race.screen_rows;
-    journal_page(mode_set ? JOURNAL_EVENT_MODE_SET : JOURNAL_EVENT_RESIZED);
+    // The starts up to the change are followed on the page before it, as
+    // the replay follows them up to the change's reading.
+    TimeStamp at = take_time_stamp();
+    follow_starts(ms_between(race.time_base, at));
+    journal_page(mode_set ? JOURNAL_EVENT_MODE_SET : JOURNAL_EVENT_RESIZED, at);
     follow(mode_set, rows_before);
     // What no journal holds is safe only once lapo.dat holds it.
     if (take_unjournaled_page()) save_snapshot(true);
 }
 
-void follow_journaled_console(int event) {
+void follow_journaled_console(int event, const TimeStamp& at) {
     int kind = journal_event_kind(event);
     if (kind != JOURNAL_EVENT_RESIZED && kind != JOURNAL_EVENT_MODE_SET) return;
+    follow_starts(ms_between(race.time_base, at));
     int16_t rows_before = race.screen_rows;
     use_journaled_page(event);
     follow(kind == JOURNAL_EVENT_MODE_SET, rows_before);

@@ -7,6 +7,8 @@
 // terminal of the restart has.
 #pragma once
 
+#include "core/race_state.hpp"
+
 // Frame, column heads, key line, the page of the current view with its
 // cursor row in sight, and the pending question on the message line. A
 // terminal too small for the screen shows only how large it must be.
@@ -27,9 +29,10 @@ void switch_screen_height();
 void follow_console();
 
 // A replay: the terminal's answer to the O of the pass about to run (a
-// journal event code, 0 for none), and a change of the page between passes.
+// journal event code, 0 for none), and a change of the page between passes
+// at its clock reading.
 void answer_switch(int event);
-void follow_journaled_console(int event);
+void follow_journaled_console(int event, const TimeStamp& at);
 
 // A change of the page that the journal could not take: the pass that made
 // it must be followed by a working save, as an unjournaled key is. Clears it.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "control/countdown.hpp"
 #include "control/fatal_error.hpp"
 #include "control/key_table.hpp"
 #include "control/main_loop.hpp"
@@ -50,13 +51,29 @@ static void take_category_pursuit(bool earlier_journal) {
     race.gmethod_by_category = race.gmethod_on ? race.category_pursuit : 0;
 }
 
+// lapo.cfg's finish_countdown for this run's passes. The journal's race
+// block holds the setting its passes saw, so that the start list's cursor
+// follows the starts in the replay as it did; a run whose setting is new
+// to the race follows the starts from its first pass on.
+static void take_finish_countdown(bool journal_followed) {
+    bool on = race_settings.finish_countdown;
+    if (!on) {
+        race.finish_countdown = 0;
+        race.starts_followed = 0;
+        return;
+    }
+    if (!journal_followed || !race.finish_countdown) race.starts_followed = follow_from_now;
+    race.finish_countdown = flag_set;
+}
+
 // The doubt of a short ride works on the keys as the run that pressed them
 // had it: none in a journal of an earlier version, the race block's in a
 // journal that holds its race, and this run's lapo.cfg from now on. The
 // doubt itself is never stored: it follows from the rides.
-static void take_settings_of_this_run() {
+static void take_settings_of_this_run(bool journal_followed) {
     race.category_pursuit = category_pursuit_of_this_run();
     race.implausible_ride = static_cast<uint8_t>(race_settings.implausible_ride);
+    take_finish_countdown(journal_followed);
 }
 
 struct Replay {
@@ -82,7 +99,7 @@ static Replay replay_journal() {
             }
             if (journal_is_event(record.key)) {
                 // An answer to an O is taken with the O's pass.
-                follow_journaled_console(record.key);
+                follow_journaled_console(record.key, record.clock);
                 have = journal_replay_next(record);
                 continue;
             }
@@ -160,8 +177,12 @@ static Replay replay_over_journaled_race(bool read_start_list) {
     int16_t help_truncated = race.help_truncated;
     journal_restore_race();
     Replay replay = replay_journal();
+    // The starts since the last key went by the setting the race had, also
+    // those while the program was down: the cursor stands where the
+    // program would have taken it had it gone on.
+    follow_starts(ms_between(race.time_base, take_time_stamp()));
     // The keys from now on are this run's.
-    take_settings_of_this_run();
+    take_settings_of_this_run(true);
     race.help_line_count = help_lines;
     race.help_truncated = help_truncated;
     if (read_start_list && start_list_changed()) merge_start_list();
@@ -313,6 +334,14 @@ void start_race(const StartupPlan& plan) {
     take_category_pursuit(earlier_journal);
     race.implausible_ride =
         earlier_journal ? 0 : static_cast<uint8_t>(race_settings.implausible_ride);
+    // A journal of an earlier version was written with no countdown beside
+    // the finishes; a journal that holds its race puts its own setting back.
+    if (earlier_journal) {
+        race.finish_countdown = 0;
+        race.starts_followed = 0;
+    } else {
+        take_finish_countdown(false);
+    }
     // Over a journal that holds its race this reading only checks the list:
     // it is merged once the keys are replayed.
     if (plan.read_start_list) merge_start_list();
@@ -340,7 +369,7 @@ void start_race(const StartupPlan& plan) {
     } else if (replays) {
         // A journal of an earlier version: over lapo.dat and the list read.
         replay = replay_journal();
-        take_settings_of_this_run();
+        take_settings_of_this_run(false);
     } else if (journal == JOURNAL_FOREIGN && !journal_keep_foreign()) {
         // The new journal would take its name.
         fatal_file_error(journal_name, "nejde odlozit stranou jako lapoNNN.jrn.bad",

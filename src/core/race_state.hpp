@@ -24,6 +24,9 @@ inline constexpr uint8_t flag_set = 255;
 // The largest percentage of implausible_ride: at 100 every new fastest
 // rider of a category would be doubted.
 inline constexpr int implausible_ride_limit = 99;
+// starts_followed before the first pass that follows the starts: that pass
+// takes the lap clock it reads, and the starts before stay as they went.
+inline constexpr int32_t follow_from_now = INT32_MIN;
 
 // view_mode: which view the screen shows. The snapshot stores the number.
 inline constexpr int16_t VIEW_LIST = 1;
@@ -109,6 +112,12 @@ struct RaceState {
     // the fastest other ride of its category is doubted, so a replay doubts
     // the rides and stops the jumps where they were doubted then.
     uint8_t implausible_ride = 0;
+    // lapo.cfg's finish_countdown as the passes that act on the race read
+    // it: a replayed start moves the start list's cursor as it moved then.
+    uint8_t finish_countdown = 0;
+    // The lap clock (tenths) up to which the start list's cursor has
+    // followed the starts; follow_from_now until the next pass sets it.
+    int32_t starts_followed = 0;
     uint8_t no_start_list = 0;
     // The start list this run's race merged, by the hash of its file's
     // bytes: a restart merges the list again only when it has changed.

@@ -72,6 +72,9 @@ constexpr size_t start_list_merged = 100;
 // G-method overall, and a Ctrl-G that chooses it.
 constexpr size_t category_pursuit = 101;
 constexpr size_t gmethod_by_category = 102;
+// Zero in the journals written before the countdown beside the finishes:
+// the start list's cursor left where the keys put it, as it was.
+constexpr size_t finish_countdown = 103;
 constexpr size_t start_list_hash = 104;
 // Zero in the journals written before times could be typed: nothing typed.
 constexpr size_t typed_time = 112;
@@ -79,9 +82,11 @@ static_assert(no_start_list < list_digit && list_digit < confirm_mode);
 // The sticky message is kept without its closing NUL.
 static_assert(sticky_message + sticky_message_size - 1 <= implausible_ride);
 static_assert(implausible_ride < start_list_merged);
-static_assert(start_list_merged < category_pursuit && gmethod_by_category < start_list_hash);
+static_assert(start_list_merged < category_pursuit && finish_countdown < start_list_hash);
 static_assert(start_list_hash + 8 <= typed_time);
-static_assert(typed_time + typed_time_size <= journal_race_extras_size);
+constexpr size_t starts_followed = 124;
+static_assert(typed_time + typed_time_size <= starts_followed);
+static_assert(starts_followed + 4 <= journal_race_extras_size);
 }  // namespace extras
 
 bool extras_valid(const RaceState& state) {
@@ -99,6 +104,8 @@ bool extras_valid(const RaceState& state) {
     if (state.list_digit < -1 || state.list_digit > 9) return false;
     if (state.list_digit >= 0 && (state.view_mode != VIEW_LIST || state.confirm_mode != CONFIRM_NONE))
         return false;
+    if (state.finish_countdown != 0 && state.finish_countdown != flag_set) return false;
+    if (state.finish_countdown == 0 && state.starts_followed != 0) return false;
     if (state.help_line_count < -1 || state.help_line_count > help_line_limit) return false;
     if (state.help_top < 0 || state.help_top >= help_line_limit) return false;
     // Only a run that had a help text could show it.
@@ -192,6 +199,8 @@ void encode_journal_race(const RaceState& state, uint32_t header_check,
     more[extras::start_list_merged] = state.start_list_merged;
     more[extras::category_pursuit] = state.category_pursuit;
     more[extras::gmethod_by_category] = state.gmethod_by_category;
+    more[extras::finish_countdown] = state.finish_countdown;
+    put32(more + extras::starts_followed, static_cast<uint32_t>(state.starts_followed));
     put32(more + extras::start_list_hash, static_cast<uint32_t>(state.start_list_hash));
     put32(more + extras::start_list_hash + 4, static_cast<uint32_t>(state.start_list_hash >> 32));
     std::memcpy(more + extras::typed_time, state.typed_time, typed_time_size);
@@ -230,6 +239,8 @@ bool decode_into_scratch(const uint8_t* bytes, uint32_t header_check, const Race
     scratch.start_list_merged = more[extras::start_list_merged];
     scratch.category_pursuit = more[extras::category_pursuit];
     scratch.gmethod_by_category = more[extras::gmethod_by_category];
+    scratch.finish_countdown = more[extras::finish_countdown];
+    scratch.starts_followed = static_cast<int32_t>(get32(more + extras::starts_followed));
     scratch.start_list_hash = get32(more + extras::start_list_hash) |
                               static_cast<uint64_t>(get32(more + extras::start_list_hash + 4))
                                   << 32;

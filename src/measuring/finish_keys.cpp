@@ -206,6 +206,9 @@ static bool list_cursor_on_page() {
 // its cursor off the screen.
 void show_list_view() {
     race.view_mode = VIEW_LIST;
+    // With the countdown beside the finishes the list comes back at the
+    // next starter, whom the cursor then follows from start to start.
+    if (race.finish_countdown && race.measuring) list_cursor_to_next_starter();
     if (!list_cursor_on_page()) scroll_list_to_cursor();
     draw_column_heads();
     draw_key_line();

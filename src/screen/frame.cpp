@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/clock.hpp"
+#include "core/countdown_stage.hpp"
 #include "core/program_texts.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
+#include "core/wrap.hpp"
 #include "platform/platform.hpp"
 
 const uint8_t row_colours[row_style_count * 2] = {0x07, 0x07, 0x0F, 0x0F, 0x07, 0x0F,
@@ -59,6 +62,81 @@ static void clear_frame_line(int line) {
     platform::console_clear_to_eol();
 }
 
+namespace {
+
+struct HeaderTitle {
+    char text[race_name_width + 1] = {};
+    uint8_t attribute = frame_attribute;
+    bool counts_down = false;
+};
+
+// The title as the header shows it now.
+HeaderTitle title_drawn;
+
+// Whoever starts next and the seconds to it, to the tenth the race clock
+// shows: "Start [24] za 10 s", with "+2" when two more go off with him, and
+// minutes from one minute on.
+bool countdown_title(HeaderTitle& title) {
+    if (!race.finish_countdown || !race.measuring || race.view_mode != VIEW_FINISH) return false;
+    int32_t now = lap_tenths();
+    NextStart next;
+    if (!next_start_after(now, next)) return false;
+    int32_t seconds = wrap_add(wrap_sub(next.start_time, now), 9) / 10;
+    char wait[24];
+    if (seconds < 60) {
+        std::snprintf(wait, sizeof wait, "%i s", static_cast<int>(seconds));
+    } else {
+        std::snprintf(wait, sizeof wait, "%i:%02i", static_cast<int>(seconds / 60),
+                      static_cast<int>(seconds % 60));
+    }
+    char others[8] = {};
+    if (next.others > 0) std::snprintf(others, sizeof others, "+%i", next.others);
+    char text[64] = {};
+    std::snprintf(text, sizeof text, "Start [%i]%s za %s", race.view_order[next.row], others, wait);
+    // Cut as the field is.
+    std::memcpy(title.text, text, sizeof title.text - 1);
+    title.text[sizeof title.text - 1] = 0;
+    // From where the start list's strip begins and the beeps count.
+    title.attribute = seconds <= 10 ? countdown_attribute : frame_attribute;
+    title.counts_down = true;
+    return true;
+}
+
+HeaderTitle wanted_title() {
+    HeaderTitle title;
+    if (countdown_title(title)) return title;
+    int length = field_length(race.race_name, race_name_width);
+    std::memcpy(title.text, race.race_name, static_cast<size_t>(length));
+    title.text[length] = 0;
+    return title;
+}
+
+// At (1, 1), in the frame's colours when it is done.
+void put_header_title() {
+    title_drawn = wanted_title();
+    if (title_drawn.attribute != frame_attribute)
+        platform::console_set_attribute(title_drawn.attribute);
+    put_format(" %-22.22s", title_drawn.text);
+    if (title_drawn.attribute != frame_attribute) platform::console_set_attribute(frame_attribute);
+}
+
+}  // namespace
+
+bool header_title_stale() {
+    // Nothing but the race name without the setting, as ever.
+    if (!race.finish_countdown && !title_drawn.counts_down) return false;
+    if (drawing_is_held() || race.screen_too_small) return false;
+    HeaderTitle wanted = wanted_title();
+    return wanted.attribute != title_drawn.attribute ||
+           std::strcmp(wanted.text, title_drawn.text) != 0;
+}
+
+void draw_header_title() {
+    platform::console_set_attribute(frame_attribute);
+    platform::console_goto(1, 1);
+    put_header_title();
+}
+
 void draw_frame() {
     // The header's clocks are cleared with it: the next pass draws them
     // again at once, not at the next second.
@@ -67,11 +145,7 @@ void draw_frame() {
     platform::console_clear_screen();
     platform::console_set_attribute(frame_attribute);
     platform::console_goto(1, 1);
-    char name[race_name_width + 1];
-    int length = field_length(race.race_name, race_name_width);
-    std::memcpy(name, race.race_name, static_cast<size_t>(length));
-    name[length] = 0;
-    put_format(" %-22.22s", name);
+    put_header_title();
     platform::console_clear_to_eol();
     if (race.lap_count > 1) {
         platform::console_goto(25, 1);
@@ -96,6 +170,7 @@ int trigger_status_drawn() { return trigger_drawn; }
 // Forgets what the screen showed, as a new process would.
 void trigger_status_reset() {
     trigger_drawn = platform::trigger_none;
+    title_drawn = HeaderTitle{};
     message_on_line[0] = 0;
     held_warning[0] = 0;
 }

@@ -29,8 +29,17 @@ void put_text(const char* text);
 // The 10-character time text at the cursor, in the current colours.
 void print_time(int32_t tenths);
 
+// The last ten seconds before a start in the header: white on red.
+inline constexpr uint8_t countdown_attribute = 0x4F;
+
 // Clears the screen and draws header and empty frame lines; reads screen_rows.
 void draw_frame();
+// The header's first field: the race name, or in the finish view with
+// finish_countdown, while measuring and as long as anyone is still to
+// start, who starts next and in how long. Stale when that text or its
+// colour is not the one drawn, as once a second while it counts down.
+bool header_title_stale();
+void draw_header_title();
 void draw_column_heads();
 // The header's last field: the finish trigger's state when one is set
 // (connected, or gone and being opened again), else the version.

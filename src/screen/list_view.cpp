@@ -1,6 +1,7 @@
 // Start list view rows, page, scrolling and the commands of its keys.
 #include "screen/list_view.hpp"
 
+#include "core/clock.hpp"
 #include "core/countdown_stage.hpp"
 #include "core/race_state.hpp"
 #include "core/time_format.hpp"
@@ -79,6 +80,24 @@ void draw_list_page() {
 
 void scroll_list_to_cursor() {
     race.list_top = top_for_cursor(race.list_cursor, race.list_top, row_count());
+}
+
+bool list_cursor_follow(int row) {
+    if (row < 0 || row >= row_count()) return false;
+    race.list_cursor = static_cast<int16_t>(row);
+    if (row_visible(row)) return false;
+    int top = row > 0 ? row - 1 : 0;
+    // No blank page below a list that ends on it.
+    int fitted = row_count() - page_rows();
+    if (top > fitted) top = fitted < 0 ? 0 : fitted;
+    race.list_top = static_cast<int16_t>(top);
+    return true;
+}
+
+bool list_cursor_to_next_starter() {
+    NextStart next;
+    if (!next_start_after(lap_tenths(), next)) return false;
+    return list_cursor_follow(next.row);
 }
 
 void list_cursor_up() {

@@ -12,6 +12,13 @@ void draw_list_page();
 // Brings list_top to the cursor after the cursor, the list or the height changed.
 void scroll_list_to_cursor();
 
+// The cursor onto row `row` as it follows the starts: a page that does not
+// show the row moves so that the row before it, the rider who has just
+// gone, is the first one shown. True when the page moved; draws nothing.
+bool list_cursor_follow(int row);
+// The cursor onto the next starter's row, if anyone is still to start.
+bool list_cursor_to_next_starter();
+
 // The cursor one row up or down, the page scrolled when it leaves it.
 void list_cursor_up();
 void list_cursor_down();

@@ -31,6 +31,9 @@ enum class State {
     measuring_finish_view,
     measuring_list_view,
     measuring_dense_list,
+    // The finish view with finish_countdown = on: the countdown followed
+    // there as in the start list view.
+    measuring_finish_countdown,
     between_laps
 };
 
@@ -57,6 +60,8 @@ void prepare(State state, int phase_ms) {
     harness::reset();
     memory_platform::put_file("lapo.sls",
                               state == State::measuring_dense_list ? dense_start_list : start_list);
+    if (state == State::measuring_finish_countdown)
+        memory_platform::put_file("lapo.cfg", "finish_countdown = on\n");
     harness::start();
     harness::pass();
     memory_platform::advance_ms(phase_ms);
@@ -175,6 +180,10 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         // wall clock's new second comes with the tenth after it.
         {"start list view, tenths 70 ms after the seconds", State::measuring_list_view, 70, 10.5,
          true, 0},
+        {"the finish view with finish_countdown", State::measuring_finish_countdown, 0, 10.5, true,
+         0},
+        {"finish_countdown, tenths 70 ms after the seconds", State::measuring_finish_countdown, 70,
+         10.5, true, 0},
         {"between laps", State::between_laps, 0, 1.1, false, 0},
     };
     for (const Case& c : cases) {
@@ -185,8 +194,9 @@ TEST(Sleep, AMinuteInEachStateLooksAndSoundsAsWithATickEvery50Ms) {
         ASSERT_EQ(sleeping.screens.size(), ticking.screens.size());
         for (size_t i = 0; i < ticking.screens.size(); ++i)
             ASSERT_EQ(sleeping.screens[i], ticking.screens[i]) << "at " << i * 100 << " ms";
-        bool list_view = c.state == State::measuring_list_view;
-        expect_same_beeps(sleeping, ticking, !list_view);
+        bool countdown_followed = c.state == State::measuring_list_view ||
+                                  c.state == State::measuring_finish_countdown;
+        expect_same_beeps(sleeping, ticking, !countdown_followed);
         EXPECT_EQ(!ticking.tones.empty(), c.beeps);
 
         // Wake-ups off the lap clock's tenths and the wall clock's seconds
@@ -234,6 +244,24 @@ TEST(Sleep, ADenseStartListWakesOnlyAtTheTenthsInEverySecond) {
         }
         for (int second = 0; second < 60; ++second)
             EXPECT_LE(waits_in[second], 10) << "in second " << second;
+    }
+}
+
+// With finish_countdown the finish view sounds the countdown as the start
+// list view does, tone for tone, on and off, in the loop as it sleeps.
+TEST(Sleep, TheFinishViewWithTheCountdownSoundsAsTheStartList) {
+    for (int phase_ms : {0, 70}) {
+        SCOPED_TRACE(phase_ms);
+        sample_offset_ms = 0;
+        Minute list = sleeping_minute(State::measuring_list_view, phase_ms);
+        Minute finish = sleeping_minute(State::measuring_finish_countdown, phase_ms);
+        ASSERT_FALSE(list.tones.empty());
+        ASSERT_EQ(finish.tones.size(), list.tones.size());
+        for (size_t i = 0; i < list.tones.size(); ++i) {
+            EXPECT_EQ(finish.tones[i].on, list.tones[i].on) << i;
+            EXPECT_EQ(finish.tones[i].frequency_hz, list.tones[i].frequency_hz) << i;
+            EXPECT_EQ(finish.tones[i].at_ms, list.tones[i].at_ms) << i;
+        }
     }
 }
 

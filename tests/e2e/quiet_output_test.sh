@@ -4,7 +4,8 @@
 # terminal for them stays within what a slow serial line carries easily:
 # a capture of the screen every tenth for a few seconds shows the expected
 # header, and the bytes of those seconds are at most 150 a second; so are
-# those of every second of the start list view with ten strips growing.
+# those of every second of the start list view with ten strips growing, and
+# of the finish view counting down to a start every second.
 # Usage: quiet_output_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -107,4 +108,27 @@ for _ in 1 2 3; do
     ((second > worst)) && worst=$second
 done
 pane_line dense 7 | grep -qE '!-' || fail dense "no countdown strip on row 5"
-echo "PASS: $captures captures of the header, $rate bytes a second; dense list at most $worst a second"
+
+# The same list in the finish view with the countdown beside the finishes:
+# the header says who starts next once a second, and every second of three
+# carries at most 150 bytes too.
+mkdir -p "$work/beside"
+cp "$work/dense/lapo.sls" "$work/beside/"
+printf 'finish_countdown = on\n' >"$work/beside/lapo.cfg"
+beside_record=$work/beside.bin
+tm new-session -d -s beside -x 80 -y 25 -c "$work/beside" "exec '$lapo'"
+wait_line_starts beside 24 " Novy zavod" || fail beside "no new race"
+tm send-keys -t beside F9
+wait_line_starts beside 1 " Start [" || fail beside "no countdown in the finish view's header"
+tm pipe-pane -o -t beside "cat > '$beside_record'"
+wait_for "[[ -e '$beside_record' ]]" || fail beside "no output record"
+worst_beside=0
+for _ in 1 2 3; do
+    t0=$(ms) b0=$(stat -c %s "$beside_record")
+    sleep 1
+    t1=$(ms) b1=$(stat -c %s "$beside_record")
+    second=$(((b1 - b0) * 1000 / (t1 - t0)))
+    ((second <= 150)) || fail beside "$second bytes in a second of the countdown (at most 150)"
+    ((second > worst_beside)) && worst_beside=$second
+done
+echo "PASS: $captures captures of the header, $rate bytes a second; dense list at most $worst a second, its countdown in the finish view $worst_beside"

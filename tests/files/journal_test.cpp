@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -301,6 +303,34 @@ TEST(Journal, RaceBlockHoldsTheSettingOfShortRides) {
             EXPECT_EQ(back->implausible_ride, percent);
         }
     }
+}
+
+// The fields the race block holds beside the snapshot take places of their
+// own: all set at once, each comes back as it was.
+TEST(Journal, RaceBlockFieldsDoNotOverlap) {
+    auto state = std::make_unique<RaceState>();
+    state->view_mode = VIEW_LIST;
+    state->list_digit = 7;
+    state->implausible_ride = 42;
+    state->category_pursuit = flag_set;
+    state->finish_countdown = flag_set;
+    state->starts_followed = -123456;
+    state->start_list_merged = flag_set;
+    state->start_list_hash = 0x0123456789abcdefULL;
+    std::snprintf(state->sticky_message, sticky_message_size, "%s",
+                  std::string(sticky_message_size - 1, 'x').c_str());
+    uint8_t block[journal_race_size];
+    encode_journal_race(*state, 7, block);
+    auto back = std::make_unique<RaceState>();
+    ASSERT_TRUE(decode_journal_race(block, 7, *back));
+    EXPECT_EQ(back->list_digit, 7);
+    EXPECT_EQ(back->implausible_ride, 42);
+    EXPECT_EQ(back->category_pursuit, flag_set);
+    EXPECT_EQ(back->finish_countdown, flag_set);
+    EXPECT_EQ(back->starts_followed, -123456);
+    EXPECT_EQ(back->start_list_merged, flag_set);
+    EXPECT_EQ(back->start_list_hash, 0x0123456789abcdefULL);
+    EXPECT_STREQ(back->sticky_message, state->sticky_message);
 }
 
 // A first digit waiting in the start list view is in the race block at
