@@ -2,10 +2,10 @@
 # A timer that sends its own time of day, on the real binary: the trigger
 # is set in the race folder's lapo.cfg alone. Each timed line is the finish
 # at the line's time, read back from the finish view against the journal;
-# the message line shows the timer's clock against lapo's, and warns beyond
-# trigger_limit; a line of a channel that is not listed is no finish; a
-# line sent while lapo was killed comes in with its own time at the next
-# start, which finds the trigger in lapo.cfg again.
+# the message line shows the timer's clock against lapo's, ahead and behind,
+# and warns beyond trigger_limit; a line of a channel that is not listed is
+# no finish; a line sent while lapo was killed comes in with its own time
+# at the next start, which finds the trigger in lapo.cfg again.
 # Usage: trigger_timed_test.sh <lapo binary> <source dir>
 set -u
 lapo=$(realpath "${1:?path to the lapo binary}")
@@ -116,10 +116,16 @@ timed_line 200
 wait_pane_has trg "  2.  " || fail trg "the second timed line gave no finish"
 ! pane_has trg "  3.  " || fail trg "a line of an unlisted channel was recorded"
 check_finish 2 ok 2
+# A timer 1.5 s behind (a line written late), within the limit, after the
+# race has gone on 3 s: the finish at its own time, before its arrival.
+jump_clock 3000
+timed_line -1500
+wait_pane_has trg "  3.  " || fail trg "a late line gave no finish"
+check_finish 3 ok 3
 # 10 s ahead, beyond trigger_limit's 2 s: warned, the timer's time kept.
 timed_line 10000
-wait_pane_has trg "  3.  " || fail trg "a line beyond the limit gave no finish"
-check_finish 3 warned 3
+wait_pane_has trg "  4.  " || fail trg "a line beyond the limit gave no finish"
+check_finish 4 warned 4
 
 # Killed; the race's clock moves on 15 s, and the timer, set right now,
 # sends meanwhile.
@@ -131,8 +137,8 @@ jump_clock 15000
 timed_line 0
 tm respawn-pane -t trg "$run_lapo"
 wait_line_has trg 1 "Cidlo: OK" || fail trg "the restart did not take lapo.cfg's trigger"
-wait_pane_has trg "  4.  " || fail trg "the line sent while lapo was down was lost"
+wait_pane_has trg "  5.  " || fail trg "the line sent while lapo was down was lost"
 wait_line_starts trg 24 " Pozor ! Cil z cidla" || fail trg "the waiting line was not said"
 # The restart began a new journal after the replay.
-check_finish 4 waited 1
+check_finish 5 waited 1
 echo "PASS trigger_timed"
