@@ -89,7 +89,7 @@ bool countdown_title(HeaderTitle& title) {
         std::snprintf(wait, sizeof wait, "%i:%02i", static_cast<int>(seconds / 60),
                       static_cast<int>(seconds % 60));
     }
-    char others[8] = {};
+    char others[16] = {};
     if (next.others > 0) std::snprintf(others, sizeof others, "+%i", next.others);
     char text[64] = {};
     std::snprintf(text, sizeof text, "Start [%i]%s za %s", race.view_order[next.row], others, wait);
