@@ -35,6 +35,9 @@ Cp852Text utf8_to_cp852(const std::string& text);
 // be valid UTF-8.
 char32_t next_code_point(const std::string& text, size_t& at);
 
+// A character (up to U+10FFFF) in UTF-8, one to four bytes.
+std::string utf8_of(char32_t code);
+
 // A Latin letter without its marks, one or two ASCII characters ("A" for Å,
 // "ss" for ß, "AE" for Æ); empty for a character that is no Latin letter.
 std::string letter_without_marks(char32_t code);

@@ -31,26 +31,6 @@ bool starts_with(const std::string& bytes, const char* prefix) {
     return starts_with(bytes, prefix, std::char_traits<char>::length(prefix));
 }
 
-std::string utf8_of(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
 // The whole of bytes through iconv; false with the offset of the first
 // byte the code page does not have.
 bool convert(const std::string& bytes, const std::string& from, std::string& out, size_t& bad_at) {
@@ -229,7 +209,7 @@ CodePageReading read_as(const std::string& bytes, const char* name) {
 std::string utf8_of(const CodePage& page, const std::string& bytes, size_t from, size_t to) {
     std::string out;
     for (size_t i = from; i < to; ++i)
-        out += utf8_of(static_cast<char32_t>(code_at(page, bytes, i)));
+        out += ::utf8_of(static_cast<char32_t>(code_at(page, bytes, i)));
     return out;
 }
 
@@ -275,8 +255,8 @@ ReadingDifference difference(const std::string& bytes, const CodePage& chosen,
         if (seen.find(bytes[i]) != std::string::npos || seen.size() == letters_told) continue;
         seen += bytes[i];
         const char* gap = seen.size() > 1 ? " " : "";
-        d.ours += gap + utf8_of(static_cast<char32_t>(code_at(chosen, bytes, i)));
-        d.theirs += gap + utf8_of(static_cast<char32_t>(code_at(other, bytes, i)));
+        d.ours += gap + ::utf8_of(static_cast<char32_t>(code_at(chosen, bytes, i)));
+        d.theirs += gap + ::utf8_of(static_cast<char32_t>(code_at(other, bytes, i)));
         d.bytes += gap + hex_byte(static_cast<unsigned char>(bytes[i]));
     }
     size_t begin = first;

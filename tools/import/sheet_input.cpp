@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/cp852.hpp"
 #include "import/cell_format.hpp"
 #include "import/source_list.hpp"
 #include "import/xml_document.hpp"
@@ -105,19 +106,6 @@ bool number_of(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end != nullptr && *end == 0;
-}
-
-void append_utf8(std::string& text, uint32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // ---- XLSX
@@ -220,7 +208,7 @@ std::string unescaped(const std::string& text) {
             uint32_t c =
                 static_cast<uint32_t>(std::strtoul(text.substr(i + 2, 4).c_str(), nullptr, 16));
             // Surrogates and NUL stand for nothing a name holds.
-            if (c != 0 && (c < 0xD800 || c > 0xDFFF)) append_utf8(out, c);
+            if (c != 0 && (c < 0xD800 || c > 0xDFFF)) out += utf8_of(c);
             i += 6;
             continue;
         }
