@@ -1,6 +1,7 @@
 // Number formats of spreadsheet cells.
 #include "import/cell_format.hpp"
 #include "import/civil_date.hpp"
+#include "import/input_encoding.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -44,15 +45,6 @@ bool same_letters(const std::string& text, char letter) {
     if (text.empty()) return false;
     for (char c : text) {
         if (std::tolower(static_cast<unsigned char>(c)) != letter) return false;
-    }
-    return true;
-}
-
-bool starts_with_folded(const std::string& code, size_t at, const char* word) {
-    for (size_t k = 0; word[k] != 0; ++k) {
-        if (at + k >= code.size() ||
-            std::tolower(static_cast<unsigned char>(code[at + k])) != word[k])
-            return false;
     }
     return true;
 }

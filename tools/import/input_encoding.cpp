@@ -435,6 +435,15 @@ std::string fold_for_match(const std::string& text) {
     return folded;
 }
 
+bool starts_with_folded(const std::string& text, size_t at, const char* word) {
+    for (size_t k = 0; word[k] != 0; ++k) {
+        if (at + k >= text.size() ||
+            std::tolower(static_cast<unsigned char>(text[at + k])) != word[k])
+            return false;
+    }
+    return true;
+}
+
 std::string ascii_text(const std::string& text) {
     std::string plain;
     size_t at = 0;

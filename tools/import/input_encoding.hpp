@@ -35,6 +35,9 @@ bool valid_utf8(const std::string& bytes);
 // how column headers are compared.
 std::string fold_for_match(const std::string& text);
 
+// Whether text has word (lower case ASCII) at at, case aside.
+bool starts_with_folded(const std::string& text, size_t at, const char* word);
+
 // The name iconv knows the encoding by, in capitals: as written, or without
 // its dashes and blanks, or with a dash before its number ("utf-16le",
 // "CP-1250", "windows1250"). Empty when iconv knows none of them.

@@ -9,6 +9,7 @@
 
 #include "core/cp852.hpp"
 #include "import/cell_format.hpp"
+#include "import/input_encoding.hpp"
 #include "import/source_list.hpp"
 #include "import/xml_document.hpp"
 #include "import/zip_archive.hpp"
@@ -678,15 +679,6 @@ SheetResult read_ods(const xmlDoc* content, const xmlDoc* style_part) {
     return result;
 }
 
-bool starts_folded(const std::string& text, size_t at, const char* word) {
-    for (size_t k = 0; word[k] != 0; ++k) {
-        if (at + k >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[at + k])) != word[k])
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SheetKind sheet_kind(const std::string& bytes) {
@@ -698,8 +690,8 @@ SheetKind sheet_kind(const std::string& bytes) {
     while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
     if (at >= bytes.size() || bytes[at] != '<') return SheetKind::none;
     std::string head = lower(bytes.substr(at, 4096));
-    if (starts_folded(head, 0, "<!doctype html") || starts_folded(head, 0, "<html") ||
-        starts_folded(head, 0, "<table") || head.find("<html") != std::string::npos)
+    if (starts_with_folded(head, 0, "<!doctype html") || starts_with_folded(head, 0, "<html") ||
+        starts_with_folded(head, 0, "<table") || head.find("<html") != std::string::npos)
         return SheetKind::html;
     if (head.find("urn:schemas-microsoft-com:office:spreadsheet") != std::string::npos)
         return SheetKind::excel_xml;
