@@ -206,10 +206,11 @@ CodePageReading read_as(const std::string& bytes, const char* name) {
     return reading;
 }
 
-std::string utf8_of(const CodePage& page, const std::string& bytes, size_t from, size_t to) {
+std::string page_text_as_utf8(const CodePage& page, const std::string& bytes, size_t from,
+                              size_t to) {
     std::string out;
     for (size_t i = from; i < to; ++i)
-        out += ::utf8_of(static_cast<char32_t>(code_at(page, bytes, i)));
+        out += utf8_of(static_cast<char32_t>(code_at(page, bytes, i)));
     return out;
 }
 
@@ -255,8 +256,8 @@ ReadingDifference difference(const std::string& bytes, const CodePage& chosen,
         if (seen.find(bytes[i]) != std::string::npos || seen.size() == letters_told) continue;
         seen += bytes[i];
         const char* gap = seen.size() > 1 ? " " : "";
-        d.ours += gap + ::utf8_of(static_cast<char32_t>(code_at(chosen, bytes, i)));
-        d.theirs += gap + ::utf8_of(static_cast<char32_t>(code_at(other, bytes, i)));
+        d.ours += gap + utf8_of(static_cast<char32_t>(code_at(chosen, bytes, i)));
+        d.theirs += gap + utf8_of(static_cast<char32_t>(code_at(other, bytes, i)));
         d.bytes += gap + hex_byte(static_cast<unsigned char>(bytes[i]));
     }
     size_t begin = first;
@@ -264,8 +265,8 @@ ReadingDifference difference(const std::string& bytes, const CodePage& chosen,
     size_t end = first + 1;
     while (end < bytes.size() && end - first < word_reach && !ends_word(bytes[end])) ++end;
     d.line = line_of(bytes, first);
-    d.our_word = utf8_of(chosen, bytes, begin, end);
-    d.their_word = utf8_of(other, bytes, begin, end);
+    d.our_word = page_text_as_utf8(chosen, bytes, begin, end);
+    d.their_word = page_text_as_utf8(other, bytes, begin, end);
     return d;
 }
 
