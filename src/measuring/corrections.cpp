@@ -231,12 +231,9 @@ static void show_typed_time() {
     char result[40];
     if (reading.state == TypedTime::ready) {
         char time[time_text_width + 1];
-        format_time(reading.tenths, time);
-        const char* shown = time;
-        while (*shown == ' ') ++shown;
         char change[16];
         format_change(wrap_sub(reading.tenths, base), change);
-        std::snprintf(result, sizeof result, "%s (%s)", shown, change);
+        std::snprintf(result, sizeof result, "%s (%s)", short_time(reading.tenths, time), change);
     } else {
         std::snprintf(result, sizeof result, "%s", typed_problem(reading.state));
     }
