@@ -78,10 +78,7 @@ static constexpr const char* insert_question_suffix = ". zaznamenany cas ? ";
 
 static void move_to_time_order(int32_t old_time);
 
-// Why an insertion after the cursor cannot be made now, or nullptr. Tab may
-// have filled the log since the question was asked.
-static const char* insert_refusal() {
-    if (cursor_entry().time < 0) return "Novy dojezd je mozne vlozit pouze za existujici dojezd.";
+const char* finish_row_refusal() {
     int rows = row_count();
     // No entry may leave the table.
     if (race.finish_count >= finish_log_capacity || rows >= finish_log_capacity)
@@ -92,6 +89,23 @@ static const char* insert_refusal() {
     if (race.finish_count < rows && race.finish_log[rows - 1].number >= 0)
         return "Nelze vlozit novy dojezd, na poslednim radku je zadane cislo !";
     return nullptr;
+}
+
+void open_finish_row(int16_t place) {
+    int rows = row_count();
+    // The slot below the rows is overwritten: it should be empty, but let no
+    // number it holds leave a stale duplicate flag behind.
+    unmark_duplicates(static_cast<int16_t>(rows));
+    for (int k = rows - 1; k >= place; --k) race.finish_log[k + 1] = race.finish_log[k];
+    empty_entry(race.finish_log[place]);
+    ++race.finish_count;
+}
+
+// Why an insertion after the cursor cannot be made now, or nullptr. Tab may
+// have filled the log since the question was asked.
+static const char* insert_refusal() {
+    if (cursor_entry().time < 0) return "Novy dojezd je mozne vlozit pouze za existujici dojezd.";
+    return finish_row_refusal();
 }
 
 void ask_insert_finish() {
@@ -109,17 +123,10 @@ static void insert_finish(int32_t time) {
         show_message(refusal);
         return;
     }
-    int rows = row_count();
     int c = race.finish_cursor;
-    // The slot below the rows is overwritten: it should be empty, but let no
-    // number it holds leave a stale duplicate flag behind.
-    unmark_duplicates(static_cast<int16_t>(rows));
-    for (int k = rows - 1; k >= c + 1; --k) race.finish_log[k + 1] = race.finish_log[k];
-    ++race.finish_count;
+    open_finish_row(static_cast<int16_t>(c + 1));
     ++race.finish_cursor;
-    FinishEntry& added = cursor_entry();
-    empty_entry(added);
-    added.time = time;
+    cursor_entry().time = time;
     move_to_time_order(race.finish_log[c].time);
     race.at_units_digit = tens_cell;
     scroll_finish_to_cursor();
@@ -224,12 +231,9 @@ static void show_typed_time() {
     char result[40];
     if (reading.state == TypedTime::ready) {
         char time[time_text_width + 1];
-        format_time(reading.tenths, time);
-        const char* shown = time;
-        while (*shown == ' ') ++shown;
         char change[16];
         format_change(wrap_sub(reading.tenths, base), change);
-        std::snprintf(result, sizeof result, "%s (%s)", shown, change);
+        std::snprintf(result, sizeof result, "%s (%s)", short_time(reading.tenths, time), change);
     } else {
         std::snprintf(result, sizeof result, "%s", typed_problem(reading.state));
     }

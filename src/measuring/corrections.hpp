@@ -2,12 +2,23 @@
 // after a question.
 #pragma once
 
+#include <cstdint>
+
 // The questions, asked of the finish view's cursor entry unless it cannot
 // be corrected so: delete its time (Ctrl-Del), insert a finish after it
 // (Ctrl-Ins), edit its time (Ctrl-PgUp, Ctrl-PgDn).
 void ask_delete_finish();
 void ask_insert_finish();
 void ask_edit_time();
+
+// Why no finish row can be put in between the recorded ones now, or
+// nullptr: no entry may leave the table, and with fewer finishes than
+// entrants a number typed on the last row would drop below the view.
+const char* finish_row_refusal();
+// An empty finish row at `place`, the rows from there on one lower with
+// their numbers, counted in finish_count; only when finish_row_refusal()
+// is nullptr. Draws nothing and leaves the cursor where it is.
+void open_finish_row(int16_t place);
 
 // Yes and no to a question of confirm_mode 1..3.
 void correction_yes();

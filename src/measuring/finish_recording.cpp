@@ -42,15 +42,9 @@ static int16_t place_in_time(int32_t time) {
 // table is full to its end, or a number waits on its last row): the finish
 // is then appended as Tab appends it.
 static bool insert_line_finish(int16_t place, int32_t time) {
-    int rows = race.participant_count > race.finish_count ? race.participant_count : race.finish_count;
-    if (rows >= finish_log_capacity) return false;
-    if (race.finish_count < rows && race.finish_log[rows - 1].number >= 0) return false;
-    unmark_duplicates(static_cast<int16_t>(rows));
-    for (int k = rows - 1; k >= place; --k) race.finish_log[k + 1] = race.finish_log[k];
-    FinishEntry& added = race.finish_log[place];
-    added = FinishEntry{};
-    added.time = time;
-    ++race.finish_count;
+    if (finish_row_refusal() != nullptr) return false;
+    open_finish_row(place);
+    race.finish_log[place].time = time;
     // The cursor and an open edit stay with their entries.
     if (race.finish_cursor >= place) ++race.finish_cursor;
     if (race.editing_entry >= place) ++race.editing_entry;

@@ -231,14 +231,14 @@ void begin_number_edit() {
     race.editing_entry = race.finish_cursor;
 }
 
-// Both times as short as they read: the message has to fit on the line.
-static const char* short_time(int32_t tenths, char (&text)[time_text_width + 1]) {
+const char* short_time(int32_t tenths, char (&text)[time_text_width + 1]) {
     format_time(tenths, text);
     const char* first = text;
     while (*first == ' ') ++first;
     return first;
 }
 
+// Both times as short as they read: the message has to fit on the line.
 static void show_doubted_ride(int16_t i) {
     char ride[time_text_width + 1];
     char fastest[time_text_width + 1];

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/time_format.hpp"
+
 // at_units_digit: the cell of the number that the cursor is on.
 inline constexpr uint8_t tens_cell = 0;
 inline constexpr uint8_t units_cell = 255;
@@ -56,6 +58,10 @@ uint16_t entry_status(int16_t i);
 // The fastest ride of entry i's category in the log, entry i left out, from
 // the entries with a valid ride (a doubted one too); -1 when there is none.
 int32_t fastest_other_ride(int16_t i);
+
+// A time as format_time writes it into text, without the blanks before
+// it, for a message that has to fit on the line.
+const char* short_time(int32_t tenths, char (&text)[time_text_width + 1]);
 
 void draw_finish_row(int16_t i);
 void draw_finish_page();

@@ -88,7 +88,7 @@ void compute_results_of(RaceState& state) {
     }
 
     // One missed lap takes the entrant out of the totals for the rest of the
-    // state. A number that is not on the list this lap misses it too: a rider
+    // race. A number that is not on the list this lap misses it too: a rider
     // added or renumbered between laps must not lead on the later laps alone.
     bool listed[participant_slots] = {};
     for (int k = 0; k < rows; ++k) {
