@@ -2,12 +2,12 @@
 #include "export/decisions.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"
 #include "core/wrap.hpp"
 #include "export/cp852_fields.hpp"
+#include "export/result_texts.hpp"
 #include "results/lap_results.hpp"
 
 namespace {
@@ -51,18 +51,6 @@ const char* kind_code(int16_t kind) {
     }
 }
 
-// "+0:30": a penalty as the jury's file writes it.
-std::string penalty_text(int32_t seconds) {
-    char text[24];
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "+%d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    } else {
-        std::snprintf(text, sizeof text, "+%d:%02d", seconds / 60, seconds % 60);
-    }
-    return text;
-}
-
 // "DSQ vynechana branka; 2. kolo +0:30 predcasny start".
 std::string decisions_text(const NumberDecisions& d) {
     std::string text;
@@ -70,8 +58,12 @@ std::string decisions_text(const NumberDecisions& d) {
         if (decision == nullptr) return;
         if (!text.empty()) text += "; ";
         if (lap > 0) text += std::to_string(lap) + ". kolo ";
-        text += decision->kind == JURY_PENALTY ? penalty_text(decision->penalty)
-                                               : std::string(kind_code(decision->kind));
+        if (decision->kind != JURY_PENALTY) {
+            text += kind_code(decision->kind);
+        } else {
+            // A penalty of nothing is still the jury's decision, and said.
+            text += decision->penalty == 0 ? "+0:00" : penalty_text(decision->penalty * 10);
+        }
         std::string reason = reason_of(*decision);
         if (!reason.empty()) text += " " + reason;
     };
