@@ -195,13 +195,11 @@ void decide_total(Entrant& e, const NumberDecisions& d) {
         return;
     }
     total.status = EntrantStatus::ok;
-    int32_t penalties = 0;
-    for (const RideResult& r : e.laps) penalties = wrap_add(penalties, r.penalty);
     if (d.penalty[0] != nullptr) {
         total.penalty = d.penalty[0]->penalty * 10;
         total.reason = reason_of(*d.penalty[0]);
     }
-    total.time = wrap_add(total.recorded, wrap_add(penalties, total.penalty));
+    total.time = wrap_add(total.recorded, total_penalty(e));
 }
 
 // The status of the whole race: the total's, or while a lap is measured
