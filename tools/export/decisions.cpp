@@ -235,10 +235,6 @@ void place_again(ExportRace& out, ResultOf result_of) {
             times[e.number] = r->time;
     }
     place_times(race, times, overall, category);
-    auto placing_of = [](int16_t stored) {
-        if (stored > tied_placing) return Placing{stored - tied_placing, true};
-        return Placing{stored > 0 ? stored : 0, false};
-    };
     for (Entrant& e : out.entrants) {
         RideResult* r = result_of(e);
         if (r == nullptr || times[e.number] == no_time) continue;

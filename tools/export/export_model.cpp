@@ -13,11 +13,6 @@ namespace {
 
 bool valid_number(int number) { return number >= 0 && number < participant_slots; }
 
-Placing placing_of(int16_t stored) {
-    if (stored > tied_placing) return Placing{stored - tied_placing, true};
-    return Placing{stored > 0 ? stored : 0, false};
-}
-
 RideResult ride_of(const Participant& p, int lap) {
     RideResult r;
     r.time = p.lap_time[lap] < 0 ? no_time : p.lap_time[lap];
@@ -42,6 +37,11 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
 }
 
 }  // namespace
+
+Placing placing_of(int16_t stored) {
+    if (stored > tied_placing) return Placing{stored - tied_placing, true};
+    return Placing{stored > 0 ? stored : 0, false};
+}
 
 const char* status_code(EntrantStatus status) {
     switch (status) {

@@ -17,6 +17,9 @@ struct Placing {
     bool tied = false;
 };
 
+// A placing as the race state stores it (tied_placing added for a tie).
+Placing placing_of(int16_t stored);
+
 // What a lap, or the whole race, came to for a rider: what lapo recorded,
 // read with the jury's decisions of lapo.jury (docs/export-format.md).
 enum class EntrantStatus {
