@@ -191,3 +191,12 @@ std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
     });
     return rows;
 }
+
+std::vector<const Entrant*> by_start(const ExportRace& race) {
+    std::vector<const Entrant*> rows;
+    for (const Entrant& e : race.entrants) rows.push_back(&e);
+    std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
+        return a->start_time < b->start_time;
+    });
+    return rows;
+}
