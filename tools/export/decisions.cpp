@@ -280,13 +280,14 @@ void apply_decisions(ExportRace& out, const JuryFile* jury) {
         bool ended = false;
         bool timed_before = false;
         const int laps = static_cast<int>(e.laps.size());
+        // lapo knows only of the current list: a rider off it is off it in
+        // the laps after his last time.
+        int last_timed = -1;
+        for (int i = 0; i < laps; ++i)
+            if (e.laps[static_cast<size_t>(i)].time != no_time) last_timed = i;
         for (int i = 0; i < laps; ++i) {
             RideResult& r = e.laps[static_cast<size_t>(i)];
-            // lapo knows only of the current list: a rider off it is off it
-            // in the laps after his last time.
-            bool later_time = false;
-            for (int j = i; j < laps; ++j) later_time = later_time || e.laps[static_cast<size_t>(j)].time != no_time;
-            bool listed = e.listed || later_time;
+            bool listed = e.listed || i <= last_timed;
             decide_lap(r, LapContext{&d, i + 1, listed, ended, timed_before},
                        EntrantStatus::undecided);
             if (r.status == EntrantStatus::undecided) e.undecided = true;
