@@ -2,12 +2,12 @@
 #include "export/decisions.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/cp852.hpp"
 #include "core/race_state.hpp"
 #include "core/wrap.hpp"
 #include "export/cp852_fields.hpp"
+#include "export/result_texts.hpp"
 #include "results/lap_results.hpp"
 
 namespace {
@@ -51,18 +51,6 @@ const char* kind_code(int16_t kind) {
     }
 }
 
-// "+0:30": a penalty as the jury's file writes it.
-std::string penalty_text(int32_t seconds) {
-    char text[24];
-    if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "+%d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
-    } else {
-        std::snprintf(text, sizeof text, "+%d:%02d", seconds / 60, seconds % 60);
-    }
-    return text;
-}
-
 // "DSQ vynechana branka; 2. kolo +0:30 predcasny start".
 std::string decisions_text(const NumberDecisions& d) {
     std::string text;
@@ -70,8 +58,12 @@ std::string decisions_text(const NumberDecisions& d) {
         if (decision == nullptr) return;
         if (!text.empty()) text += "; ";
         if (lap > 0) text += std::to_string(lap) + ". kolo ";
-        text += decision->kind == JURY_PENALTY ? penalty_text(decision->penalty)
-                                               : std::string(kind_code(decision->kind));
+        if (decision->kind != JURY_PENALTY) {
+            text += kind_code(decision->kind);
+        } else {
+            // A penalty of nothing is still the jury's decision, and said.
+            text += decision->penalty == 0 ? "+0:00" : penalty_text(decision->penalty * 10);
+        }
         std::string reason = reason_of(*decision);
         if (!reason.empty()) text += " " + reason;
     };
@@ -203,13 +195,11 @@ void decide_total(Entrant& e, const NumberDecisions& d) {
         return;
     }
     total.status = EntrantStatus::ok;
-    int32_t penalties = 0;
-    for (const RideResult& r : e.laps) penalties = wrap_add(penalties, r.penalty);
     if (d.penalty[0] != nullptr) {
         total.penalty = d.penalty[0]->penalty * 10;
         total.reason = reason_of(*d.penalty[0]);
     }
-    total.time = wrap_add(total.recorded, wrap_add(penalties, total.penalty));
+    total.time = wrap_add(total.recorded, total_penalty(e));
 }
 
 // The status of the whole race: the total's, or while a lap is measured
@@ -245,10 +235,6 @@ void place_again(ExportRace& out, ResultOf result_of) {
             times[e.number] = r->time;
     }
     place_times(race, times, overall, category);
-    auto placing_of = [](int16_t stored) {
-        if (stored > tied_placing) return Placing{stored - tied_placing, true};
-        return Placing{stored > 0 ? stored : 0, false};
-    };
     for (Entrant& e : out.entrants) {
         RideResult* r = result_of(e);
         if (r == nullptr || times[e.number] == no_time) continue;
@@ -294,13 +280,14 @@ void apply_decisions(ExportRace& out, const JuryFile* jury) {
         bool ended = false;
         bool timed_before = false;
         const int laps = static_cast<int>(e.laps.size());
+        // lapo knows only of the current list: a rider off it is off it in
+        // the laps after his last time.
+        int last_timed = -1;
+        for (int i = 0; i < laps; ++i)
+            if (e.laps[static_cast<size_t>(i)].time != no_time) last_timed = i;
         for (int i = 0; i < laps; ++i) {
             RideResult& r = e.laps[static_cast<size_t>(i)];
-            // lapo knows only of the current list: a rider off it is off it
-            // in the laps after his last time.
-            bool later_time = false;
-            for (int j = i; j < laps; ++j) later_time = later_time || e.laps[static_cast<size_t>(j)].time != no_time;
-            bool listed = e.listed || later_time;
+            bool listed = e.listed || i <= last_timed;
             decide_lap(r, LapContext{&d, i + 1, listed, ended, timed_before},
                        EntrantStatus::undecided);
             if (r.status == EntrantStatus::undecided) e.undecided = true;

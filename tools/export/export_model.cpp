@@ -13,11 +13,6 @@ namespace {
 
 bool valid_number(int number) { return number >= 0 && number < participant_slots; }
 
-Placing placing_of(int16_t stored) {
-    if (stored > tied_placing) return Placing{stored - tied_placing, true};
-    return Placing{stored > 0 ? stored : 0, false};
-}
-
 RideResult ride_of(const Participant& p, int lap) {
     RideResult r;
     r.time = p.lap_time[lap] < 0 ? no_time : p.lap_time[lap];
@@ -42,6 +37,11 @@ void provisional_results(bool (&finished)[participant_slots], int32_t (&finish)[
 }
 
 }  // namespace
+
+Placing placing_of(int16_t stored) {
+    if (stored > tied_placing) return Placing{stored - tied_placing, true};
+    return Placing{stored > 0 ? stored : 0, false};
+}
 
 const char* status_code(EntrantStatus status) {
     switch (status) {
@@ -188,6 +188,15 @@ std::vector<const Entrant*> ranked(const ExportRace& race, int category) {
         if ((pa > 0) != (pb > 0)) return pa > 0;
         if (pa > 0) return pa < pb;
         return bib_before(*a, *b);
+    });
+    return rows;
+}
+
+std::vector<const Entrant*> by_start(const ExportRace& race) {
+    std::vector<const Entrant*> rows;
+    for (const Entrant& e : race.entrants) rows.push_back(&e);
+    std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
+        return a->start_time < b->start_time;
     });
     return rows;
 }

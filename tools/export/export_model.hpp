@@ -17,6 +17,9 @@ struct Placing {
     bool tied = false;
 };
 
+// A placing as the race state stores it (tied_placing added for a tie).
+Placing placing_of(int16_t stored);
+
 // What a lap, or the whole race, came to for a rider: what lapo recorded,
 // read with the jury's decisions of lapo.jury (docs/export-format.md).
 enum class EntrantStatus {
@@ -139,6 +142,9 @@ bool bib_before(const Entrant& a, const Entrant& b);
 // overall (category < 0) or in that category, then those without a total
 // by bib.
 std::vector<const Entrant*> ranked(const ExportRace& race, int category);
+// The entrants of a start list: by start time, those starting together by
+// start number.
+std::vector<const Entrant*> by_start(const ExportRace& race);
 // The best time among rows of what time_of gives, no_time when none has one.
 template <typename TimeOf>
 int32_t best_time(const std::vector<const Entrant*>& rows, TimeOf time_of) {

@@ -333,11 +333,7 @@ std::string start_list_table(const ExportRace& race) {
         (any_club(race) ? head("Oddíl", "") : std::string()) +
         head("Start", "Start od startu závodu", "num") + head("Kategorie", "") +
         "</tr></thead>\n<tbody>\n";
-    std::vector<const Entrant*> rows;
-    for (const Entrant& e : race.entrants) rows.push_back(&e);
-    std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
-        return a->start_time < b->start_time;
-    });
+    const std::vector<const Entrant*> rows = by_start(race);
     for (const Entrant* e : rows) {
         std::string start = e->start_time == no_time ? "" : "+" + short_time(e->start_time);
         o += "<tr>" + cell("Č.", escaped(e->bib), "num number") +

@@ -314,16 +314,6 @@ std::vector<RaceSoFar> races_so_far(const ExportRace& race, const std::vector<co
     return out;
 }
 
-// The best time among the ok results of rows, for the time behind.
-int32_t best_ok(const std::vector<const RideResult*>& rides) {
-    int32_t best = no_time;
-    for (const RideResult* r : rides) {
-        if (r->status == EntrantStatus::ok && r->time != no_time && (best == no_time || r->time < best))
-            best = r->time;
-    }
-    return best;
-}
-
 // A time behind and a position mean something only for an ok result.
 void time_fields(Xml& xml, int32_t time, bool ok, int32_t best, int place) {
     if (time == no_time) return;
@@ -385,13 +375,13 @@ void race_result(Xml& xml, const ExportRace& race, const Entrant& e, const RaceS
 std::vector<int32_t> lap_bests(const ExportRace& race, const std::vector<const Entrant*>& rows) {
     std::vector<int32_t> best(static_cast<size_t>(race.laps_started) + 1, no_time);
     for (size_t slot = 0; slot < best.size(); ++slot) {
-        std::vector<const RideResult*> rides;
-        for (const Entrant* e : rows) {
-            if (slot == 0) rides.push_back(&e->total);
-            else if (slot <= e->laps.size()) rides.push_back(&e->laps[slot - 1]);
-            else if (e->has_current) rides.push_back(&e->current);
-        }
-        best[slot] = best_ok(rides);
+        best[slot] = best_time(rows, [slot](const Entrant& e) {
+            const RideResult* r = nullptr;
+            if (slot == 0) r = &e.total;
+            else if (slot <= e.laps.size()) r = &e.laps[slot - 1];
+            else if (e.has_current) r = &e.current;
+            return r != nullptr && r->status == EntrantStatus::ok ? r->time : no_time;
+        });
     }
     return best;
 }

@@ -178,11 +178,7 @@ std::string results_table(const ExportRace& race, int category, const std::strin
 }
 
 std::string start_list(const ExportRace& race) {
-    std::vector<const Entrant*> rows;
-    for (const Entrant& e : race.entrants) rows.push_back(&e);
-    std::stable_sort(rows.begin(), rows.end(), [](const Entrant* a, const Entrant* b) {
-        return a->start_time < b->start_time;
-    });
+    const std::vector<const Entrant*> rows = by_start(race);
     const bool clubs = any_club(race);
     int w_number = 3;
     int w_name = 5;

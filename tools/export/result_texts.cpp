@@ -93,16 +93,10 @@ std::string short_time(int32_t tenths) {
     int64_t t = tenths;
     const char* sign = t < 0 ? "-" : "";
     if (t < 0) t = -t;
+    if (t >= 36000) return time_text(tenths);
     char text[32];
-    if (t >= 36000) {
-        std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%lld", sign,
-                      static_cast<long long>(t / 36000), static_cast<long long>(t / 600 % 60),
-                      static_cast<long long>(t / 10 % 60), static_cast<long long>(t % 10));
-    } else {
-        std::snprintf(text, sizeof text, "%s%lld:%02lld.%lld", sign,
-                      static_cast<long long>(t / 600), static_cast<long long>(t / 10 % 60),
-                      static_cast<long long>(t % 10));
-    }
+    std::snprintf(text, sizeof text, "%s%lld:%02lld.%lld", sign, static_cast<long long>(t / 600),
+                  static_cast<long long>(t / 10 % 60), static_cast<long long>(t % 10));
     return text;
 }
 

@@ -48,20 +48,6 @@ bool load_xlsxwriter(std::string& why) {
     return xlsxwriter != nullptr;
 }
 
-// The C0 controls and DEL are no XML characters: a sheet that holds one
-// does not open.
-std::string cell_text(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 // One code point of UTF-8 at text[i], moving i past it; malformed bytes are
 // taken one by one.
 unsigned next_code_point(const std::string& text, size_t& i) {
@@ -106,7 +92,7 @@ std::vector<unsigned> fold_key(const std::string& text) {
 // whole but for those.
 std::string sheet_name_of(const std::string& category) {
     if (category.empty()) return "(bez kategorie)";
-    std::string name = cell_text(category);
+    std::string name = without_controls(category);
     for (char& c : name) {
         if (std::string(":\\/?*[]").find(c) != std::string::npos) c = '_';
     }
@@ -209,13 +195,16 @@ void put_bib(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::stri
     if (digits) {
         xlsxwriter->worksheet_write_number(sheet, row, col, std::stod(bib), nullptr);
     } else {
-        xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(bib).c_str(), nullptr);
+        xlsxwriter->worksheet_write_string(sheet, row, col, without_controls(bib).c_str(), nullptr);
     }
 }
 
+// Every text goes in without_controls: the C0 controls and DEL are no XML
+// characters, and a sheet that holds one does not open.
 void put_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
     if (!text.empty())
-        xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(text).c_str(), nullptr);
+        xlsxwriter->worksheet_write_string(sheet, row, col, without_controls(text).c_str(),
+                                           nullptr);
 }
 
 // Ranked by the sheet's placing of the total, the others after them by
@@ -290,10 +279,12 @@ void fill_sheet(lxw_worksheet* sheet, const ExportRace& race, int category,
             case Column::place_tie: put_placing(sheet, row, col, own, formats, true); break;
             case Column::number: put_bib(sheet, row, col, e.bib); break;
             case Column::name:
-                xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(e.name).c_str(), nullptr);
+                xlsxwriter->worksheet_write_string(sheet, row, col,
+                                                   without_controls(e.name).c_str(), nullptr);
                 break;
             case Column::category:
-                xlsxwriter->worksheet_write_string(sheet, row, col, cell_text(e.category).c_str(), nullptr);
+                xlsxwriter->worksheet_write_string(sheet, row, col,
+                                                   without_controls(e.category).c_str(), nullptr);
                 break;
             case Column::start: put_time(sheet, row, col, e.start_time, formats); break;
             case Column::total: put_time(sheet, row, col, e.total.time, formats); break;
@@ -397,7 +388,8 @@ std::string xlsx_bytes(const ExportRace& race, std::string& why) {
     if (book == nullptr) {
         why = "sesit nejde vytvorit v " + folder;
     } else {
-        std::string title = cell_text(race.name.empty() ? "Závod" : race.name) + " – výsledky";
+        std::string title =
+            without_controls(race.name.empty() ? "Závod" : race.name) + " – výsledky";
         lxw_doc_properties properties = {};
         properties.title = title.data();
         std::string creator = std::string("lapo-export ") + program_version;
