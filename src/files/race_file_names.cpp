@@ -18,8 +18,9 @@ const char* const fixed_names[] = {
 };
 
 // Each 000 stands for the three digits of a number.
-const char* const numbered_templates[] = {report_name_template, "lapo000.dat", "lapo000.bad",
-                                          "lapo000.jrn.bad"};
+constexpr const char* archive_name_template = "lapo000.dat";
+const char* const numbered_templates[] = {report_name_template, archive_name_template,
+                                          "lapo000.bad", "lapo000.jrn.bad"};
 
 bool matches_numbered(const char* name, const char* name_template) {
     if (std::strlen(name) != std::strlen(name_template)) return false;
@@ -38,4 +39,8 @@ bool is_lapo_file_name(const char* name) {
     for (const char* name_template : numbered_templates)
         if (matches_numbered(name, name_template)) return true;
     return false;
+}
+
+bool is_archive_file_name(const char* name) {
+    return matches_numbered(name, archive_name_template);
 }

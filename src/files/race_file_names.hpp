@@ -7,3 +7,5 @@
 
 // name is the last part of a path, without its folder.
 bool is_lapo_file_name(const char* name);
+// A numbered archive lapoNNN.dat, which F10 writes at the end of a race.
+bool is_archive_file_name(const char* name);

@@ -4,29 +4,15 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "files/race_file_names.hpp"
 #include "headless/entries_file.hpp"
 #include "host/paths.hpp"
 #include "startlist/jury.hpp"
 
-namespace {
-
-// lapoNNN followed by the ending.
-bool is_numbered(const std::string& name, const char* ending) {
-    const size_t length = std::strlen(ending);
-    return name.size() == 7 + length && name.compare(0, 4, "lapo") == 0 &&
-           name.compare(7, length, ending) == 0 &&
-           std::isdigit(static_cast<unsigned char>(name[4])) &&
-           std::isdigit(static_cast<unsigned char>(name[5])) &&
-           std::isdigit(static_cast<unsigned char>(name[6]));
+bool is_archive_name(const std::string& path) {
+    return is_archive_file_name(host::last_part(path).c_str());
 }
-
-}  // namespace
-
-bool is_archive_name(const std::string& path) { return is_numbered(host::last_part(path), ".dat"); }
 
 bool is_race_file_name(const std::string& path) {
     const std::string name = host::last_part(path);
